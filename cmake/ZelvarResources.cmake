@@ -1,0 +1,24 @@
+# Stages the shipped data (content/ plus files the build generates) into <build>/data, the folder
+# the apps and tests read their resources, scenes and catalogue from. The web build embeds the
+# same folder into its virtual file system.
+
+set(ZELVAR_DATA_DIR "${CMAKE_BINARY_DIR}/data")
+
+add_custom_target(zelvar_data ALL
+    COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CMAKE_SOURCE_DIR}/content" "${ZELVAR_DATA_DIR}"
+    COMMAND "${CMAKE_COMMAND}"
+        -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
+        -DOUTPUT=${ZELVAR_DATA_DIR}/resources/ApplicationInfo.json
+        -DVERSION_MAJOR=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
+        -DVERSION_MINOR=${PROJECT_VERSION_PATCH}
+        -P "${CMAKE_SOURCE_DIR}/cmake/WriteApplicationInfo.cmake"
+    COMMENT "Staging shipped data in ${ZELVAR_DATA_DIR}"
+    VERBATIM)
+
+# Embeds the staged data folder into a web executable's virtual file system at /data.
+function(zelvar_embed_data target)
+    if(EMSCRIPTEN)
+        add_dependencies(${target} zelvar_data)
+        target_link_options(${target} PRIVATE "SHELL:--embed-file ${ZELVAR_DATA_DIR}@/data")
+    endif()
+endfunction()

@@ -1,0 +1,35 @@
+# Third-party libraries. Natively they come from Debian's packages. The web build must never see
+# /usr/include (it would mix the host's headers into the wasm build), so it gets a folder of
+# symlinks to the header-only libraries only.
+
+if(EMSCRIPTEN)
+    set(ZELVAR_WEB_INCLUDE "${CMAKE_BINARY_DIR}/web-include")
+    file(MAKE_DIRECTORY "${ZELVAR_WEB_INCLUDE}")
+    foreach(header_dir nlohmann glm)
+        if(NOT EXISTS "${ZELVAR_WEB_INCLUDE}/${header_dir}")
+            file(CREATE_LINK "/usr/include/${header_dir}" "${ZELVAR_WEB_INCLUDE}/${header_dir}" SYMBOLIC)
+        endif()
+    endforeach()
+    add_library(zelvar_thirdparty INTERFACE)
+    target_include_directories(zelvar_thirdparty SYSTEM INTERFACE "${ZELVAR_WEB_INCLUDE}")
+    target_compile_options(zelvar_thirdparty INTERFACE -fexceptions)
+    target_link_options(zelvar_thirdparty INTERFACE -fexceptions)
+else()
+    find_package(nlohmann_json 3.10 REQUIRED)
+    find_package(glm REQUIRED)
+    add_library(zelvar_thirdparty INTERFACE)
+    target_link_libraries(zelvar_thirdparty INTERFACE nlohmann_json::nlohmann_json glm::glm)
+endif()
+target_compile_definitions(zelvar_thirdparty INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+
+if(ZELVAR_BUILD_TESTS)
+    if(EMSCRIPTEN)
+        # GoogleTest from Debian's source package, compiled for wasm with the project.
+        set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+        set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+        set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+        add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)
+    else()
+        find_package(GTest REQUIRED)
+    endif()
+endif()
