@@ -1,25 +1,24 @@
 #pragma once
-// A small text-keyed map that keeps its entries in the order in which their keys were first
-// added. Replacing a value keeps the entry's place. Option maps hold a handful of option groups,
-// so a linear search beats a hash map and keeps the order for free.
+// A small map that keeps its entries in the order in which their keys were first added.
+// Replacing a value keeps the entry's place. Keys are texts unless said otherwise; a shared_ptr
+// key compares by the identity of the object it points to. These maps hold a handful of entries
+// (option groups, filters), so a linear search beats hashing and keeps the order for free.
 
-#include <optional>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 namespace Brenvik::Zelvar {
 
-template <class TValue>
+template <class TValue, class TKey = std::string>
 class InsertionOrderedMap {
 public:
-    using Entry = std::pair<std::string, TValue>;
+    using Entry = std::pair<TKey, TValue>;
     using const_iterator = typename std::vector<Entry>::const_iterator;
 
     // Replaces the value of an existing key in place, or appends a new entry.
-    void Set(std::string key, TValue value) {
-        if (TValue* existing = FindMutable(key)) {
+    void Set(TKey key, TValue value) {
+        if (TValue* existing = Find(key)) {
             *existing = std::move(value);
             return;
         }
@@ -27,7 +26,8 @@ public:
     }
 
     // The stored value, or null when the key has no entry.
-    const TValue* Find(std::string_view key) const {
+    template <class K>
+    const TValue* Find(const K& key) const {
         for (const Entry& entry : m_entries) {
             if (entry.first == key) {
                 return &entry.second;
@@ -36,7 +36,15 @@ public:
         return nullptr;
     }
 
-    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
+    template <class K>
+    TValue* Find(const K& key) {
+        return const_cast<TValue*>(static_cast<const InsertionOrderedMap&>(*this).Find(key));
+    }
+
+    template <class K>
+    bool Contains(const K& key) const {
+        return Find(key) != nullptr;
+    }
     std::size_t Count() const { return m_entries.size(); }
     bool Empty() const { return m_entries.empty(); }
     void Clear() { m_entries.clear(); }
@@ -47,15 +55,6 @@ public:
     bool operator==(const InsertionOrderedMap&) const = default;
 
 private:
-    TValue* FindMutable(std::string_view key) {
-        for (Entry& entry : m_entries) {
-            if (entry.first == key) {
-                return &entry.second;
-            }
-        }
-        return nullptr;
-    }
-
     std::vector<Entry> m_entries;
 };
 

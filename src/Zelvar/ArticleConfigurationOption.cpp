@@ -1,0 +1,48 @@
+#include "Zelvar/ArticleConfigurationOption.h"
+
+#include "Zelvar/ArticleConfigurationOptionCollection.h"
+#include "Zelvar/ArticleConfigurationOptionGroup.h"
+
+ArticleConfigurationOption::ArticleConfigurationOption(
+    std::optional<std::string> sku, std::optional<std::string> title, float price, int id,
+    std::optional<std::string> OptionShopURL,
+    const std::shared_ptr<::ArticleConfigurationOptionCollection>&
+        articleConfigurationOptionCollection)
+    : _sSKU(std::move(sku)), _fPrice(price), _sTitle(std::move(title)), _iID(id),
+      _OptionShopURL(std::move(OptionShopURL)),
+      _articleConfigurationOptionCollectionParent(articleConfigurationOptionCollection) {}
+
+std::shared_ptr<ArticleConfigurationOptionCollection>
+ArticleConfigurationOption::ArticleConfigurationOptionCollection() const {
+    return _articleConfigurationOptionCollectionParent.lock();
+}
+
+std::shared_ptr<ArticleConfigurationOptionGroup>
+ArticleConfigurationOption::ArticleConfigurationOptionGroup() const {
+    const auto collection = ArticleConfigurationOptionCollection();
+    return collection ? collection->ArticleConfigurationOptionGroupParent() : nullptr;
+}
+
+std::vector<std::shared_ptr<ArticleConfigurationOption>>
+ArticleConfigurationOption::AlternativeOptionsInCollection() const {
+    const auto collection = ArticleConfigurationOptionCollection();
+    return collection ? collection->Options()
+                      : std::vector<std::shared_ptr<ArticleConfigurationOption>>{};
+}
+
+std::vector<std::shared_ptr<ArticleConfigurationOption>>
+ArticleConfigurationOption::AlternativeOptionsInGroup() const {
+    const auto group = ArticleConfigurationOptionGroup();
+    return group ? group->ArticleConfigurationOptionsInGroup()
+                 : std::vector<std::shared_ptr<ArticleConfigurationOption>>{};
+}
+
+std::string ArticleConfigurationOption::ToString() const {
+    std::string text = _sSKU.value_or("") + " [" + std::to_string(_iID) + "] @ ";
+    if (const auto collection = ArticleConfigurationOptionCollection()) {
+        text += collection->Name().value_or("") + " [" + std::to_string(collection->ID()) + "]";
+    } else {
+        text += "null";
+    }
+    return text;
+}
