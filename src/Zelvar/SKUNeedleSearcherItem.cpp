@@ -1,0 +1,14 @@
+#include "Zelvar/SKUNeedleSearcherItem.h"
+
+namespace {
+std::string Describe(const StringNeedleSearcher& searcher) {
+    return StringNeedleSearcher::CompareMethodName(searcher.CompareMethod()) + " \"" +
+           searcher.Needle().value_or("") + "\"";
+}
+} // namespace
+
+std::string SKUNeedleSearcherItem::ToString() const {
+    return SKUNeedleSearcher::SearchModeName(_skuComparer.SKUSearchMode()) +
+           " Configuration: " + Describe(_skuComparer.StringNeedleSearcherConfiguration()) +
+           " SKU: " + Describe(_skuComparer.StringNeedleSearcherSKU());
+}

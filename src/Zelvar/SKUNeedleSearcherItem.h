@@ -1,0 +1,28 @@
+#pragma once
+// One entry of the lists of SKU searchers that option-change components hold.
+
+#include "Zelvar/SKUNeedleSearcher.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+class SKUNeedleSearcherItem {
+public:
+    SKUNeedleSearcherItem() = default;
+    explicit SKUNeedleSearcherItem(SKUNeedleSearcher skuComparer)
+        : _skuComparer(std::move(skuComparer)) {}
+
+    bool Match(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) const {
+        return _skuComparer.Match(articleSKU, optionSKU);
+    }
+
+    // Mode, then both searchers: "Option Configuration: Always \"\" SKU: Equals \"oak\"".
+    std::string ToString() const;
+
+    const SKUNeedleSearcher& SKUComparer() const { return _skuComparer; }
+    SKUNeedleSearcher& SKUComparer() { return _skuComparer; }
+
+private:
+    SKUNeedleSearcher _skuComparer;
+};
