@@ -7,6 +7,12 @@
 //
 // Failures are values: every operation that can fail returns false (and logs why) instead of
 // throwing.
+//
+// The file is a JSON object, one member per key holding its value and type:
+//     {"Volume": {"float": 0.8}, "Runs": {"int": 3}, "Language": {"string": "de"}}
+// A file that is not JSON, is truncated or has another shape is moved to
+// "<file>.corrupt-<UTC time>", bytes untouched. Temporaries left by a crash during a flush are
+// removed when the store opens. One process at a time owns a store file.
 
 #include <optional>
 #include <string>
@@ -16,8 +22,9 @@ namespace engine {
 
 class PreferenceStore {
 public:
-    // Opens the store kept in the file (created on the first flush).
+    // Opens the store kept in the file (created, with its folder, on the first flush).
     explicit PreferenceStore(std::string filePath);
+    // Does not flush: what was not flushed is dropped, as after a crash.
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
     PreferenceStore& operator=(const PreferenceStore&) = delete;
@@ -33,14 +40,17 @@ public:
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
     void deleteAll();
-    // Writes the store to its file if anything changed. False (and a logged error) on failure.
+    // Writes the store to its file if anything was set or deleted since the last flush. False
+    // (and a logged error) on failure; the values stay in memory for the next attempt.
     bool flush();
 
     const std::string& filePath() const { return m_path; }
 
     // The process-wide store in the persistent folder ("preferences.json"), opened on first use.
     static PreferenceStore& shared();
-    // Replaces the process-wide store (tests point it at a temporary folder); nullptr resets it.
+    // Replaces the process-wide store (tests point it at a temporary folder; the caller keeps
+    // ownership); nullptr goes back to the file in the persistent folder. A store opened by
+    // shared() is flushed and closed, so the next shared() reopens it from the current folder.
     static void setShared(PreferenceStore* store);
 
 private:

@@ -1,0 +1,133 @@
+#pragma once
+// Lenient reading of JSON documents.
+//
+// parseJson() turns a text into a tree that keeps the members of objects in document order, or
+// into an error with the line and column where the text stopped being JSON. It never throws.
+//
+// JsonNode is a cheap read-only view into a tree. Reading never fails: a member or element that
+// is not there reads as a missing node, and everything read from a missing node is missing too,
+// so chains like doc.root()["a"][2]["b"].text() need no checks on the way.
+//
+//     JsonParseResult doc = parseJson(text);
+//     if (!doc.ok()) { log::error("settings.json: " + doc.error->message); return; }
+//     for (JsonMember group : doc.root()["optionIds"].members()) {
+//         long long id = group.value.integerOr(0);
+//     }
+//
+// All scalars read as text: strings as they are, numbers as their JSON text, booleans as
+// "true"/"false". Numbers may be written as numbers or as strings holding a number; number() and
+// integer() accept both.
+
+#include <cstddef>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The tree parseJson() builds: objects keep their members in document order.
+using JsonTree = nlohmann::ordered_json;
+
+struct JsonMember;
+class JsonMemberRange;
+
+class JsonNode {
+public:
+    // A missing node.
+    JsonNode() = default;
+    // A view of a value; the value must outlive the node.
+    explicit JsonNode(const JsonTree& value) : m_value(&value) {}
+
+    bool exists() const { return m_value != nullptr; }
+    bool isMissing() const { return m_value == nullptr; }
+    bool isObject() const { return m_value && m_value->is_object(); }
+    bool isArray() const { return m_value && m_value->is_array(); }
+    bool isString() const { return m_value && m_value->is_string(); }
+    bool isNumber() const { return m_value && m_value->is_number(); }
+    bool isBool() const { return m_value && m_value->is_boolean(); }
+    bool isNull() const { return m_value && m_value->is_null(); }
+
+    // Elements of an array, members of an object; 0 for anything else.
+    std::size_t count() const;
+    // The element of an array, or the value of the index-th member of an object.
+    JsonNode operator[](std::size_t index) const;
+    // The value of an object's member.
+    JsonNode operator[](std::string_view name) const;
+    bool has(std::string_view name) const { return (*this)[name].exists(); }
+    // The members of an object in document order; empty for anything else.
+    JsonMemberRange members() const;
+
+    // Any scalar as text; none for missing, null, objects and arrays.
+    std::optional<std::string> text() const;
+    std::string textOr(std::string_view fallback) const;
+    // Strict: the whole text (surrounding spaces allowed) must be a finite decimal number.
+    std::optional<double> number() const;
+    // Tolerant: the number, or the fallback when there is none.
+    double numberOr(double fallback) const { return number().value_or(fallback); }
+    // Strict: the whole text must be a whole number in range ("3.0" is not).
+    std::optional<long long> integer() const;
+    long long integerOr(long long fallback) const { return integer().value_or(fallback); }
+
+    // The underlying value, for callers that need the full tree interface; null when missing.
+    const JsonTree* tree() const { return m_value; }
+
+private:
+    const JsonTree* m_value = nullptr;
+};
+
+struct JsonMember {
+    std::string_view name;
+    JsonNode value;
+};
+
+class JsonMemberRange {
+public:
+    using Storage = JsonTree::object_t;
+
+    class Iterator {
+    public:
+        explicit Iterator(Storage::const_iterator at) : m_at(at) {}
+        JsonMember operator*() const { return {m_at->first, JsonNode(m_at->second)}; }
+        Iterator& operator++() {
+            ++m_at;
+            return *this;
+        }
+        bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+        bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+    private:
+        Storage::const_iterator m_at;
+    };
+
+    JsonMemberRange() = default;
+    explicit JsonMemberRange(const Storage* members) : m_members(members) {}
+    Iterator begin() const { return Iterator(m_members ? m_members->begin() : empty().begin()); }
+    Iterator end() const { return Iterator(m_members ? m_members->end() : empty().end()); }
+    std::size_t size() const { return m_members ? m_members->size() : 0; }
+
+private:
+    static const Storage& empty();
+    const Storage* m_members = nullptr;
+};
+
+struct JsonError {
+    std::string message; // "line 3, column 7: syntax error while parsing value - ..."
+    int line = 0;        // 1-based
+    int column = 0;      // 1-based, in bytes
+};
+
+struct JsonParseResult {
+    JsonTree tree;                  // null when the text is not JSON
+    std::optional<JsonError> error; // set when the text is not JSON
+
+    bool ok() const { return !error.has_value(); }
+    // The document's root; missing when the text is not JSON. Views into this result.
+    JsonNode root() const& { return ok() ? JsonNode(tree) : JsonNode(); }
+    JsonNode root() const&& = delete; // the node would outlive the tree
+};
+
+// Parses a whole text (a leading UTF-8 byte order mark is allowed). Never throws.
+JsonParseResult parseJson(std::string_view text);
+
+} // namespace engine

@@ -1,0 +1,166 @@
+#include "engine/platform/Json.h"
+
+#include "platform/NumberText.h"
+
+#include <cstdint>
+#include <limits>
+
+namespace engine {
+namespace {
+
+// Builds the tree like the library's own parser, but keeps the position of a failure, which the
+// library reports for syntax errors only by exception and for number overflows not at all.
+class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<JsonTree> {
+public:
+    explicit TreeBuilder(JsonTree& tree) : json_sax_dom_parser(tree, false) {}
+
+    template <class Exception>
+    bool parse_error(std::size_t position, const std::string& lastToken, const Exception& failure) {
+        m_failed = true;
+        m_position = position;
+        m_reason = failure.what();
+        return false;
+    }
+
+    bool failed() const { return m_failed; }
+    std::size_t position() const { return m_position; }
+    // The library's text without its "[json.exception...] parse error at line..: " prefix.
+    std::string reason() const {
+        std::string_view text = m_reason;
+        if (const auto close = text.find("] "); close != std::string_view::npos) {
+            text.remove_prefix(close + 2);
+        }
+        if (text.starts_with("parse error")) {
+            if (const auto colon = text.find(": "); colon != std::string_view::npos) {
+                text.remove_prefix(colon + 2);
+            }
+        }
+        return std::string(text);
+    }
+
+private:
+    bool m_failed = false;
+    std::size_t m_position = 0;
+    std::string m_reason;
+};
+
+// Line and column (both 1-based) of a 1-based byte position; the position may be one past the end.
+JsonError errorAt(std::string_view text, std::size_t position, std::string reason) {
+    const std::size_t offset = position > 0 ? std::min(position - 1, text.size()) : 0;
+    int line = 1;
+    std::size_t lineStart = 0;
+    for (std::size_t i = 0; i < offset; ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+    }
+    JsonError error;
+    error.line = line;
+    error.column = static_cast<int>(offset - lineStart) + 1;
+    error.message = "line " + std::to_string(error.line) + ", column " +
+                    std::to_string(error.column) + ": " + std::move(reason);
+    return error;
+}
+
+} // namespace
+
+JsonParseResult parseJson(std::string_view text) {
+    JsonParseResult result;
+    TreeBuilder builder(result.tree);
+    try {
+        JsonTree::sax_parse(text.data(), text.data() + text.size(), &builder);
+    } catch (const std::exception& failure) {
+        // Not expected with exceptions turned off in the builder; kept so nothing escapes.
+        result.tree = nullptr;
+        result.error = errorAt(text, text.size() + 1, failure.what());
+        return result;
+    }
+    if (builder.failed()) {
+        result.tree = nullptr;
+        result.error = errorAt(text, builder.position(), builder.reason());
+    }
+    return result;
+}
+
+std::size_t JsonNode::count() const {
+    return isObject() || isArray() ? m_value->size() : 0;
+}
+
+JsonNode JsonNode::operator[](std::size_t index) const {
+    if (isArray()) {
+        const auto& elements = m_value->get_ref<const JsonTree::array_t&>();
+        return index < elements.size() ? JsonNode(elements[index]) : JsonNode();
+    }
+    if (isObject()) {
+        const auto& members = m_value->get_ref<const JsonTree::object_t&>();
+        return index < members.size()
+                   ? JsonNode((members.begin() + static_cast<std::ptrdiff_t>(index))->second)
+                   : JsonNode();
+    }
+    return {};
+}
+
+JsonNode JsonNode::operator[](std::string_view name) const {
+    if (!isObject()) {
+        return {};
+    }
+    for (const auto& [key, value] : m_value->get_ref<const JsonTree::object_t&>()) {
+        if (key == name) {
+            return JsonNode(value);
+        }
+    }
+    return {};
+}
+
+JsonMemberRange JsonNode::members() const {
+    return isObject() ? JsonMemberRange(&m_value->get_ref<const JsonTree::object_t&>())
+                      : JsonMemberRange();
+}
+
+const JsonMemberRange::Storage& JsonMemberRange::empty() {
+    static const Storage none;
+    return none;
+}
+
+std::optional<std::string> JsonNode::text() const {
+    if (isString()) {
+        return m_value->get_ref<const std::string&>();
+    }
+    if (isNumber() || isBool()) {
+        return m_value->dump();
+    }
+    return std::nullopt;
+}
+
+std::string JsonNode::textOr(std::string_view fallback) const {
+    if (auto value = text()) {
+        return std::move(*value);
+    }
+    return std::string(fallback);
+}
+
+std::optional<double> JsonNode::number() const {
+    if (isNumber()) {
+        return m_value->get<double>();
+    }
+    return isString() ? numbertext::parseNumber(m_value->get_ref<const std::string&>())
+                      : std::nullopt;
+}
+
+std::optional<long long> JsonNode::integer() const {
+    if (m_value && m_value->is_number_integer()) {
+        if (m_value->is_number_unsigned()) {
+            const auto value = m_value->get<std::uint64_t>();
+            if (value > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) {
+                return std::nullopt;
+            }
+            return static_cast<long long>(value);
+        }
+        return m_value->get<long long>();
+    }
+    return isString() ? numbertext::parseInteger(m_value->get_ref<const std::string&>())
+                      : std::nullopt;
+}
+
+} // namespace engine

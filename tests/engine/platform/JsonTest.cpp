@@ -1,0 +1,157 @@
+#include "engine/platform/Json.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+TEST(Json, ParseErrorsGiveLineAndColumn) {
+    struct Case {
+        const char* text;
+        int line;
+        int column;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"{\"a\": 1,\n  \"b\": x}", 2, 8, "invalid literal"},
+        {"{\"a\":", 1, 6, "unexpected end of input"},
+        {"", 1, 1, "unexpected end of input"},
+        {"[1,2]]", 1, 6, "expected end of input"},
+        {"[1,\n\n 1e999]", 3, 6, "number overflow"}, // on the number
+        {"{\"a\" 1}", 1, 6, "expected ':'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const JsonParseResult result = parseJson(c.text);
+        ASSERT_FALSE(result.ok());
+        EXPECT_EQ(result.error->line, c.line);
+        EXPECT_EQ(result.error->column, c.column);
+        const std::string prefix =
+            "line " + std::to_string(c.line) + ", column " + std::to_string(c.column) + ": ";
+        EXPECT_EQ(result.error->message.rfind(prefix, 0), 0u) << result.error->message;
+        EXPECT_NE(result.error->message.find(c.reason), std::string::npos) << result.error->message;
+        EXPECT_TRUE(result.root().isMissing());
+    }
+}
+
+TEST(Json, AcceptsByteOrderMarkAndTrailingSpace) {
+    const JsonParseResult result = parseJson("\xEF\xBB\xBF{\"a\": 1}\n\n");
+    ASSERT_TRUE(result.ok()) << result.error->message;
+    EXPECT_EQ(result.root()["a"].text(), "1");
+}
+
+TEST(Json, MissingMembersReadAsAbsentAllTheWayDown) {
+    const JsonParseResult doc =
+        parseJson(R"({"list": [10, {"x": "y"}], "obj": {"k": 1}, "n": null})");
+    ASSERT_TRUE(doc.ok());
+    const JsonNode root = doc.root();
+
+    const JsonNode missing = root["nothing"];
+    EXPECT_TRUE(missing.isMissing());
+    EXPECT_EQ(missing.count(), 0u);
+    EXPECT_FALSE(missing.text());
+    EXPECT_TRUE(missing["deeper"][3]["still"].isMissing());
+    EXPECT_EQ(missing.members().size(), 0u);
+    EXPECT_FALSE(missing.isObject() || missing.isArray() || missing.isNull());
+
+    EXPECT_EQ(root["list"].count(), 2u);
+    EXPECT_EQ(root["list"][1]["x"].text(), "y");
+    EXPECT_TRUE(root["list"][2].isMissing());
+    EXPECT_TRUE(root["list"]["x"].isMissing());  // a name on an array
+    EXPECT_TRUE(root["list"][0][0].isMissing()); // an index on a scalar
+    EXPECT_EQ(root[1]["k"].text(), "1");         // an index on an object: its members in order
+    EXPECT_EQ(root["obj"].count(), 1u);
+    EXPECT_EQ(root["list"][0].count(), 0u);
+
+    EXPECT_TRUE(root["n"].exists());
+    EXPECT_TRUE(root["n"].isNull());
+    EXPECT_FALSE(root["n"].text());
+    EXPECT_TRUE(root.has("n"));
+    EXPECT_FALSE(root.has("nothing"));
+}
+
+TEST(Json, ScalarsReadAsText) {
+    struct Case {
+        const char* json;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {R"("abc")", "abc"},
+        {R"("")", ""},
+        {R"("ü \"q\"")", "ü \"q\""},
+        {"12", "12"},
+        {"-3", "-3"},
+        {"1.5", "1.5"},
+        {"0.1", "0.1"},
+        {"1e2", "100.0"},
+        {"18446744073709551615", "18446744073709551615"},
+        {"true", "true"},
+        {"false", "false"},
+        {"null", std::nullopt},
+        {"{}", std::nullopt},
+        {"[1]", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const JsonParseResult doc = parseJson(c.json);
+        ASSERT_TRUE(doc.ok());
+        EXPECT_EQ(doc.root().text(), c.text);
+    }
+    EXPECT_EQ(JsonNode().textOr("fallback"), "fallback");
+}
+
+TEST(Json, NumbersFromNumbersOrTexts) {
+    struct Case {
+        const char* json;
+        std::optional<double> number;
+        std::optional<long long> integer;
+    };
+    const Case cases[] = {
+        {"-12", -12.0, -12},
+        {"2.5", 2.5, std::nullopt},
+        {"3.0", 3.0, std::nullopt},
+        {R"("12.5")", 12.5, std::nullopt},
+        {R"(" 7 ")", 7.0, 7},
+        {R"("+4")", 4.0, 4},
+        {R"("-0.5e1")", -5.0, std::nullopt},
+        {R"(".5")", 0.5, std::nullopt},
+        {R"("1e3")", 1000.0, std::nullopt},
+        {R"("7abc")", std::nullopt, std::nullopt},
+        {R"("")", std::nullopt, std::nullopt},
+        {R"("-")", std::nullopt, std::nullopt},
+        {R"("+-1")", std::nullopt, std::nullopt},
+        {R"("0x10")", std::nullopt, std::nullopt},
+        {R"("inf")", std::nullopt, std::nullopt},
+        {R"("nan")", std::nullopt, std::nullopt},
+        {R"("1e999")", std::nullopt, std::nullopt},
+        {R"("99999999999999999999")", 1e20, std::nullopt},
+        {"9223372036854775807", 9223372036854775807.0, 9223372036854775807LL},
+        {"9223372036854775808", 9223372036854775808.0, std::nullopt},
+        {"true", std::nullopt, std::nullopt},
+        {"null", std::nullopt, std::nullopt},
+        {"[1]", std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const JsonParseResult doc = parseJson(c.json);
+        ASSERT_TRUE(doc.ok());
+        EXPECT_EQ(doc.root().number(), c.number);
+        EXPECT_EQ(doc.root().integer(), c.integer);
+        EXPECT_EQ(doc.root().numberOr(-1.0), c.number.value_or(-1.0));
+        EXPECT_EQ(doc.root().integerOr(-1), c.integer.value_or(-1));
+    }
+    EXPECT_EQ(JsonNode().numberOr(4.0), 4.0);
+}
+
+TEST(Json, MembersWalkInDocumentOrder) {
+    const JsonParseResult doc = parseJson(R"({"z": 1, "a": "two", "m": [3], "b": {}})");
+    ASSERT_TRUE(doc.ok());
+    std::vector<std::string> walked;
+    for (const JsonMember member : doc.root().members()) {
+        walked.push_back(std::string(member.name) + "=" +
+                         member.value.textOr("#" + std::to_string(member.value.count())));
+    }
+    EXPECT_EQ(walked, (std::vector<std::string>{"z=1", "a=two", "m=#1", "b=#0"}));
+    EXPECT_EQ(doc.root()["m"].members().size(), 0u); // an array has no members
+}
