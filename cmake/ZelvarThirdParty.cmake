@@ -12,8 +12,11 @@ if(EMSCRIPTEN)
     endforeach()
     add_library(zelvar_thirdparty INTERFACE)
     target_include_directories(zelvar_thirdparty SYSTEM INTERFACE "${ZELVAR_WEB_INCLUDE}")
-    target_compile_options(zelvar_thirdparty INTERFACE -fexceptions)
-    target_link_options(zelvar_thirdparty INTERFACE -fexceptions)
+    # Coroutines hand control from one routine to the next with tail calls (symmetric
+    # transfer); WebAssembly needs the tail-call feature for that (node 20 and current browsers
+    # have it).
+    target_compile_options(zelvar_thirdparty INTERFACE -fexceptions -mtail-call)
+    target_link_options(zelvar_thirdparty INTERFACE -fexceptions -mtail-call)
 else()
     find_package(nlohmann_json 3.10 REQUIRED)
     find_package(glm REQUIRED)
