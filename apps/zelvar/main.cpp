@@ -1,12 +1,137 @@
-// The configurator application (headless for now).
+// The configurator application. For now it runs headless: it loads the start scene from the
+// shipped data, runs its frames and reports what happened.
+
+#include "BUtilities/ApplicationHelper.h"
+#include "app/ZelvarComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/platform/Folders.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/PreferenceStore.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneManager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace {
+
+struct Options {
+    std::string dataFolder = ZELVAR_DEFAULT_DATA_DIR;
+    std::string persistentFolder;
+    long long frames = 90;
+};
+
+void printUsage() {
+    std::printf(
+        "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--frames N]\n"
+        "  --data FOLDER        shipped data (default: the build's staged data)\n"
+        "  --persistent FOLDER  where preferences and downloads are kept\n"
+        "                       (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
+        "  --frames N           frames to run before quitting (default 90)\n");
+}
+
+// Returns false (after printing why) when the arguments cannot be used.
+bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
+    if (const char* persistent = std::getenv("ZELVAR_PERSISTENT_DIR")) {
+        options.persistentFolder = persistent;
+    }
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (argument == "--help" || argument == "-h") {
+            helpOnly = true;
+            return true;
+        } else if (argument == "--data" && hasValue) {
+            options.dataFolder = argv[++i];
+        } else if (argument == "--persistent" && hasValue) {
+            options.persistentFolder = argv[++i];
+        } else if (argument == "--frames" && hasValue) {
+            char* end = nullptr;
+            options.frames = std::strtoll(argv[++i], &end, 10);
+            if (!end || *end != '\0' || options.frames <= 0) {
+                std::fprintf(stderr, "zelvar: --frames needs a positive number, not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+        } else {
+            std::fprintf(stderr, "zelvar: unknown or incomplete argument '%s'\n", argv[i]);
+            printUsage();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Everything the running application owns. Lives on the heap: in the web build main() returns
+// while the browser keeps calling the frame loop.
+struct Application {
+    explicit Application(const Options& options)
+        : scenes(world, options.dataFolder), loop(world, loopSettings(options)) {}
+
+    engine::FrameLoopSettings loopSettings(const Options& options) {
+        engine::FrameLoopSettings settings;
+        settings.maxFrames = options.frames;
+        settings.onStopped = [this] {
+            finish();
+        };
+        return settings;
+    }
+
+    void finish() {
+        engine::Scene& active = world.activeScene();
+        engine::log::info("[zelvar] Ran " + std::to_string(loop.frameCount()) +
+                          " frames; active scene '" + active.name() + "' (build index " +
+                          std::to_string(scenes.activeSceneBuildIndex()) + ") with " +
+                          std::to_string(active.roots().size()) + " root objects");
+        engine::PreferenceStore::shared().flush();
+        world.quit();
+    }
+
+    engine::World world;
+    engine::SceneManager scenes;
+    engine::FrameLoop loop;
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    engine::World world;
-    for (int frame = 0; frame < 3; ++frame) {
-        world.step(1.0f / 30.0f);
+    Options options;
+    bool helpOnly = false;
+    if (!parseOptions(argc, argv, options, helpOnly)) {
+        return 2;
     }
-    engine::log::info("[zelvar] Ran 3 frames");
+    if (helpOnly) {
+        printUsage();
+        return 0;
+    }
+
+    engine::FolderSettings folders;
+    folders.applicationName = "Zelvar";
+    folders.shippedData = options.dataFolder;
+    folders.persistent = options.persistentFolder;
+    if (!engine::configureFolders(folders)) {
+        return 1;
+    }
+    Brenvik::Zelvar::RegisterZelvarComponents(engine::ComponentRegistry::global());
+
+    auto* app = new Application(options);
+    if (!app->scenes.loadBuildSettings() || !app->scenes.loadScene(0)) {
+        engine::log::error("[zelvar] Cannot start: no start scene in '" + options.dataFolder + "'");
+        delete app;
+        return 1;
+    }
+    const auto& info = Brenvik::BUtilities::ApplicationHelper::GetApplicationInfo();
+    engine::log::info("[zelvar] " + info.ProductName() + " " + info.VersionMajor() + "." +
+                      info.VersionMinor() + " build " + info.BuildNumber() + " (hash " +
+                      info.Hash() + "), data from '" + options.dataFolder +
+                      "', persistent folder '" + engine::folders::persistent() + "'");
+    app->loop.run();
+#ifndef __EMSCRIPTEN__
+    delete app;
+#endif
     return 0;
 }

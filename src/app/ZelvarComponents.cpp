@@ -1,0 +1,38 @@
+#include "app/ZelvarComponents.h"
+
+#include "BPreferences/PreferenceManager.h"
+#include "BUtilities/UIPanelVersion.h"
+#include "Zelvar/ArticlePrefab/ArticlePrefabLoader.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Text.h"
+
+namespace Brenvik::Zelvar {
+
+void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
+    using BPreferences::PreferenceManager;
+    registry.add<PreferenceManager>("PreferenceManager")
+        .field("_bDeleteDownloadCacheOnVersionChange",
+               &PreferenceManager::_bDeleteDownloadCacheOnVersionChange)
+        .field("_bDeleteStoredPrefsOnVersionChange",
+               &PreferenceManager::_bDeleteStoredPrefsOnVersionChange)
+        .field("_bClearPreferencesOnVersionChange",
+               &PreferenceManager::_bClearPreferencesOnVersionChange)
+        .field("_bSetHash", &PreferenceManager::_bSetHash)
+        .field("_articlePrefabLoader", &PreferenceManager::_articlePrefabLoader)
+        .method("ClearPreferences", &PreferenceManager::ClearPreferences)
+        .method("DeletePreferences", &PreferenceManager::DeletePreferences)
+        .method("DeleteDownloadCache", &PreferenceManager::DeleteDownloadCache)
+        .method("DeleteStoredPrefs", &PreferenceManager::DeleteStoredPrefs);
+
+    registry.add<ArticlePrefab::ArticlePrefabLoader>("ArticlePrefabLoader")
+        .method("ClearDownloadCache", &ArticlePrefab::ArticlePrefabLoader::ClearDownloadCache);
+
+    registry.add<UIPanelVersion>("UIPanelVersion")
+        .field("_uiTextVersion", &UIPanelVersion::_uiTextVersion)
+        .field("_sVersionString", &UIPanelVersion::_sVersionString);
+
+    // Engine widgets that the scenes use.
+    registry.add<engine::ui::Text>("Text").field("m_text", &engine::ui::Text::m_text);
+}
+
+} // namespace Brenvik::Zelvar
