@@ -28,8 +28,9 @@ public:
     // Nodes on the longest path from the root. Matching, printing and destroying a tree recurse
     // along its paths, so a deeper expression is refused as a whole rather than compiled.
     static constexpr std::size_t kMaxDepth = 1000;
-    // Longer texts are refused before any work; real filters are a few dozen characters.
-    static constexpr std::size_t kMaxLength = std::size_t{1} << 20;
+    // Longer texts are refused before any work. Real filters are a few dozen characters; the
+    // parser's tables take 16 bytes per character while it runs.
+    static constexpr std::size_t kMaxLength = std::size_t{64} * 1024;
 
     enum class NodeKind : std::uint8_t { Leaf, And, Or, Not };
 
