@@ -13,6 +13,9 @@ void suspendOn(PromiseBase& promise, coro::coroutine_handle<> handle, Wait wait)
     RoutineState* state = promise.root;
     state->leaf = handle;
     state->wait = std::move(wait);
+    if (std::holds_alternative<WaitEndOfFrame>(state->wait)) {
+        ++state->scheduler->m_endOfFrameWaits;
+    }
 }
 
 long long currentFrame(const PromiseBase& promise) {
@@ -59,6 +62,9 @@ RoutineHandle RoutineScheduler::start(Routine<void> routine, Component* owner) {
     state->leaf = handle;
     state->owner = owner;
     state->hasOwner = owner != nullptr;
+    if (owner) {
+        ++owner->m_routineCount;
+    }
     handle.promise().root = state.get();
     m_states.push_back(state);
     RoutineHandle result{state};
@@ -77,16 +83,18 @@ void RoutineScheduler::resume(detail::RoutineState& state) {
 }
 
 void RoutineScheduler::finish(detail::RoutineState& state) {
-    if (state.root) {
-        // Destroys the whole chain: nested routines live in their parents' frames.
-        auto root = std::exchange(state.root, {});
-        state.leaf = {};
-        state.finished = true;
-        root.destroy();
+    if (!state.root) {
+        return;
     }
-    if (m_phaseDepth == 0) {
-        compact();
+    if (Component* owner = state.owner.get()) {
+        --owner->m_routineCount;
     }
+    // Destroys the whole chain: nested routines live in their parents' frames. The state itself
+    // stays listed until the next compaction; a handle reads it as ended from now on.
+    auto root = std::exchange(state.root, {});
+    state.leaf = {};
+    state.finished = true;
+    root.destroy();
 }
 
 void RoutineScheduler::stop(const RoutineHandle& handle) {
@@ -101,6 +109,9 @@ void RoutineScheduler::stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::stopAll(const Component& owner) {
+    if (owner.m_routineCount == 0) {
+        return; // the common case, and it spares destroying many objects a scan each
+    }
     // Collect first: finishing a routine may run destructors that stop others.
     std::vector<std::shared_ptr<detail::RoutineState>> owned;
     for (const auto& state : m_states) {
@@ -135,45 +146,64 @@ void RoutineScheduler::resumeEndOfFrame() {
 }
 
 void RoutineScheduler::resumePhase(bool endOfFrame) {
+    if (endOfFrame && std::exchange(m_endOfFrameWaits, 0) == 0) {
+        return; // nothing waits for the end of the frame: skip the walk
+    }
     ++m_phaseDepth;
     // Routines started during this phase have just run to their first wait; they are not
-    // resumed again until a later phase.
+    // resumed again until a later phase. Ended routines are dropped on the way (the list keeps
+    // its order), so no separate compaction pass is needed.
     const std::size_t count = m_states.size();
+    std::size_t kept = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        std::shared_ptr<detail::RoutineState> state = m_states[i];
-        if (state->finished || state->stopRequested || state->running) {
-            continue;
-        }
-        if (state->hasOwner && !state->owner) {
-            finish(*state); // the owning component is gone
-            continue;
-        }
-        bool ready = false;
-        if (endOfFrame) {
-            ready = std::holds_alternative<detail::WaitEndOfFrame>(state->wait);
-        } else if (auto* frame = std::get_if<detail::WaitUntilFrame>(&state->wait)) {
-            ready = m_time.frameCount >= frame->frame;
-        } else if (auto* until = std::get_if<detail::WaitUntilTime>(&state->wait)) {
-            ready = m_time.time >= until->time;
-        } else if (auto* condition = std::get_if<detail::WaitCondition>(&state->wait)) {
-            try {
-                ready = !condition->condition || condition->condition();
-            } catch (...) {
-                detail::logRoutineException(std::current_exception());
-                finish(*state);
-                continue;
+        // The list may grow meanwhile, but nothing is removed from it during the phase, so the
+        // state stays owned by it while its routine runs.
+        detail::RoutineState& state = *m_states[i];
+        if (!state.finished && !state.stopRequested && !state.running) {
+            if (state.hasOwner && !state.owner) {
+                finish(state); // the owning component is gone
+            } else if (isReady(state, endOfFrame)) {
+                resume(state);
             }
-        } else if (auto* operation = std::get_if<detail::WaitOperation>(&state->wait)) {
-            ready = !operation->operation || operation->operation->isDone();
-        } else if (std::holds_alternative<detail::WaitNone>(state->wait)) {
-            ready = true;
         }
-        if (ready) {
-            resume(*state);
+        if (!m_states[i]->finished) {
+            if (kept != i) {
+                std::swap(m_states[kept], m_states[i]);
+            }
+            ++kept;
         }
     }
+    // [kept, count) now holds ended states; after them come the ones started meanwhile.
+    // Those that ended out of turn (stopped by another routine, or at once when started) go at
+    // the next phase.
+    m_states.erase(m_states.begin() + static_cast<std::ptrdiff_t>(kept),
+                   m_states.begin() + static_cast<std::ptrdiff_t>(count));
     --m_phaseDepth;
-    compact();
+}
+
+bool RoutineScheduler::isReady(detail::RoutineState& state, bool endOfFrame) {
+    if (endOfFrame) {
+        return std::holds_alternative<detail::WaitEndOfFrame>(state.wait);
+    }
+    if (auto* frame = std::get_if<detail::WaitUntilFrame>(&state.wait)) {
+        return m_time.frameCount >= frame->frame;
+    }
+    if (auto* until = std::get_if<detail::WaitUntilTime>(&state.wait)) {
+        return m_time.time >= until->time;
+    }
+    if (auto* condition = std::get_if<detail::WaitCondition>(&state.wait)) {
+        try {
+            return !condition->condition || condition->condition();
+        } catch (...) {
+            detail::logRoutineException(std::current_exception());
+            finish(state);
+            return false;
+        }
+    }
+    if (auto* operation = std::get_if<detail::WaitOperation>(&state.wait)) {
+        return !operation->operation || operation->operation->isDone();
+    }
+    return std::holds_alternative<detail::WaitNone>(state.wait);
 }
 
 void RoutineScheduler::compact() {

@@ -28,6 +28,11 @@ Component& SceneObject::attach(std::unique_ptr<Component> component) {
     ref.m_object = this;
     m_components.push_back(std::move(component));
     m_world.registerComponent(ref);
+    if (m_destroying) {
+        // Added by a destroy notification: it goes with the object and is never created.
+        ref.m_destroying = true;
+        return ref;
+    }
     m_world.applyComponentState(ref);
     return ref;
 }

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
 
@@ -19,9 +20,13 @@ glm::quat eulerToQuat(const glm::vec3& degrees) {
     return qy * qx * qz; // z first, then x, then y
 }
 
+// Into [0, 360): a tiny negative angle would otherwise round up to 360.
 float wrapDegrees(float degrees) {
     degrees = std::fmod(degrees, 360.0f);
-    return degrees < 0.0f ? degrees + 360.0f : degrees;
+    if (degrees < 0.0f) {
+        degrees += 360.0f;
+    }
+    return degrees >= 360.0f ? 0.0f : degrees;
 }
 
 glm::vec3 quatToEuler(const glm::quat& q) {
@@ -147,6 +152,14 @@ bool Transform::isChildOf(const Transform& ancestor) const {
 bool Transform::setParent(Transform* parent, bool keepWorldPose) {
     if (parent == m_parent) {
         return true;
+    }
+    if (m_owner.isDestroying() || (parent && parent->m_owner.isDestroying())) {
+        // A dying tree keeps its shape until it is freed.
+        log::warning("[Transform] Cannot move '" + m_owner.name() + "' " +
+                     (m_owner.isDestroying()
+                          ? "while it is being destroyed"
+                          : "under '" + parent->m_owner.name() + "', which is being destroyed"));
+        return false;
     }
     if (parent && parent->isChildOf(*this)) {
         log::error("[Transform] Cannot make '" + m_owner.name() +

@@ -10,23 +10,44 @@ namespace {
 
 World* g_current = nullptr;
 
-// Runs one lifecycle hook; whatever escapes it is logged, never passed on.
-template <class F>
-void callHook(Component& component, const char* hook, F&& call) {
-    try {
-        call();
-    } catch (const std::exception& e) {
-        log::error(std::string("[World] ") + hook + " of a component on '" + component.name() +
-                       "' failed: " + e.what(),
-                   &component);
-    } catch (...) {
-        log::error(std::string("[World] ") + hook + " of a component on '" + component.name() +
-                       "' failed with an unknown exception",
-                   &component);
+// Removes one entry, searching from the back: trees are freed last child first, and scenes last
+// root first, so the search is short and nothing after the entry has to move.
+void eraseFromBack(std::vector<Transform*>& list, Transform* entry) {
+    const auto it = std::find(list.rbegin(), list.rend(), entry);
+    if (it != list.rend()) {
+        list.erase(std::next(it).base());
     }
 }
 
 } // namespace
+
+// Runs one lifecycle hook; whatever escapes it is logged, never passed on.
+template <class F>
+void World::callHook(Component& component, const char* hook, F&& call) {
+    try {
+        call();
+    } catch (...) {
+        reportHookFailure(component, hook, std::current_exception());
+    }
+}
+
+void World::reportHookFailure(Component& component, const char* hook, std::exception_ptr failure) {
+    std::string reason = "with an unknown exception";
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        reason = std::string("with: ") + e.what();
+    } catch (...) {
+    }
+    // The hook may have destroyed its own component: name it only while it is still listed.
+    if (std::find(m_components.begin(), m_components.end(), &component) == m_components.end()) {
+        log::error(std::string("[World] ") + hook + " of a destroyed component failed " + reason);
+        return;
+    }
+    log::error(std::string("[World] ") + hook + " of a component on '" + component.name() +
+                   "' failed " + reason,
+               &component);
+}
 
 World::World() : m_previous(g_current) {
     m_scenes.push_back(
@@ -47,16 +68,18 @@ World::~World() {
     m_routines.stopEverything();
     // Destroy scene by scene, the persistent scene last, so singletons go at shutdown.
     for (Scene* scene : loadedScenes()) {
-        while (!scene->roots().empty()) {
-            destroyImmediate(scene->roots().front()->sceneObject());
-        }
+        destroyAll(*scene);
     }
-    while (!m_templateScene->roots().empty()) {
-        destroyImmediate(m_templateScene->roots().front()->sceneObject());
-    }
+    destroyAll(*m_templateScene);
     m_routines.stopEverything();
+    // Unlink from the chain of living worlds, wherever this one is in it.
     if (g_current == this) {
         g_current = m_previous;
+    }
+    for (World* world = g_current; world; world = world->m_previous) {
+        if (world->m_previous == this) {
+            world->m_previous = m_previous;
+        }
     }
 }
 
@@ -67,7 +90,7 @@ World* World::current() {
 // ---- scenes
 
 Scene& World::createScene(std::string name, int buildIndex) {
-    // Keep the persistent scene last in load order: insert before it.
+    // loadedScenes() puts the persistent scene last, whatever the order here.
     auto scene =
         std::unique_ptr<Scene>(new Scene(std::move(name), buildIndex, m_nextSceneHandle++, false));
     Scene& ref = *scene;
@@ -111,12 +134,13 @@ Scene* World::findScene(int buildIndex) const {
 }
 
 void World::unloadScene(Scene& scene) {
-    if (&scene == m_persistentScene || &scene == m_templateScene) {
+    // Also refused while the scene is already going: a destroy hook may ask again.
+    if (&scene == m_persistentScene || &scene == m_templateScene || !scene.m_loaded ||
+        m_shuttingDown) {
         return;
     }
-    while (!scene.roots().empty()) {
-        destroyImmediate(scene.roots().front()->sceneObject());
-    }
+    scene.m_loaded = false;
+    destroyAll(scene);
     if (m_activeScene == &scene) {
         m_activeScene = nullptr;
         for (Scene* other : loadedScenes()) {
@@ -163,14 +187,14 @@ void World::addRoot(Scene& scene, Transform& transform, int index) {
 void World::removeRoot(Transform& transform) {
     Scene* scene = transform.sceneObject().scene();
     if (scene) {
-        std::erase(scene->m_roots, &transform);
+        eraseFromBack(scene->m_roots, &transform);
     }
 }
 
 void World::detach(SceneObject& object) {
     Transform& t = object.transform();
     if (t.m_parent) {
-        std::erase(t.m_parent->m_children, &t);
+        eraseFromBack(t.m_parent->m_children, &t);
         t.m_parent = nullptr;
     } else {
         removeRoot(t);
@@ -178,6 +202,10 @@ void World::detach(SceneObject& object) {
 }
 
 void World::moveToScene(SceneObject& object, Scene& scene) {
+    if (object.isDestroying()) {
+        log::warning("[World] Cannot move '" + object.name() + "' while it is being destroyed");
+        return;
+    }
     if (object.transform().parent()) {
         log::warning("[World] Only root objects can move to another scene: '" + object.name() +
                      "'");
@@ -216,14 +244,19 @@ World::BuildScope::BuildScope(World& world) : m_world(world) {
 }
 
 World::BuildScope::~BuildScope() {
-    if (--m_world.m_buildDepth == 0) {
-        auto pending = std::move(m_world.m_deferredRefresh);
-        m_world.m_deferredRefresh.clear();
-        std::vector<Ref<SceneObject>> refs(pending.begin(), pending.end());
-        for (const auto& ref : refs) {
-            if (SceneObject* object = ref.get()) {
-                m_world.refreshLifecycle(*object);
-            }
+    if (--m_world.m_buildDepth > 0) {
+        return;
+    }
+    const std::vector<Ref<SceneObject>> pending = std::move(m_world.m_deferredRefresh);
+    m_world.m_deferredRefresh.clear();
+    for (const auto& ref : pending) {
+        if (SceneObject* object = ref.get()) {
+            object->m_refreshQueued = false;
+        }
+    }
+    for (const auto& ref : pending) {
+        if (SceneObject* object = ref.get()) {
+            m_world.refreshLifecycle(*object);
         }
     }
 }
@@ -231,59 +264,95 @@ World::BuildScope::~BuildScope() {
 void World::registerComponent(Component& component) {
     component.m_worldIndex = static_cast<int>(m_components.size());
     m_components.push_back(&component);
+    m_starting.emplace_back(&component);
+}
+
+void World::unregisterComponent(Component& component) {
+    if (component.m_worldIndex >= 0) {
+        m_components[component.m_worldIndex] = nullptr;
+        component.m_worldIndex = -1;
+        ++m_vacantComponents;
+    }
+}
+
+void World::deferRefresh(SceneObject& object) {
+    SceneObject& root = object.transform().root()->sceneObject();
+    if (!root.m_refreshQueued) {
+        root.m_refreshQueued = true;
+        m_deferredRefresh.emplace_back(&root);
+    }
 }
 
 void World::refreshLifecycle(SceneObject& object) {
+    // Activity is always current; only the notifications wait for a build scope to end.
+    Transform* parent = object.transform().parent();
+    updateActivity(object, parent ? parent->sceneObject().activeInHierarchy() : true);
     if (m_buildDepth > 0) {
-        SceneObject& root = object.transform().root()->sceneObject();
-        if (std::find(m_deferredRefresh.begin(), m_deferredRefresh.end(), &root) ==
-            m_deferredRefresh.end()) {
-            m_deferredRefresh.push_back(&root);
-        }
+        deferRefresh(object);
         return;
     }
-    Transform* parent = object.transform().parent();
-    refreshTree(object, parent ? parent->sceneObject().activeInHierarchy() : true);
+    notifyTree(object);
 }
 
-void World::refreshTree(SceneObject& object, bool parentActive) {
-    const Ref<SceneObject> guard(&object);
+void World::updateActivity(SceneObject& object, bool parentActive) {
     object.m_activeInHierarchy = object.m_activeSelf && parentActive && !object.m_destroying &&
                                  object.m_scene && !object.m_scene->isInert();
-    // Hooks may add components or children; walk by index and re-check the object each time.
-    for (std::size_t i = 0; guard && i < object.m_components.size(); ++i) {
-        applyComponentState(*object.m_components[i]);
+    for (Transform* child : object.transform().children()) {
+        updateActivity(child->sceneObject(), object.m_activeInHierarchy);
+    }
+}
+
+void World::notifyTree(SceneObject& object) {
+    // The whole subtree is in its new state before the first hook runs. Hooks may add, remove or
+    // destroy anything, so walk copies and skip what has gone meanwhile.
+    const Ref<SceneObject> guard(&object);
+    std::vector<Ref<Component>> components;
+    components.reserve(object.m_components.size());
+    for (const auto& component : object.m_components) {
+        components.emplace_back(component.get());
+    }
+    for (const auto& ref : components) {
+        if (Component* component = ref.get()) {
+            applyComponentState(*component);
+        }
     }
     if (!guard) {
         return;
     }
-    const std::vector<Transform*> children = object.transform().children();
-    for (Transform* child : children) {
+    std::vector<Ref<SceneObject>> children;
+    children.reserve(object.transform().children().size());
+    for (Transform* child : object.transform().children()) {
+        children.emplace_back(&child->sceneObject());
+    }
+    for (const auto& ref : children) {
+        SceneObject* child = ref.get();
         if (!guard) {
             return;
         }
-        if (std::find(object.transform().children().begin(), object.transform().children().end(),
-                      child) != object.transform().children().end()) {
-            refreshTree(child->sceneObject(), object.m_activeInHierarchy);
+        if (child && child->transform().parent() == &object.transform()) {
+            notifyTree(*child);
         }
     }
 }
 
 void World::applyComponentState(Component& component) {
     if (m_buildDepth > 0) {
-        refreshLifecycle(component.sceneObject());
+        deferRefresh(component.sceneObject());
         return;
     }
     const Ref<Component> guard(&component);
-    const bool active = component.m_object->activeInHierarchy() && !component.m_destroying;
-    if (active && !component.m_created) {
+    const auto isActive = [&] {
+        return component.m_object->activeInHierarchy() && !component.m_destroying;
+    };
+    if (!component.m_created && isActive()) {
         component.m_created = true;
         callHook(component, "onCreate", [&] { component.onCreate(); });
         if (!guard) {
             return;
         }
     }
-    const bool shouldBeEnabled = active && component.m_enabled;
+    // Read again: onCreate may have changed the object or the component.
+    const bool shouldBeEnabled = component.m_created && isActive() && component.m_enabled;
     if (shouldBeEnabled && !component.m_enableNotified) {
         component.m_enableNotified = true;
         callHook(component, "onEnable", [&] { component.onEnable(); });
@@ -291,7 +360,7 @@ void World::applyComponentState(Component& component) {
         component.m_enableNotified = false;
         callHook(component, "onDisable", [&] { component.onDisable(); });
     }
-    if (guard && !component.m_object->activeInHierarchy()) {
+    if (guard && !isActive()) {
         // Routines run only while their object is active.
         m_routines.stopAll(component);
     }
@@ -324,29 +393,41 @@ void World::markDestroyingTree(SceneObject& object) {
     }
 }
 
+// The two notification walks below run hooks that may destroy more, including an ancestor of
+// the tree being walked, which frees the tree at once: every level checks its guard after each
+// hook. A dying tree cannot gain children or lose them other than by being freed (setParent
+// refuses), and its components cannot go one by one (they are all marked destroying), so
+// walking by index is safe while the guard holds.
+
 void World::notifyDisableTree(SceneObject& object) {
-    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
+    const Ref<SceneObject> guard(&object);
+    for (std::size_t i = 0; guard && i < object.m_components.size(); ++i) {
         Component& component = *object.m_components[i];
         if (component.m_enableNotified) {
             component.m_enableNotified = false;
             callHook(component, "onDisable", [&] { component.onDisable(); });
         }
     }
-    for (std::size_t i = 0; i < object.transform().children().size(); ++i) {
+    for (std::size_t i = 0; guard && i < object.transform().children().size(); ++i) {
         notifyDisableTree(object.transform().children()[i]->sceneObject());
     }
 }
 
 void World::notifyDestroyTree(SceneObject& object) {
-    for (std::size_t i = 0; i < object.m_components.size(); ++i) {
-        Component& component = *object.m_components[i];
-        m_routines.stopAll(component);
-        if (component.m_created) {
-            callHook(component, "onDestroy", [&] { component.onDestroy(); });
-        }
+    const Ref<SceneObject> guard(&object);
+    for (std::size_t i = 0; guard && i < object.m_components.size(); ++i) {
+        notifyDestroy(*object.m_components[i]);
     }
-    for (std::size_t i = 0; i < object.transform().children().size(); ++i) {
+    for (std::size_t i = 0; guard && i < object.transform().children().size(); ++i) {
         notifyDestroyTree(object.transform().children()[i]->sceneObject());
+    }
+}
+
+void World::notifyDestroy(Component& component) {
+    m_routines.stopAll(component);
+    if (component.m_created && !component.m_destroyNotified) {
+        component.m_destroyNotified = true;
+        callHook(component, "onDestroy", [&] { component.onDestroy(); });
     }
 }
 
@@ -357,9 +438,7 @@ void World::freeTree(SceneObject& object) {
     }
     for (auto& component : object.m_components) {
         component->markDestroyed();
-        if (component->m_worldIndex >= 0) {
-            m_components[component->m_worldIndex] = nullptr;
-        }
+        unregisterComponent(*component);
     }
     object.markDestroyed();
     detach(object);
@@ -381,7 +460,9 @@ void World::destroyImmediate(SceneObject& object) {
     const Ref<SceneObject> guard(&object);
     markDestroyingTree(object);
     notifyDisableTree(object);
-    notifyDestroyTree(object);
+    if (guard) {
+        notifyDestroyTree(object);
+    }
     if (guard) {
         freeTree(object);
     }
@@ -391,24 +472,57 @@ void World::destroyImmediate(Component& component) {
     if (component.m_destroying) {
         return;
     }
+    // Its hooks may destroy the object, and the component with it.
+    const Ref<Component> guard(&component);
     component.m_destroying = true;
     if (component.m_enableNotified) {
         component.m_enableNotified = false;
         callHook(component, "onDisable", [&] { component.onDisable(); });
     }
-    m_routines.stopAll(component);
-    if (component.m_created) {
-        callHook(component, "onDestroy", [&] { component.onDestroy(); });
+    if (guard) {
+        notifyDestroy(component);
+    }
+    if (!guard) {
+        return;
     }
     component.markDestroyed();
-    if (component.m_worldIndex >= 0) {
-        m_components[component.m_worldIndex] = nullptr;
-    }
+    unregisterComponent(component);
     auto& owned = component.m_object->m_components;
     auto it = std::find_if(owned.begin(), owned.end(),
                            [&](const auto& c) { return c.get() == &component; });
     if (it != owned.end()) {
+        // Take it out of the list before it is freed: its destructor may look at the object.
+        std::unique_ptr<Component> freed = std::move(*it);
         owned.erase(it);
+    }
+}
+
+void World::destroyAll(Scene& scene) {
+    // The whole scene goes: every tree is notified before any is freed, and the trees are freed
+    // last root first, which makes each removal from the root list cheap. Hooks may add roots;
+    // those go in the next round.
+    while (!scene.roots().empty()) {
+        std::vector<Ref<SceneObject>> roots;
+        roots.reserve(scene.roots().size());
+        for (Transform* root : scene.roots()) {
+            roots.emplace_back(&root->sceneObject());
+            markDestroyingTree(root->sceneObject());
+        }
+        for (const auto& root : roots) {
+            if (root) {
+                notifyDisableTree(*root);
+            }
+        }
+        for (const auto& root : roots) {
+            if (root) {
+                notifyDestroyTree(*root);
+            }
+        }
+        for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
+            if (SceneObject* root = it->get()) {
+                freeTree(*root);
+            }
+        }
     }
 }
 
@@ -433,6 +547,10 @@ void World::processDestroyQueue() {
 }
 
 void World::compactComponents() {
+    if (m_vacantComponents == 0) {
+        return;
+    }
+    m_vacantComponents = 0;
     std::erase(m_components, nullptr);
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         m_components[i]->m_worldIndex = static_cast<int>(i);
@@ -485,19 +603,21 @@ void World::step(float deltaSeconds) {
     m_time.sceneTime += m_time.deltaTime;
     ++m_time.frameCount;
 
-    // 1. Start: components added by another's onStart start in the same pass.
-    for (std::size_t i = 0; i < m_components.size(); ++i) {
-        Component* component = m_components[i];
-        if (component && !component->m_started && component->isActiveAndEnabled()) {
+    // 1. Start: components added by another's onStart start in the same pass. Those not enabled
+    // yet stay in the list for a later frame.
+    for (std::size_t i = 0; i < m_starting.size(); ++i) {
+        Component* component = m_starting[i].get();
+        if (component && !component->m_started && component->receivesFrameCalls()) {
             component->m_started = true;
             callHook(*component, "onStart", [&] { component->onStart(); });
         }
     }
+    std::erase_if(m_starting, [](const Ref<Component>& ref) { return !ref || ref->m_started; });
     // 2. Update: only components that have started; new ones wait for the next frame.
     const std::size_t updateCount = m_components.size();
     for (std::size_t i = 0; i < updateCount; ++i) {
         Component* component = m_components[i];
-        if (component && component->m_started && component->isActiveAndEnabled()) {
+        if (component && component->m_started && component->receivesFrameCalls()) {
             callHook(*component, "onUpdate", [&] { component->onUpdate(); });
         }
     }
@@ -507,7 +627,7 @@ void World::step(float deltaSeconds) {
     const std::size_t lateCount = m_components.size();
     for (std::size_t i = 0; i < lateCount; ++i) {
         Component* component = m_components[i];
-        if (component && component->m_started && component->isActiveAndEnabled()) {
+        if (component && component->m_started && component->receivesFrameCalls()) {
             callHook(*component, "onLateUpdate", [&] { component->onLateUpdate(); });
         }
     }
@@ -525,7 +645,7 @@ void World::notifyPause(bool paused) {
     // By index: hooks may add components, and destroyed ones leave a null entry.
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component && component->isActiveAndEnabled()) {
+        if (component && component->receivesFrameCalls()) {
             callHook(*component, "onPause", [&] { component->onPause(paused); });
         }
     }
@@ -535,7 +655,7 @@ void World::notifyFocus(bool focused) {
     // By index: hooks may add components, and destroyed ones leave a null entry.
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component && component->isActiveAndEnabled()) {
+        if (component && component->receivesFrameCalls()) {
             callHook(*component, "onFocus", [&] { component->onFocus(focused); });
         }
     }
@@ -549,7 +669,7 @@ void World::quit() {
     // By index: hooks may add components, and destroyed ones leave a null entry.
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component* component = m_components[i];
-        if (component && component->isActiveAndEnabled()) {
+        if (component && component->receivesFrameCalls()) {
             callHook(*component, "onQuit", [&] { component->onQuit(); });
         }
     }

@@ -64,6 +64,10 @@ protected:
 private:
     friend class World;
     friend class SceneObject;
+    friend class RoutineScheduler;
+
+    // Frame calls go to components between their onEnable and onDisable.
+    bool receivesFrameCalls() const { return m_enableNotified && !m_destroying; }
 
     SceneObject* m_object = nullptr;
     int m_worldIndex = -1; // position in the world's component list, -1 when not listed
@@ -72,6 +76,8 @@ private:
     bool m_enableNotified = false;
     bool m_started = false;
     bool m_destroying = false;
+    bool m_destroyNotified = false;
+    int m_routineCount = 0; // running routines it owns; most components have none
 };
 
 } // namespace engine

@@ -33,10 +33,12 @@ constexpr std::array<std::string_view, N> splitEnumNames(std::string_view list) 
     for (std::size_t i = 0; i <= list.size() && index < N; ++i) {
         if (i == list.size() || list[i] == ',') {
             std::string_view name = list.substr(start, i - start);
-            while (!name.empty() && (name.front() == ' ' || name.front() == '\n' || name.front() == '\t')) {
+            while (!name.empty() &&
+                   (name.front() == ' ' || name.front() == '\n' || name.front() == '\t')) {
                 name.remove_prefix(1);
             }
-            while (!name.empty() && (name.back() == ' ' || name.back() == '\n' || name.back() == '\t')) {
+            while (!name.empty() &&
+                   (name.back() == ' ' || name.back() == '\n' || name.back() == '\t')) {
                 name.remove_suffix(1);
             }
             names[index++] = name;
@@ -55,7 +57,8 @@ template <class E>
 detail::NoEnumReflection<E> engineEnumEntries(E);
 
 template <class E>
-concept ReflectedEnum = std::is_enum_v<E> && !std::is_same_v<decltype(engineEnumEntries(E{})), detail::NoEnumReflection<E>>;
+concept ReflectedEnum = std::is_enum_v<E> &&
+    !std::is_same_v<decltype(engineEnumEntries(E{})), detail::NoEnumReflection<E>>;
 
 // The defined values in ascending order of value.
 template <ReflectedEnum E>
@@ -64,7 +67,8 @@ const std::vector<EnumEntry<E>>& enumEntries() {
         auto table = engineEnumEntries(E{});
         std::vector<EnumEntry<E>> entries(table.begin(), table.end());
         std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
-            return static_cast<std::underlying_type_t<E>>(a.value) < static_cast<std::underlying_type_t<E>>(b.value);
+            return static_cast<std::underlying_type_t<E>>(a.value) <
+                   static_cast<std::underlying_type_t<E>>(b.value);
         });
         return entries;
     }();

@@ -4,11 +4,16 @@
 // Invoking is safe against anything a listener does meanwhile: a listener added during an invoke
 // is first called by the next invoke; a listener removed during an invoke is not called again,
 // even later in the same invoke; and the event's owner may be destroyed by a listener, after
-// which the invoke stops quietly. Events can be invoked from inside their own listeners.
+// which the invoke stops quietly. Events can be invoked from inside their own listeners. A
+// listener that throws is logged as an error and the others are still called.
+
+#include "engine/core/Log.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +21,18 @@ namespace engine {
 
 // Identifies one added listener, for removal.
 using ListenerId = std::uint64_t;
+
+namespace detail {
+inline void logListenerFailure(std::exception_ptr failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        log::error(std::string("[Event] A listener failed: ") + e.what());
+    } catch (...) {
+        log::error("[Event] A listener failed with an unknown exception");
+    }
+}
+} // namespace detail
 
 template <class... Args>
 class Event {
@@ -71,7 +88,11 @@ public:
             }
             // Hold the function: the listener may remove itself while it runs.
             const std::shared_ptr<Listener> listener = state->entries[i].listener;
-            (*listener)(args...);
+            try {
+                (*listener)(args...);
+            } catch (...) {
+                detail::logListenerFailure(std::current_exception());
+            }
         }
         --state->invokeDepth;
         if (state->invokeDepth == 0 && !state->closed) {

@@ -64,7 +64,7 @@ struct PromiseBase {
     bool isTopLevel() const { return !continuation; }
 };
 
-// Records what the innermost suspended routine waits for; defined in Routine.cpp.
+// Records what the innermost suspended routine waits for; defined in RoutineScheduler.cpp.
 void suspendOn(PromiseBase& promise, coro::coroutine_handle<> handle, Wait wait);
 long long currentFrame(const PromiseBase& promise);
 double currentTime(const PromiseBase& promise);

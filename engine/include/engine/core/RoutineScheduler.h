@@ -47,13 +47,18 @@ public:
     const Time& time() const { return m_time; }
 
 private:
+    friend void detail::suspendOn(detail::PromiseBase&, coro::coroutine_handle<>, detail::Wait);
+
     void resume(detail::RoutineState& state);
     void finish(detail::RoutineState& state);
     void resumePhase(bool endOfFrame);
+    bool isReady(detail::RoutineState& state, bool endOfFrame);
     void compact();
 
     const Time& m_time;
+    // In start order, which is the resume order. Ended states are dropped at the next compaction.
     std::vector<std::shared_ptr<detail::RoutineState>> m_states;
+    std::size_t m_endOfFrameWaits = 0; // suspensions on endOfFrame since the last end phase
     int m_phaseDepth = 0;
 };
 

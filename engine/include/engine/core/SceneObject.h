@@ -146,6 +146,7 @@ private:
     bool m_activeInHierarchy = true;
     bool m_destroying = false;
     bool m_destroyQueued = false;
+    bool m_refreshQueued = false; // waiting for the end of a World::BuildScope
     int m_worldIndex = -1;
     Transform m_transform{*this};
     std::vector<std::unique_ptr<Component>> m_components;

@@ -16,6 +16,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 
+#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -158,17 +159,25 @@ private:
     }
 
     void registerComponent(Component& component);
+    void unregisterComponent(Component& component);
     void applyComponentState(Component& component);
-    void refreshTree(SceneObject& object, bool parentActive);
+    void deferRefresh(SceneObject& object);
+    static void updateActivity(SceneObject& object, bool parentActive);
+    void notifyTree(SceneObject& object);
     void notifyDisableTree(SceneObject& object);
     void notifyDestroyTree(SceneObject& object);
+    void notifyDestroy(Component& component);
     void markDestroyingTree(SceneObject& object);
     void freeTree(SceneObject& object);
+    void destroyAll(Scene& scene);
     void detach(SceneObject& object);
     void processDestroyQueue();
     void compactComponents();
     void addRoot(Scene& scene, Transform& transform, int index = -1);
     void removeRoot(Transform& transform);
+    template <class F>
+    void callHook(Component& component, const char* hook, F&& call);
+    void reportHookFailure(Component& component, const char* hook, std::exception_ptr failure);
 
     Time m_time;
     RoutineScheduler m_routines{m_time};
@@ -177,10 +186,12 @@ private:
     Scene* m_persistentScene = nullptr;
     Scene* m_templateScene = nullptr;
     std::vector<std::unique_ptr<SceneObject>> m_objects;
-    std::vector<Component*> m_components; // creation order; null where destroyed
+    std::vector<Component*> m_components;   // creation order; null where destroyed
+    std::size_t m_vacantComponents = 0;     // null entries, removed at the end of the frame
+    std::vector<Ref<Component>> m_starting; // not started yet, so the start pass skips the rest
     std::vector<Ref<SceneObject>> m_destroyObjects;
     std::vector<Ref<Component>> m_destroyComponents;
-    std::vector<SceneObject*> m_deferredRefresh;
+    std::vector<Ref<SceneObject>> m_deferredRefresh; // roots waiting for a BuildScope to end
     int m_buildDepth = 0;
     int m_nextSceneHandle = 1;
     bool m_inFrame = false;
