@@ -2,6 +2,7 @@
 
 #include "BPreferences/PreferenceManager.h"
 #include "BUtilities/UIPanelVersion.h"
+#include "Zelvar/ArticleInstance.h"
 #include "Zelvar/ArticlePrefab/ArticlePrefabLoader.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Text.h"
@@ -30,6 +31,22 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     registry.add<UIPanelVersion>("UIPanelVersion")
         .field("_uiTextVersion", &UIPanelVersion::_uiTextVersion)
         .field("_sVersionString", &UIPanelVersion::_sVersionString);
+
+    registry.add<ArticleInstance>("ArticleInstance")
+        .field("CrosshairGroundMarker", &ArticleInstance::CrosshairGroundMarker)
+        .field("SelectionIndicator", &ArticleInstance::SelectionIndicator)
+        .field("PlacementMode", &ArticleInstance::PlacementMode)
+        .field("YHeightModification", &ArticleInstance::YHeightModification)
+        .field("OriginalY", &ArticleInstance::OriginalY)
+        .field("AvailableYminus", &ArticleInstance::AvailableYminus)
+        .field("_onConfigurationChanged", &ArticleInstance::_onConfigurationChanged)
+        .field("_onConfigurationChangedPost", &ArticleInstance::_onConfigurationChangedPost)
+        .field("OnDestroyArticle", &ArticleInstance::OnDestroyArticle)
+        .field("ArticlePlaced", &ArticleInstance::ArticlePlaced)
+        .field("ArticleRemoved", &ArticleInstance::ArticleRemoved)
+        .field("_articleInstanceOptionsInit", &ArticleInstance::_articleInstanceOptionsInit)
+        .field("Article", &ArticleInstance::Article)
+        .method("ArticlePlacedFirstTime", &ArticleInstance::ArticlePlacedFirstTime);
 
     // Engine widgets that the scenes use.
     registry.add<engine::ui::Text>("Text").field("m_text", &engine::ui::Text::m_text);

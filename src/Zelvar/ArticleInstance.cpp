@@ -1,0 +1,610 @@
+#include "Zelvar/ArticleInstance.h"
+
+#include "Zelvar/ArticleConfiguration.h"
+#include "Zelvar/ArticleConfigurationGroup.h"
+#include "Zelvar/ArticleConfigurationOption.h"
+#include "Zelvar/ArticleConfigurationOptionCollection.h"
+#include "Zelvar/ArticleConfigurationOptionGroup.h"
+#include "engine/core/Enum.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+namespace {
+
+using State = ArticleInstanceConfigurationState;
+
+ArticleSKU::SortOrder SortOrderOf(const ArticleConfiguration& configuration) {
+    return std::make_shared<std::vector<std::string>>(
+        configuration.ArticelConfigurationOptionsSKUOrder());
+}
+
+std::string ArticleName(Brenvik::Zelvar::ArticlePrefab::EArticle article) {
+    const std::string_view name = engine::enumName(article);
+    return name.empty() ? std::to_string(static_cast<int>(article)) : std::string(name);
+}
+
+// The valid choice for one working option: in the configuration's group of that ID, the
+// collection on offer for the SKU as it stands, and in it the option the SKU names, else the
+// collection's first option. Null when the configuration has no such group.
+std::shared_ptr<ArticleConfigurationOption>
+ChooseOption(const ArticleConfiguration& configuration, const std::string& groupID,
+             const ArticleSKU& sku, const std::optional<std::string>* optionSKU) {
+    for (const auto& group : configuration.ArticelConfigurationOptionGroups()) {
+        if (!group || group->IDName() != groupID) {
+            continue;
+        }
+        const auto collection = group->GetArticleConfigurationOptionCollection(sku);
+        if (!collection) {
+            return nullptr;
+        }
+        return collection->GetArticleConfigurationOption(optionSKU ? *optionSKU : std::nullopt);
+    }
+    return nullptr;
+}
+
+// Writes a choice's SKU into the SKU under the group ID. True when the map changed; only then
+// can the option text have changed.
+bool WriteChoice(ArticleSKU& sku, const std::string& groupID,
+                 const std::shared_ptr<ArticleConfigurationOption>& choice) {
+    static const std::optional<std::string> none;
+    const std::optional<std::string>& value = choice ? choice->SKU() : none;
+    if (std::optional<std::string>* entry = sku.ConfigurationOptionsSKUs().Find(groupID)) {
+        if (*entry == value) {
+            return false;
+        }
+        *entry = value;
+        return true;
+    }
+    sku.ConfigurationOptionsSKUs().Set(groupID, value);
+    return true;
+}
+
+} // namespace
+
+ArticleInstance::ArticleInstance() = default;
+ArticleInstance::~ArticleInstance() = default;
+
+// ---- configuration
+
+void ArticleInstance::SetArticleConfigurationGroup(
+    std::shared_ptr<::ArticleConfigurationGroup> group) {
+    _articleConfigurationGroup = std::move(group);
+
+    // A configuration of an earlier group is no longer valid; the new start is announced in full.
+    if (_articleConfigurationCurrent &&
+        !(_articleConfigurationGroup &&
+          _articleConfigurationGroup->ContainsArticleConfiguration(_articleConfigurationCurrent))) {
+        _articleConfigurationCurrent.reset();
+        for (const auto& option : ArticleInstanceOptions()) {
+            option->_articleConfigurationOptionCurrent.reset();
+        }
+    }
+
+    const auto defaultConfiguration =
+        _articleConfigurationGroup ? _articleConfigurationGroup->ArticleConfigurationDefault()
+                                   : nullptr;
+    if (!defaultConfiguration) {
+        engine::log::warning("[ArticleInstance] ArticleConfigurationGroup set without a "
+                             "configuration; the instance has none. Article: " +
+                                 ArticleName(Article),
+                             this);
+        return;
+    }
+
+    ::ArticleSKU sku;
+    sku.SetSKUConfiguration(defaultConfiguration->SKUConfiguration());
+    for (const auto& optionGroup : defaultConfiguration->ArticelConfigurationOptionGroups()) {
+        if (!optionGroup) {
+            continue;
+        }
+        const auto first =
+            optionGroup->OptionCollectionsDefault()->ArticleConfigurationOptionDefault();
+        sku.SetOptionSKU(optionGroup->IDName(), first ? first->SKU() : std::nullopt);
+    }
+
+    const std::shared_ptr<engine::detail::Lifeline> lifeline = this->lifeline();
+    if (!SetArticleSKU(std::move(sku)) || !IsAlive(lifeline) || !_articleConfigurationCurrent) {
+        return;
+    }
+
+    // Announce the complete initial state once more, to listeners that only take final results.
+    _onConfigurationChanged.invoke(
+        ArticleInstanceConfigurationChangedArgument(this, _articleConfigurationCurrent));
+    if (!IsAlive(lifeline)) {
+        return;
+    }
+    _onConfigurationChangedPost.invoke(
+        ArticleInstanceConfigurationChangedArgument(this, _articleConfigurationCurrent));
+    if (!IsAlive(lifeline)) {
+        return;
+    }
+    for (const auto& option : ArticleInstanceOptions()) {
+        option->InvokeOnSKUChanged();
+        if (!IsAlive(lifeline)) {
+            return;
+        }
+        option->InvokeOnAvailableOptionsChanged();
+        if (!IsAlive(lifeline)) {
+            return;
+        }
+    }
+}
+
+const ArticleInstance::OptionList& ArticleInstance::ArticleInstanceOptions() const {
+    if (!_bArticleInstanceOptionsBuilt) {
+        _bArticleInstanceOptionsBuilt = true;
+        _articleInstanceOptions.clear();
+        _articleInstanceOptions.reserve(_articleInstanceOptionsInit.size());
+        auto* self = const_cast<ArticleInstance*>(this);
+        for (const ArticleInstanceOption& configured : _articleInstanceOptionsInit) {
+            _articleInstanceOptions.push_back(std::unique_ptr<ArticleInstanceOption>(
+                new ArticleInstanceOption(configured, self)));
+        }
+    }
+    return _articleInstanceOptions;
+}
+
+ArticleInstanceOption* ArticleInstance::GetArticleInstanceOption(std::string_view optionID) const {
+    for (const auto& option : ArticleInstanceOptions()) {
+        if (option->ID() == optionID) {
+            return option.get();
+        }
+    }
+    return nullptr;
+}
+
+bool ArticleInstance::SetArticleInstanceOptionsInit(std::vector<ArticleInstanceOption> options) {
+    if (ChangeInProgress()) {
+        engine::log::warning("[ArticleInstance] SetArticleInstanceOptionsInit refused: a change "
+                             "is in progress. Article: " +
+                                 ArticleName(Article),
+                             this);
+        return false;
+    }
+    _articleInstanceOptionsInit = std::move(options);
+    _articleInstanceOptions.clear();
+    _bArticleInstanceOptionsBuilt = false;
+    return true;
+}
+
+std::vector<ArticleInstanceOption>
+ArticleInstance::ArticleInstanceOptionsForAllGroups(const ::ArticleConfigurationGroup& group) {
+    std::vector<ArticleInstanceOption> options;
+    std::vector<std::string> seen;
+    for (const auto& configuration : group.ArticleConfigurations()) {
+        if (!configuration) {
+            continue;
+        }
+        for (const auto& optionGroup : configuration->ArticelConfigurationOptionGroups()) {
+            if (!optionGroup || !optionGroup->IDName()) {
+                continue;
+            }
+            const std::string& id = *optionGroup->IDName();
+            if (std::find(seen.begin(), seen.end(), id) == seen.end()) {
+                seen.push_back(id);
+                options.emplace_back(id);
+            }
+        }
+    }
+    return options;
+}
+
+bool ArticleInstance::SetConfigurationSKU(const std::optional<std::string>& skuConfiguration) {
+    if (!skuConfiguration || !_articleConfigurationGroup ||
+        !_articleConfigurationGroup->GetArticleConfiguration(skuConfiguration)) {
+        return false;
+    }
+    ::ArticleSKU sku = ArticleSKU();
+    sku.SetSKUConfiguration(skuConfiguration);
+    return SetArticleSKU(std::move(sku));
+}
+
+bool ArticleInstance::SetOptionSKU(const std::optional<std::string>& skuConfiguration,
+                                   const std::optional<std::string>& optionGroupID,
+                                   std::optional<std::string> skuOption) {
+    if (!skuConfiguration || !optionGroupID || !_articleConfigurationGroup) {
+        return false;
+    }
+    const auto configuration =
+        _articleConfigurationGroup->GetArticleConfiguration(skuConfiguration);
+    if (!configuration || !configuration->GetArticleConfigurationOptionGroup(optionGroupID)) {
+        return false;
+    }
+    ::ArticleSKU sku = ArticleSKU();
+    sku.SetSKUConfiguration(skuConfiguration);
+    sku.SetOptionSKU(optionGroupID, std::move(skuOption));
+    return SetArticleSKU(std::move(sku));
+}
+
+::ArticleSKU ArticleInstance::ArticleSKU() const {
+    ::ArticleSKU sku;
+    if (_articleConfigurationCurrent) {
+        sku.SetSKUConfiguration(_articleConfigurationCurrent->SKUConfiguration());
+    }
+    for (const auto& option : ArticleInstanceOptions()) {
+        sku.ConfigurationOptionsSKUs().Set(option->ID(), option->SKU());
+    }
+    return sku;
+}
+
+::ArticleSKU ArticleInstance::ArticleSKUSorted() const {
+    ::ArticleSKU sku = ArticleSKU();
+    if (_articleConfigurationCurrent) {
+        sku.SetConfigurationOptionsSKUsSortOrder(SortOrderOf(*_articleConfigurationCurrent));
+    }
+    return sku;
+}
+
+ArticleSKUReference ArticleInstance::ArticleSKUExtended() const {
+    ArticleSKUReference reference;
+    reference.SetArticleConfiguration(_articleConfigurationCurrent);
+    for (const auto& option : ArticleInstanceOptions()) {
+        reference.SetOption(option->ID(), option->ConfigurationOptionCurrent());
+    }
+    return reference;
+}
+
+ArticleSKUReference ArticleInstance::ArticleSKUExtendedSorted() const {
+    ArticleSKUReference reference = ArticleSKUExtended();
+    if (_articleConfigurationCurrent) {
+        reference.SetConfigurationOptionsSKUsSortOrder(SortOrderOf(*_articleConfigurationCurrent));
+    }
+    return reference;
+}
+
+bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
+    // The diagnostic texts are only built when someone can read them: this is the hot path of
+    // every menu click.
+    const bool logging = engine::log::isEnabled();
+    if (logging) {
+        engine::log::info("[ArticleInstance] ArticleSKU set: " + articleSKU.PrintString(), this);
+    }
+    if (!_articleConfigurationGroup) {
+        engine::log::warning("[ArticleInstance] ArticleSKU set rejected: the instance has no "
+                             "configuration group yet. Article: " +
+                                 ArticleName(Article),
+                             this);
+        return false;
+    }
+    // Validation needs the configuration the value names; without one the value is refused
+    // before anything changes, so the change counter stays balanced.
+    const auto configuration =
+        _articleConfigurationGroup->GetArticleConfiguration(articleSKU.SKUConfiguration());
+    if (!configuration) {
+        engine::log::warning("[ArticleInstance] ArticleSKU set rejected: the configuration SKU " +
+                                 (articleSKU.SKUConfiguration()
+                                      ? "\"" + *articleSKU.SKUConfiguration() + "\""
+                                      : std::string("null")) +
+                                 " names no configuration of the article " + ArticleName(Article) +
+                                 ". SKU: " + articleSKU.SKU(),
+                             this);
+        return false;
+    }
+
+    // A listener may destroy the instance; the lifeline tells without touching freed memory.
+    const std::shared_ptr<engine::detail::Lifeline> lifeline = this->lifeline();
+    ++_iChangeRequestCounter;
+    const std::uint64_t serial = ++_iChangeSerial;
+    const State before = State::GetArticleInstanceConfiguration(*this);
+
+    SetArticleConfigurationCurrent(configuration);
+    if (!IsAlive(lifeline)) {
+        return true;
+    }
+    // A change started by a listener works from newer state and intent than this one; once one
+    // has run, this change applies nothing more of its own.
+    if (_iChangeSerial == serial) {
+        const State valid = GetValidInstanceConfigurationState(articleSKU);
+        for (const auto& option : ArticleInstanceOptions()) {
+            const std::shared_ptr<ArticleConfigurationOption>* choice =
+                valid.OptionStates().Find(option.get());
+            if (!choice || option->_articleConfigurationOptionCurrent == *choice) {
+                continue;
+            }
+            const bool availabilityChanged = State::AvailabilityChanged(
+                option->_articleConfigurationOptionCurrent.get(), choice->get());
+            option->_articleConfigurationOptionCurrent = *choice;
+            option->InvokeOnSKUChanged();
+            if (!IsAlive(lifeline)) {
+                return true;
+            }
+            if (_iChangeSerial != serial) {
+                break;
+            }
+            if (availabilityChanged) {
+                option->InvokeOnAvailableOptionsChanged();
+                if (!IsAlive(lifeline)) {
+                    return true;
+                }
+                if (_iChangeSerial != serial) {
+                    break;
+                }
+            }
+        }
+    }
+
+    const int depth = _iChangeRequestCounter--;
+    if (depth == 1 && !AnnounceChanges(before)) {
+        return true;
+    }
+
+    if (logging && engine::log::isEnabled()) {
+        engine::log::info("[ArticleInstance] ArticleSKU set done: " + ArticleSKU().PrintString(),
+                          this);
+        engine::log::info("[ArticleInstance] DebugArticle: " + ToString(), this);
+    }
+    return true;
+}
+
+void ArticleInstance::SetArticleConfigurationCurrent(
+    const std::shared_ptr<::ArticleConfiguration>& configuration) {
+    if (!configuration || configuration == _articleConfigurationCurrent ||
+        !_articleConfigurationGroup ||
+        !_articleConfigurationGroup->ContainsArticleConfiguration(configuration)) {
+        return;
+    }
+    _articleConfigurationCurrent = configuration;
+    _onConfigurationChanged.invoke(
+        ArticleInstanceConfigurationChangedArgument(this, _articleConfigurationCurrent));
+}
+
+bool ArticleInstance::AnnounceChanges(const ArticleInstanceConfigurationState& before) {
+    const std::shared_ptr<engine::detail::Lifeline> lifeline = this->lifeline();
+    const State now = State::GetArticleInstanceConfiguration(*this);
+    if (now.ConfigurationState() != before.ConfigurationState()) {
+        _onConfigurationChangedPost.invoke(
+            ArticleInstanceConfigurationChangedArgument(this, _articleConfigurationCurrent));
+        if (!IsAlive(lifeline)) {
+            return false;
+        }
+    }
+    for (const auto& result : State::GetArticleConfgurationOptionsChanged(now, before)) {
+        const ArticleInstanceOption* option = result.ArticleInstanceOption();
+        if (result.OptionsAvailableChanged()) {
+            option->InvokeOnAvailableOptionsChanged();
+            if (!IsAlive(lifeline)) {
+                return false;
+            }
+        }
+        if (result.OptionCurrentChanged()) {
+            option->InvokeOnSKUChanged();
+            if (!IsAlive(lifeline)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+ArticleInstanceConfigurationState
+ArticleInstance::GetValidInstanceConfigurationState(::ArticleSKU& articleSKU) {
+    State state = State::GetArticleInstanceConfiguration(*this);
+    const auto configuration =
+        _articleConfigurationGroup
+            ? _articleConfigurationGroup->GetArticleConfiguration(articleSKU.SKUConfiguration())
+            : nullptr;
+    if (!configuration) {
+        engine::log::error("[ArticleInstance] GetValidInstanceConfigurationState: the "
+                           "configuration SKU names no configuration of the article " +
+                               ArticleName(Article),
+                           this);
+        return state;
+    }
+
+    const OptionList& options = ArticleInstanceOptions();
+    const std::size_t n = configuration->ArticelConfigurationOptionGroups().size();
+    const std::size_t passLimit = n * n;
+    std::vector<std::string> seen;
+
+    // Visits one working option: records its valid choice and writes it into the SKU. True when
+    // the option text (then in text) differs from the text at the start of the pass. The text is
+    // only rebuilt when the map changed, since it is a function of the map.
+    std::string text;
+    const auto visit = [&](const ArticleInstanceOption& option, const std::string& passText) {
+        const std::string& groupID = option.ID();
+        auto choice = ChooseOption(*configuration, groupID, articleSKU,
+                                   articleSKU.ConfigurationOptionsSKUs().Find(groupID));
+        const bool mapChanged = WriteChoice(articleSKU, groupID, choice);
+        state.SetOptionState(&option, std::move(choice));
+        if (!mapChanged) {
+            return false;
+        }
+        text = articleSKU.SKUOptions();
+        return text != passText;
+    };
+
+    std::string passText = articleSKU.SKUOptions();
+    std::size_t stoppedAt = options.size(); // the option whose change ended the last pass
+    for (std::size_t pass = 0;; ++pass) {
+        stoppedAt = options.size();
+        for (std::size_t k = 0; k < options.size(); ++k) {
+            if (visit(*options[k], passText)) {
+                stoppedAt = k;
+                break;
+            }
+        }
+        if (stoppedAt == options.size()) {
+            return state; // a full pass changed nothing: settled
+        }
+        const bool loop = std::find(seen.begin(), seen.end(), text) != seen.end();
+        if (loop) {
+            engine::log::warning(
+                "[ArticleInstance] GetValidInstanceConfigurationState: Loop detected.", this);
+        }
+        seen.push_back(text);
+        if (loop || pass >= passLimit) {
+            break;
+        }
+        passText = text;
+    }
+
+    // Cut off: the options after the last change would keep a choice from before this change,
+    // possibly one of another configuration. Visit them once more, without restarting.
+    for (std::size_t k = stoppedAt + 1; k < options.size(); ++k) {
+        visit(*options[k], passText);
+    }
+    return state;
+}
+
+float ArticleInstance::Price() const {
+    if (!_articleConfigurationCurrent) {
+        engine::log::warning("[ArticleInstance] Price: no current configuration. Article: " +
+                                 ArticleName(Article),
+                             this);
+        return 0.0f;
+    }
+    float price = _articleConfigurationCurrent->Price();
+    for (const auto& option : ArticleInstanceOptions()) {
+        if (const auto& current = option->ConfigurationOptionCurrent()) {
+            price += current->Price();
+        }
+    }
+    return price;
+}
+
+std::optional<std::string> ArticleInstance::ShopURL() const {
+    engine::log::warning("Article Instance get ShopURL", this);
+    Brenvik::Zelvar::InsertionOrderedMap<int> countURLs;
+    std::optional<std::string> suffix;
+    for (const auto& option : ArticleInstanceOptions()) {
+        const auto& current = option->ConfigurationOptionCurrent();
+        if (!current || !current->ShopURL() || current->ShopURL()->empty()) {
+            continue;
+        }
+        const std::string& address = *current->ShopURL();
+        engine::log::warning("For each Loop iteration start " + std::to_string(countURLs.Count()),
+                             this);
+        engine::log::warning("Article Instance Options TMP " + option->SKU().value_or(""), this);
+        if (address.find('$') != std::string::npos) {
+            engine::log::warning("Shop URL with $ detected !!!", this);
+            suffix = address.substr(1);
+        } else if (countURLs.Empty()) {
+            engine::log::warning("Initial add to countURLS " + address, this);
+            countURLs.Set(address, 1);
+        } else if (int* count = countURLs.Find(address)) {
+            engine::log::warning("Added 1 to count of  " + address, this);
+            ++*count;
+        } else {
+            engine::log::warning("Added a new Key to countURLs " + address, this);
+            countURLs.Set(address, 1);
+        }
+    }
+
+    std::optional<std::string> chosen;
+    int highest = 0;
+    for (const auto& [address, count] : countURLs) {
+        engine::log::warning("Key: {0}, Value: {1} " + address + " + " + std::to_string(count),
+                             this);
+        if (!chosen || count > highest) {
+            chosen = address;
+            highest = count;
+        }
+    }
+    engine::log::warning("mostPlausibleShopURL = " + chosen.value_or(""), this);
+    if (!suffix) {
+        return chosen;
+    }
+    std::string combined = chosen.value_or("") + *suffix;
+    engine::log::warning("Combined Shop URL  = " + combined, this);
+    return combined;
+}
+
+// ---- events and lifecycle
+
+ArticleInstance::Listeners
+ArticleInstance::AddListener(ConfigurationListener onConfigurationChanged,
+                             OptionListener onOptionChanged, DestroyListener onDestroyed) {
+    Listeners listeners;
+    if (onConfigurationChanged) {
+        listeners.configurationChanged =
+            _onConfigurationChanged.addListener(std::move(onConfigurationChanged));
+    }
+    if (onOptionChanged) {
+        for (const auto& option : ArticleInstanceOptions()) {
+            listeners.optionChanged.emplace_back(
+                option.get(), option->OnSKUChanged().addListener(onOptionChanged));
+        }
+    }
+    if (onDestroyed) {
+        listeners.destroyed = OnDestroyArticle.addListener(std::move(onDestroyed));
+    }
+    return listeners;
+}
+
+void ArticleInstance::RemoveListener(const Listeners& listeners) {
+    if (listeners.configurationChanged != 0) {
+        _onConfigurationChanged.removeListener(listeners.configurationChanged);
+    }
+    for (const auto& [option, id] : listeners.optionChanged) {
+        // Only options that are still this instance's working options.
+        for (const auto& working : ArticleInstanceOptions()) {
+            if (working.get() == option) {
+                working->OnSKUChanged().removeListener(id);
+                break;
+            }
+        }
+    }
+    if (listeners.destroyed != 0) {
+        OnDestroyArticle.removeListener(listeners.destroyed);
+    }
+}
+
+void ArticleInstance::ArticlePlacedFirstTime() {
+    ArticlePlaced.invoke(*this);
+}
+
+engine::Transform& ArticleInstance::CachedTransform() const {
+    return transform();
+}
+
+void ArticleInstance::onDestroy() {
+    OnDestroyArticle.invoke(*this);
+    ArticleRemoved.invoke(*this);
+}
+
+std::string ArticleInstance::ToString() const {
+    std::string text = "Article: " + ArticleName(Article) + "\n\n";
+    text += "Configuration Hash: " +
+            (_articleConfigurationGroup
+                 ? std::to_string(_articleConfigurationGroup->ConfigurationHash())
+                 : std::string("null")) +
+            "\n";
+    text += "Configuration: " +
+            (_articleConfigurationCurrent
+                 ? _articleConfigurationCurrent->SKUConfiguration().value_or("null")
+                 : std::string("null")) +
+            "\n";
+    text += "\tOptionGroups:\n";
+    if (_articleConfigurationCurrent) {
+        for (const auto& group : _articleConfigurationCurrent->ArticelConfigurationOptionGroups()) {
+            text +=
+                "\t\t" + (group ? group->IDName().value_or("null") : std::string("null")) + "\n";
+        }
+    }
+    text += "\n";
+    text += "Options:\n";
+    for (const auto& option : ArticleInstanceOptions()) {
+        text += option->ID() + "\n";
+        text += "\tAvailable:\n";
+        text += option->Available() ? "\t\tTrue\n" : "\t\tFalse\n";
+        text += "\tcurrent configuration option:\n";
+        if (const auto& current = option->ConfigurationOptionCurrent()) {
+            text += "\t\t" + current->ToString() + "\n";
+            text += "\tConfigurationOptionsAvailable: \n";
+            for (const auto& available : option->ConfigurationOptionsAvailable()) {
+                text += "\t\t" + (available ? available->ToString() : std::string("null")) + "\n";
+            }
+            text += "\tConfigurationOptionsUnavailable: \n";
+            for (const auto& unavailable : option->ConfigurationOptionsUnavailable()) {
+                text +=
+                    "\t\t" + (unavailable ? unavailable->ToString() : std::string("null")) + "\n";
+            }
+        } else {
+            text += "\t\tnull\n";
+        }
+        text += "\n";
+    }
+    return text;
+}

@@ -1,0 +1,54 @@
+#include "Zelvar/ArticleInstanceConfigurationState.h"
+
+#include "Zelvar/ArticleConfigurationOption.h"
+#include "Zelvar/ArticleInstance.h"
+
+ArticleInstanceConfigurationState
+ArticleInstanceConfigurationState::GetArticleInstanceConfiguration(
+    const ArticleInstance& articleInstance) {
+    ArticleInstanceConfigurationState state;
+    state._configuration = articleInstance.ArticleConfigurationCurrent();
+    for (const auto& option : articleInstance.ArticleInstanceOptions()) {
+        state.SetOptionState(option.get(), option->ConfigurationOptionCurrent());
+    }
+    return state;
+}
+
+void ArticleInstanceConfigurationState::SetOptionState(
+    const ArticleInstanceOption* instanceOption,
+    std::shared_ptr<ArticleConfigurationOption> option) {
+    if (!instanceOption) {
+        return;
+    }
+    _options.Set(instanceOption, std::move(option));
+}
+
+bool ArticleInstanceConfigurationState::AvailabilityChanged(const ArticleConfigurationOption* a,
+                                                            const ArticleConfigurationOption* b) {
+    if (!a || !b) {
+        return (a == nullptr) != (b == nullptr);
+    }
+    if (a == b) {
+        return false;
+    }
+    return a->ArticleConfigurationOptionCollection() != b->ArticleConfigurationOptionCollection();
+}
+
+ArticleInstanceConfigurationState::ChangeResults
+ArticleInstanceConfigurationState::GetArticleConfgurationOptionsChanged(
+    const ArticleInstanceConfigurationState& state,
+    const ArticleInstanceConfigurationState& compareTo) {
+    ChangeResults results;
+    results.reserve(state._options.Count());
+    for (const auto& [instanceOption, option] : state._options) {
+        const std::shared_ptr<ArticleConfigurationOption>* other =
+            compareTo._options.Find(instanceOption);
+        if (!other) {
+            results.emplace_back(instanceOption, true, false);
+            continue;
+        }
+        results.emplace_back(instanceOption, option != *other,
+                             AvailabilityChanged(option.get(), other->get()));
+    }
+    return results;
+}
