@@ -137,7 +137,9 @@ FilterExpressionParser::Parse(std::optional<std::string_view> expression, std::s
         return {};
     }
     const std::string_view text = *expression;
-    const std::string prefix = "[" + std::string(logName) + "] ";
+    std::string prefix = "[";
+    prefix += logName;
+    prefix += "] ";
     if (text.size() > kMaxLength) {
         engine::log::error(prefix + "Expression too long, not compiled: " +
                            std::to_string(text.size()) + " characters, at most " +

@@ -273,9 +273,9 @@ TEST(StringFilterExpressionBuilder, CompilesUpToTheNestingLimitAndRefusesDeeper)
     EXPECT_TRUE(chain.Match("a"));
     EXPECT_TRUE(log.entries().empty()) << log.dump();
 
-    for (const std::string& tooDeep :
-         {Repeat("!", kMax) + "a", Repeat("x|", kMax) + "a",
-          Repeat("(x&", kMax) + "x" + Repeat(")", kMax), Repeat("!(", 15'000) + Repeat(")", 15'000)}) {
+    for (const std::string& tooDeep : {Repeat("!", kMax) + "a", Repeat("x|", kMax) + "a",
+                                       Repeat("(x&", kMax) + "x" + Repeat(")", kMax),
+                                       Repeat("!(", 15'000) + Repeat(")", 15'000)}) {
         log.clear();
         EXPECT_EQ(StringFilterExpressionBuilder::GetExpression(tooDeep), nullptr);
         EXPECT_EQ(log.count(engine::LogLevel::Error, "nested deeper than 1000 levels"), 1)
