@@ -16,7 +16,8 @@ if(EMSCRIPTEN)
     # transfer); WebAssembly needs the tail-call feature for that (node 20 and current browsers
     # have it).
     target_compile_options(zelvar_thirdparty INTERFACE -fexceptions -mtail-call)
-    target_link_options(zelvar_thirdparty INTERFACE -fexceptions -mtail-call)
+    # The default 16 MB heap without growth is too small for real catalogues.
+    target_link_options(zelvar_thirdparty INTERFACE -fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
 else()
     find_package(nlohmann_json 3.10 REQUIRED)
     find_package(glm REQUIRED)
