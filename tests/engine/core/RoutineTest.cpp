@@ -164,6 +164,20 @@ TEST_F(Routines, NestedRoutineReturnsItsResultToTheParent) {
     EXPECT_EQ(journal.take(), (Lines{"done@2"}));
 }
 
+Routine<int> immediate(int v) {
+    co_return v;
+}
+
+TEST_F(Routines, ManyNestedRoutinesThatEndAtOnceDoNotGrowTheStack) {
+    long long sum = 0;
+    host.startRoutine([](long long& sum) -> Routine<> {
+        for (int i = 0; i < 200'000; ++i) {
+            sum += co_await immediate(1);
+        }
+    }(sum));
+    EXPECT_EQ(sum, 200'000);
+}
+
 TEST_F(Routines, ExceptionInANestedRoutineEndsTheWholeRoutineWithOneError) {
     CapturingLogSink logSink;
     bool childFreed = false;

@@ -61,6 +61,9 @@ struct PromiseBase {
     RoutineState* root = nullptr;
     coro::coroutine_handle<> continuation; // the awaiting parent, empty for a top-level routine
     std::exception_ptr exception;
+    // True while the parent runs this routine from inside its co_await: when it ends then, the
+    // parent simply carries on instead of being resumed from here.
+    bool runningInline = false;
     bool isTopLevel() const { return !continuation; }
 };
 
@@ -77,7 +80,9 @@ struct FinalAwaiter {
     coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> handle) noexcept {
         PromiseBase& promise = handle.promise();
         if (promise.continuation) {
-            return promise.continuation; // resume the parent at once
+            // Ended inside the parent's co_await: return to it. Ended after a wait: resume the
+            // parent at once.
+            return promise.runningInline ? coro::noop_coroutine() : promise.continuation;
         }
         onTopLevelFinished(promise);
         return coro::noop_coroutine();
@@ -125,13 +130,20 @@ public:
     // Hands the coroutine over to a scheduler.
     Handle release() { return std::exchange(m_handle, {}); }
 
-    // Awaiting a routine from another routine runs it as part of the awaiting one.
+    // Awaiting a routine from another routine runs it as part of the awaiting one. It runs here,
+    // not by handing control over, so that a loop over routines that end at once does not need
+    // the compiler to turn each hand-over into a tail call (debug and web builds do not); the
+    // parent only suspends when the nested routine waits.
     bool await_ready() const noexcept { return !m_handle || m_handle.done(); }
     template <class P>
-    coro::coroutine_handle<> await_suspend(coro::coroutine_handle<P> parent) noexcept {
-        m_handle.promise().root = parent.promise().root;
-        m_handle.promise().continuation = parent;
-        return m_handle;
+    bool await_suspend(coro::coroutine_handle<P> parent) noexcept {
+        auto& nested = m_handle.promise();
+        nested.root = parent.promise().root;
+        nested.continuation = parent;
+        nested.runningInline = true;
+        m_handle.resume();
+        nested.runningInline = false;
+        return !m_handle.done();
     }
     T await_resume() {
         if (!m_handle) {
