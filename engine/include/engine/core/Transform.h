@@ -67,7 +67,8 @@ public:
     bool isChildOf(const Transform& ancestor) const;
 
     // Changes the parent (nullptr: to the scene root). With keepWorldPose the object stays where
-    // it is in the world; otherwise its local values are kept. Refuses cycles.
+    // it is in the world; otherwise its local values are kept. Refuses cycles, and moves into or
+    // out of a tree that is being destroyed.
     bool setParent(Transform* parent, bool keepWorldPose = true);
     int siblingIndex() const;
     void setSiblingIndex(int index);
