@@ -1,5 +1,6 @@
 #include "engine/core/Transform.h"
 
+#include "engine/core/EulerAngles.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -10,51 +11,13 @@
 #include <glm/gtx/matrix_decompose.hpp>
 
 namespace engine {
-namespace {
-
-glm::quat eulerToQuat(const glm::vec3& degrees) {
-    const glm::vec3 r = glm::radians(degrees);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return qy * qx * qz; // z first, then x, then y
-}
-
-// Into [0, 360): a tiny negative angle would otherwise round up to 360.
-float wrapDegrees(float degrees) {
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees < 0.0f) {
-        degrees += 360.0f;
-    }
-    return degrees >= 360.0f ? 0.0f : degrees;
-}
-
-glm::vec3 quatToEuler(const glm::quat& q) {
-    // Inverse of eulerToQuat (y * x * z): read the rotation matrix.
-    const glm::mat3 m = glm::mat3_cast(q);
-    const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
-    float x = std::asin(sinX);
-    float y;
-    float z;
-    if (std::abs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
-    }
-    return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)),
-            wrapDegrees(glm::degrees(z))};
-}
-
-} // namespace
 
 glm::vec3 Transform::localEulerAngles() const {
-    return quatToEuler(m_localRotation);
+    return quatToEulerDegrees(m_localRotation);
 }
 
 void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
-    m_localRotation = eulerToQuat(degrees);
+    m_localRotation = eulerDegreesToQuat(degrees);
 }
 
 glm::mat4 Transform::localMatrix() const {
@@ -111,7 +74,7 @@ glm::vec3 Transform::right() const {
 }
 
 void Transform::rotate(const glm::vec3& eulerDegrees) {
-    m_localRotation = glm::normalize(m_localRotation * eulerToQuat(eulerDegrees));
+    m_localRotation = glm::normalize(m_localRotation * eulerDegreesToQuat(eulerDegrees));
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {

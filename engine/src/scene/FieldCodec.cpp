@@ -51,38 +51,6 @@ std::optional<glm::vec4> parseHexColour(std::string_view text) {
     return colour;
 }
 
-glm::quat eulerDegreesToQuat(const glm::vec3& degrees) {
-    const glm::vec3 r = glm::radians(degrees);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
-    return qy * qx * qz; // z first, then x, then y
-}
-
-namespace {
-float wrapDegrees(float degrees) {
-    degrees = std::fmod(degrees, 360.0f);
-    return degrees < 0.0f ? degrees + 360.0f : degrees;
-}
-} // namespace
-
-glm::vec3 quatToEulerDegrees(const glm::quat& q) {
-    const glm::mat3 m = glm::mat3_cast(q);
-    const float sinX = std::clamp(-m[2][1], -1.0f, 1.0f);
-    const float x = std::asin(sinX);
-    float y;
-    float z;
-    if (std::abs(sinX) < 0.9999f) {
-        y = std::atan2(m[2][0], m[2][2]);
-        z = std::atan2(m[0][1], m[1][1]);
-    } else {
-        y = std::atan2(-m[0][2], m[0][0]);
-        z = 0.0f;
-    }
-    return {wrapDegrees(glm::degrees(x)), wrapDegrees(glm::degrees(y)),
-            wrapDegrees(glm::degrees(z))};
-}
-
 bool readInteger(const JsonTree& json, long long& out, long long min, unsigned long long max,
                  ReadContext& context) {
     if (json.is_number_unsigned()) {

@@ -179,9 +179,9 @@ TEST(FieldCodec, QuaternionEulerMatchesTransform) {
                                 {0, 0, 60}, {10, 200, 300}, {89, 10, 20}};
     for (const glm::vec3& degrees : angles) {
         transform.setLocalEulerAngles(degrees);
-        const glm::quat fromCodec = detail::eulerDegreesToQuat(degrees);
+        const glm::quat fromCodec = engine::eulerDegreesToQuat(degrees);
         EXPECT_NEAR(std::abs(glm::dot(fromCodec, transform.localRotation())), 1.0f, 1e-5f);
-        const glm::vec3 back = detail::quatToEulerDegrees(transform.localRotation());
+        const glm::vec3 back = engine::quatToEulerDegrees(transform.localRotation());
         const glm::vec3 expected = transform.localEulerAngles();
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(back[i], expected[i], 1e-3f);

@@ -22,6 +22,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Enum.h"
+#include "engine/core/EulerAngles.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/TypeName.h"
@@ -61,10 +62,6 @@ inline double jsonFloat(double value) {
 
 // "#RRGGBB" or "#RRGGBBAA" as linear 0..1 channels; none when the text is not such a colour.
 std::optional<glm::vec4> parseHexColour(std::string_view text);
-
-// Euler degrees applied z, then x, then y: the convention of Transform::setLocalEulerAngles.
-glm::quat eulerDegreesToQuat(const glm::vec3& degrees);
-glm::vec3 quatToEulerDegrees(const glm::quat& rotation);
 
 bool readInteger(const JsonTree& json, long long& out, long long min, unsigned long long max,
                  ReadContext& context);
@@ -199,7 +196,7 @@ struct FieldCodec<glm::qua<float, Q>> {
             if (!FieldCodec<glm::vec3>::read(json, degrees, context)) {
                 return false;
             }
-            value = Quat(detail::eulerDegreesToQuat(degrees));
+            value = Quat(eulerDegreesToQuat(degrees));
             return true;
         }
         if (json.is_array() && json.size() == 4) {
@@ -220,7 +217,7 @@ struct FieldCodec<glm::qua<float, Q>> {
         return false;
     }
     static JsonTree write(const Quat& value, WriteContext& context) {
-        return FieldCodec<glm::vec3>::write(detail::quatToEulerDegrees(glm::quat(value)), context);
+        return FieldCodec<glm::vec3>::write(quatToEulerDegrees(glm::quat(value)), context);
     }
 };
 
