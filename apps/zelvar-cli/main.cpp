@@ -1,0 +1,403 @@
+// zelvar-cli: the article author's tool. It checks an article's configuration documents, shows
+// the SKU an article instance arrives at for a set of choices, and exports every SKU the article
+// accepts. It only reads files and wires the pieces in src/ together.
+
+#include "Zelvar/ArticleConfiguration.h"
+#include "Zelvar/ArticleConfigurationGroup.h"
+#include "Zelvar/ArticleInstance.h"
+#include "Zelvar/ArticleInstanceConfigWalk.h"
+#include "Zelvar/ArticleInstanceSummary.h"
+#include "Zelvar/ArticlePrefab/ArticleConfigChecker.h"
+#include "Zelvar/ArticlePrefab/ArticlePrefabConfigData.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Brenvik::Zelvar::ArticlePrefab::ArticleConfigChecker;
+using Brenvik::Zelvar::ArticlePrefab::ArticleConfigProblem;
+using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
+
+constexpr int kExitOK = 0;
+constexpr int kExitProblems = 1;
+constexpr int kExitUsage = 2; // bad arguments, or input that could not be read
+
+constexpr std::uint64_t kDefaultLimit = 100'000'000;
+
+void PrintUsage(std::FILE* out) {
+    std::fputs(
+        "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json [OPTIONS]\n"
+        "\n"
+        "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
+        "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
+        "\n"
+        "commands:\n"
+        "  check    convert the article, print an outline of it and every problem found\n"
+        "           (exit 0: clean, 1: problems found)\n"
+        "  sku      choose options as a menu would and print the resulting state as JSON:\n"
+        "             --configuration SKU        switch to this configuration first\n"
+        "             --set GROUP=OPTIONSKU      choose an option; repeatable, applied in order\n"
+        "           (exit 1 when a request was ignored or the instance chose another option)\n"
+        "  export   print every SKU the article accepts, one per line, sorted per configuration\n"
+        "             --limit N    refuse articles with more than N combinations (default\n"
+        "                          100000000)\n"
+        "\n"
+        "options for every command:\n"
+        "  --verbose   also show the engine's information lines (standard error)\n"
+        "  --help      show this text\n"
+        "\n"
+        "exit status 2: bad arguments, or a document that could not be read.\n",
+        out);
+}
+
+// Engine log lines go to standard error: warnings and errors, or everything with --verbose. A
+// line repeated many times in a row (as a validation warning can be, once per combination
+// during an export) is printed once with its count.
+class StderrLogSink final : public engine::LogSink {
+public:
+    explicit StderrLogSink(bool verbose) : m_verbose(verbose) {
+        m_consoleWasEnabled = engine::log::isConsoleEnabled();
+        engine::log::setConsoleEnabled(false);
+        engine::log::addSink(this);
+    }
+    ~StderrLogSink() override {
+        Flush();
+        engine::log::removeSink(this);
+        engine::log::setConsoleEnabled(m_consoleWasEnabled);
+    }
+
+    void write(const engine::LogEntry& entry) override {
+        if (!m_verbose && entry.level == engine::LogLevel::Info) {
+            return;
+        }
+        if (entry.level == m_lastLevel && entry.message == m_last) {
+            ++m_repeats;
+            return;
+        }
+        Flush();
+        std::fprintf(stderr, "%s: %s\n", engine::log::levelName(entry.level),
+                     entry.message.c_str());
+        m_last = entry.message;
+        m_lastLevel = entry.level;
+    }
+
+    void Flush() {
+        if (m_repeats > 0) {
+            std::fprintf(stderr, "(the line above %llu more time%s)\n",
+                         static_cast<unsigned long long>(m_repeats), m_repeats == 1 ? "" : "s");
+        }
+        m_repeats = 0;
+    }
+
+private:
+    bool m_verbose = false;
+    bool m_consoleWasEnabled = true;
+    std::string m_last;
+    engine::LogLevel m_lastLevel = engine::LogLevel::Info;
+    std::uint64_t m_repeats = 0;
+};
+
+struct Arguments {
+    std::string command;
+    std::string configPath;
+    std::string customPath;
+    std::optional<std::string> configuration;
+    std::vector<std::pair<std::string, std::string>> sets;
+    std::uint64_t limit = kDefaultLimit;
+    bool limitGiven = false;
+    bool verbose = false;
+    bool help = false;
+};
+
+bool ParseUnsigned(std::string_view text, std::uint64_t& value) {
+    if (text.empty() || text.size() > 19) {
+        return false;
+    }
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    return true;
+}
+
+// Fills the arguments; on a mistake prints what is wrong and returns false.
+bool ParseArguments(int argc, char** argv, Arguments& arguments) {
+    std::vector<std::string> positional;
+    auto fail = [](const std::string& message) {
+        std::fprintf(stderr, "zelvar-cli: %s (see zelvar-cli --help)\n", message.c_str());
+        return false;
+    };
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument = argv[i];
+        auto value = [&](std::string& into) {
+            if (i + 1 >= argc) {
+                return false;
+            }
+            into = argv[++i];
+            return true;
+        };
+        if (argument == "--help" || argument == "-h") {
+            arguments.help = true;
+        } else if (argument == "--verbose") {
+            arguments.verbose = true;
+        } else if (argument == "--configuration") {
+            std::string sku;
+            if (!value(sku)) {
+                return fail("--configuration needs a configuration SKU");
+            }
+            arguments.configuration = std::move(sku);
+        } else if (argument == "--set") {
+            std::string assignment;
+            if (!value(assignment)) {
+                return fail("--set needs GROUP=OPTIONSKU");
+            }
+            const auto equals = assignment.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                return fail("--set needs GROUP=OPTIONSKU, not \"" + assignment + "\"");
+            }
+            arguments.sets.emplace_back(assignment.substr(0, equals),
+                                        assignment.substr(equals + 1));
+        } else if (argument == "--limit") {
+            std::string number;
+            if (!value(number) || !ParseUnsigned(number, arguments.limit)) {
+                return fail("--limit needs a whole number of combinations");
+            }
+            arguments.limitGiven = true;
+        } else if (argument.starts_with("--")) {
+            return fail("unknown option " + std::string(argument));
+        } else {
+            positional.emplace_back(argument);
+        }
+    }
+    if (arguments.help) {
+        return true;
+    }
+    if (positional.empty()) {
+        return fail("no command");
+    }
+    arguments.command = positional[0];
+    if (arguments.command != "check" && arguments.command != "sku" &&
+        arguments.command != "export") {
+        return fail("unknown command \"" + arguments.command + "\"");
+    }
+    if (positional.size() != 3) {
+        return fail(arguments.command + " needs CONFIG.json and CUSTOM.json");
+    }
+    arguments.configPath = positional[1];
+    arguments.customPath = positional[2];
+    if (arguments.command != "sku" && (arguments.configuration || !arguments.sets.empty())) {
+        return fail("--configuration and --set belong to the sku command");
+    }
+    if (arguments.command != "export" && arguments.limitGiven) {
+        return fail("--limit belongs to the export command");
+    }
+    return true;
+}
+
+struct Documents {
+    std::string config;
+    std::string custom;
+};
+
+// Reads both documents; on failure prints why and returns false.
+bool ReadDocuments(const Arguments& arguments, Documents& documents) {
+    const auto config = engine::files::readText(arguments.configPath);
+    const auto custom = engine::files::readText(arguments.customPath);
+    if (!config) {
+        std::fprintf(stderr, "zelvar-cli: %s\n", config.error.c_str());
+    }
+    if (!custom) {
+        std::fprintf(stderr, "zelvar-cli: %s\n", custom.error.c_str());
+    }
+    if (!config || !custom) {
+        return false;
+    }
+    documents.config = config.value;
+    documents.custom = custom.value;
+    return true;
+}
+
+int RunCheck(const Arguments& arguments, const Documents& documents) {
+    const auto report = ArticleConfigChecker::Check(documents.config, arguments.configPath,
+                                                    documents.custom, arguments.customPath);
+    if (report.group) {
+        std::fputs(ArticleConfigChecker::Outline(*report.group).c_str(), stdout);
+    }
+    for (const ArticleConfigProblem& problem : report.problems) {
+        std::printf("%s\n", problem.ToString().c_str());
+    }
+    const int errors = report.Count(ArticleConfigProblem::ESeverity::Error);
+    const int warnings = report.Count(ArticleConfigProblem::ESeverity::Warning);
+    if (report.Clean()) {
+        std::printf("no problems found\n");
+        return kExitOK;
+    }
+    std::printf("%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s", warnings,
+                warnings == 1 ? "" : "s");
+    return kExitProblems;
+}
+
+// The converted article, or null after printing why it cannot be used.
+std::shared_ptr<ArticleConfigurationGroup> Convert(const Arguments& arguments,
+                                                   const Documents& documents) {
+    ArticlePrefabConfigData data;
+    const auto configError = data.SetJSONData(documents.config);
+    const auto customError = data.SetJSONDataCustom(documents.custom);
+    if (configError || customError) {
+        std::fprintf(stderr, "zelvar-cli: %s is not valid JSON: %s\n",
+                     (configError ? arguments.configPath : arguments.customPath).c_str(),
+                     (configError ? configError : customError)->message.c_str());
+        return nullptr;
+    }
+    std::string failure;
+    auto group = data.ConvertConfigData(&failure);
+    if (!group) {
+        std::fprintf(stderr, "zelvar-cli: the article does not convert: %s\n", failure.c_str());
+        return nullptr;
+    }
+    if (group->ArticleConfigurations().empty()) {
+        std::fprintf(stderr, "zelvar-cli: the article has no configurations\n");
+        return nullptr;
+    }
+    return group;
+}
+
+// An instance that tracks every option group of the article, initialised with it.
+ArticleInstance& CreateInstance(engine::World& world,
+                                const std::shared_ptr<ArticleConfigurationGroup>& group) {
+    auto& instance = world.createObject("article").addComponent<ArticleInstance>();
+    instance.SetArticleInstanceOptionsInit(
+        ArticleInstance::ArticleInstanceOptionsForAllGroups(*group));
+    instance.SetArticleConfigurationGroup(group);
+    return instance;
+}
+
+int RunSKU(const Arguments& arguments, const Documents& documents) {
+    const auto group = Convert(arguments, documents);
+    if (!group) {
+        return kExitProblems;
+    }
+    engine::World world;
+    ArticleInstance& instance = CreateInstance(world, group);
+    bool allTaken = true;
+    if (arguments.configuration) {
+        if (!instance.SetConfigurationSKU(arguments.configuration)) {
+            std::fprintf(stderr,
+                         "zelvar-cli: --configuration %s: the article has no such "
+                         "configuration; ignored\n",
+                         arguments.configuration->c_str());
+            allTaken = false;
+        }
+    }
+    for (const auto& [groupID, optionSKU] : arguments.sets) {
+        const auto& current = instance.ArticleConfigurationCurrent();
+        const std::string configurationSKU =
+            current ? current->SKUConfiguration().value_or("") : "";
+        if (!instance.SetOptionSKU(configurationSKU, groupID, optionSKU)) {
+            std::fprintf(
+                stderr, "zelvar-cli: --set %s=%s: configuration %s has no group %s; ignored\n",
+                groupID.c_str(), optionSKU.c_str(), configurationSKU.c_str(), groupID.c_str());
+            allTaken = false;
+            continue;
+        }
+        const ArticleInstanceOption* option = instance.GetArticleInstanceOption(groupID);
+        const std::optional<std::string> chosen = option ? option->SKU() : std::nullopt;
+        if (chosen != optionSKU) {
+            std::fprintf(stderr,
+                         "zelvar-cli: --set %s=%s: not on offer; the instance chose %s instead\n",
+                         groupID.c_str(), optionSKU.c_str(), chosen.value_or("nothing").c_str());
+            allTaken = false;
+        }
+    }
+    std::printf("%s\n", ArticleInstanceSummary::ToJSON(instance).c_str());
+    return allTaken ? kExitOK : kExitProblems;
+}
+
+int RunExport(const Arguments& arguments, const Documents& documents) {
+    const auto group = Convert(arguments, documents);
+    if (!group) {
+        return kExitProblems;
+    }
+    engine::World world;
+    ArticleInstance& instance = CreateInstance(world, group);
+    const std::uint64_t total = ArticleInstanceConfigWalk::CountCombinations(instance);
+    if (total > arguments.limit) {
+        std::fprintf(stderr,
+                     "zelvar-cli: the article has %llu combinations, more than the limit of "
+                     "%llu; raise it with --limit\n",
+                     static_cast<unsigned long long>(total),
+                     static_cast<unsigned long long>(arguments.limit));
+        return kExitUsage;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto lastReport = start;
+    ArticleInstanceConfigWalk::Callbacks callbacks;
+    callbacks.onConfigurationDone = [](const ArticleConfiguration&, std::vector<std::string> skus) {
+        for (const std::string& sku : skus) {
+            std::fputs(sku.c_str(), stdout);
+            std::fputc('\n', stdout);
+        }
+    };
+    callbacks.onProgress = [&](const ArticleInstanceConfigWalk::Progress& progress) {
+        const auto now = Clock::now();
+        const bool finished = progress.combinationsDone >= progress.combinationsTotal;
+        if (now - start < std::chrono::seconds(1) ||
+            (!finished && now - lastReport < std::chrono::seconds(1))) {
+            return;
+        }
+        lastReport = now;
+        const double seconds = std::chrono::duration<double>(now - start).count();
+        std::fprintf(stderr, "export: %llu of %llu combinations (%.0f%%), %llu accepted, %.1f s\n",
+                     static_cast<unsigned long long>(progress.combinationsDone),
+                     static_cast<unsigned long long>(progress.combinationsTotal),
+                     progress.combinationsTotal
+                         ? 100.0 * static_cast<double>(progress.combinationsDone) /
+                               static_cast<double>(progress.combinationsTotal)
+                         : 100.0,
+                     static_cast<unsigned long long>(progress.accepted), seconds);
+    };
+    ArticleInstanceConfigWalk::Walk(instance, callbacks);
+    std::fflush(stdout);
+    return kExitOK;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Arguments arguments;
+    if (!ParseArguments(argc, argv, arguments)) {
+        return kExitUsage;
+    }
+    if (arguments.help) {
+        PrintUsage(stdout);
+        return kExitOK;
+    }
+    StderrLogSink log(arguments.verbose);
+    Documents documents;
+    if (!ReadDocuments(arguments, documents)) {
+        return kExitUsage;
+    }
+    if (arguments.command == "check") {
+        return RunCheck(arguments, documents);
+    }
+    if (arguments.command == "sku") {
+        return RunSKU(arguments, documents);
+    }
+    return RunExport(arguments, documents);
+}
