@@ -1,0 +1,170 @@
+#pragma once
+// Asynchronous HTTP requests (GET, POST with a URL-encoded form) and file:// reads, through one
+// process-wide client.
+//
+//     auto request = HttpClient::instance().send(HttpRequest::get(url));
+//     co_await waitFor(request);                       // in a routine
+//     if (!request->succeeded()) {
+//         log::error("Error: " + request->error() + "\nURL: " + request->url());
+//     }
+//     use(request->text());
+//
+//     HttpClient::instance().send(HttpRequest::post(url, {{"name", "value"}}),
+//                                 [](const HttpOperation& done) { ... });
+//
+// Requests never complete inside send(): transfers advance, and completions are delivered, in
+// HttpClient::poll(). While a world exists, the client polls once per frame by itself, from a
+// routine it runs on the current world (started with the first request, ended when nothing is in
+// flight); without a world, or to drive it by hand, call poll().
+//
+// Natively transfers use libcurl's multi interface and never block; in the web build they are the
+// browser's asynchronous fetches. "file://" addresses read a local file (on the web from the
+// in-memory file system) and complete in a later poll like any other request.
+//
+// Failures are values: error() is empty on success and otherwise names the cause ("connection
+// refused", "timed out after 10 s", "HTTP 404 Not Found", "cannot read '/x': No such file or
+// directory"). An HTTP error status still keeps the body the server sent. A body is passed on as
+// it arrived; a UTF-8 byte order mark at the start of a text body is left to the caller.
+//
+// Everything runs on the main thread; nothing here is thread-safe.
+
+#include "engine/core/Routine.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class HttpMethod : std::uint8_t { Get, Post };
+
+struct HttpHeader {
+    std::string name;
+    std::string value;
+};
+
+struct HttpFormField {
+    std::string name;
+    std::string value; // UTF-8 text, encoded by the client
+};
+
+struct HttpRequest {
+    HttpMethod method = HttpMethod::Get;
+    std::string url;
+    // Sent as given, after the headers the client adds (user agent, the form's content type).
+    std::vector<HttpHeader> headers;
+    // A POST with fields sends them as an application/x-www-form-urlencoded body, with that
+    // content type unless the headers name another. Without fields a POST sends body as it is.
+    std::vector<HttpFormField> form;
+    std::string body;
+    // Seconds; 0 takes the client's setting.
+    double connectTimeoutSeconds = 0.0;
+    double timeoutSeconds = 0.0;
+
+    static HttpRequest get(std::string url);
+    static HttpRequest post(std::string url, std::vector<HttpFormField> form,
+                            std::vector<HttpHeader> headers = {});
+};
+
+// One request in flight or finished. The client keeps it alive until it is done, so a caller may
+// drop its handle at any time; cancel() is how to stop it.
+class HttpOperation final : public AsyncOperation {
+public:
+    bool isDone() const override { return m_done; }
+    // The share of the body received, when the server told its length; 1 once done.
+    float progress() const override;
+
+    const std::string& url() const { return m_url; }
+    // Empty while in flight and after success; otherwise why the request failed.
+    const std::string& error() const { return m_error; }
+    bool succeeded() const { return m_done && m_error.empty(); }
+    // The HTTP status code; 0 while in flight, when no answer came and for file:// reads.
+    int status() const { return m_status; }
+
+    // The body as it arrived (also for error statuses); complete once done.
+    const std::string& text() const { return m_body; }
+    std::span<const std::uint8_t> bytes() const {
+        return {reinterpret_cast<const std::uint8_t*>(m_body.data()), m_body.size()};
+    }
+
+    // Stops the transfer if it is still in flight: the operation reads done with the error
+    // "cancelled", and its completion callback is not called (so an owner may cancel from its
+    // destructor). Does nothing once done.
+    void cancel();
+
+    // Internals shared with the client's backend.
+    struct Transfer;
+
+private:
+    friend class HttpClient;
+    friend struct HttpClientImpl;
+
+    std::string m_url;
+    std::string m_error;
+    std::string m_body;
+    std::uint64_t m_expectedBytes = 0; // 0: unknown
+    int m_status = 0;
+    bool m_done = false;
+    std::function<void(const HttpOperation&)> m_onComplete;
+    Transfer* m_transfer = nullptr; // the backend's state while in flight
+};
+
+using HttpCompletion = std::function<void(const HttpOperation&)>;
+
+struct HttpClientSettings {
+    double connectTimeoutSeconds = 10.0; // until the connection stands
+    double timeoutSeconds = 30.0;        // for the whole request
+    int maxParallelTransfers = 8;        // more requests wait in a queue, in order
+    std::string userAgent = "engine-http/1";
+};
+
+struct HttpClientImpl;
+
+class HttpClient {
+public:
+    // The process-wide client.
+    static HttpClient& instance();
+
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // Applies to requests sent afterwards.
+    void setSettings(HttpClientSettings settings);
+    const HttpClientSettings& settings() const;
+
+    // Starts a request. onComplete runs on the main thread in a later poll, once, when the
+    // request is done (successful or not), unless it was cancelled. An address that cannot be
+    // sent (empty, an unsupported scheme) gives an operation that fails in the next poll.
+    std::shared_ptr<HttpOperation> send(HttpRequest request, HttpCompletion onComplete = {});
+    std::shared_ptr<HttpOperation> get(std::string url, HttpCompletion onComplete = {});
+
+    // Advances the transfers without waiting and delivers the completions that are due.
+    void poll();
+    // Requests sent and not yet delivered.
+    std::size_t pendingCount() const;
+    // Cancels every request in flight (see HttpOperation::cancel).
+    void cancelAll();
+
+    // Percent-encodes what may not stand in a URI (blanks, control characters, non-ASCII bytes
+    // of the UTF-8 text and "\"<>\\^`{|}") and keeps everything else: the delimiters and
+    // escapes already present.
+    static std::string escapeUrl(std::string_view url);
+    // Encodes one UTF-8 text for a form or a query value: everything but letters, digits and
+    // "-._~" is percent-encoded, blanks as "%20".
+    static std::string formEncode(std::string_view text);
+    // name=value pairs joined by "&", both sides encoded.
+    static std::string formEncode(std::span<const HttpFormField> fields);
+
+private:
+    HttpClient();
+    ~HttpClient();
+    HttpClientImpl& impl() const { return *m_impl; }
+
+    std::unique_ptr<HttpClientImpl> m_impl;
+};
+
+} // namespace engine
