@@ -25,42 +25,6 @@ std::string ArticleName(Brenvik::Zelvar::ArticlePrefab::EArticle article) {
     return name.empty() ? std::to_string(static_cast<int>(article)) : std::string(name);
 }
 
-// The valid choice for one working option: in the configuration's group of that ID, the
-// collection on offer for the SKU as it stands, and in it the option the SKU names, else the
-// collection's first option. Null when the configuration has no such group.
-std::shared_ptr<ArticleConfigurationOption>
-ChooseOption(const ArticleConfiguration& configuration, const std::string& groupID,
-             const ArticleSKU& sku, const std::optional<std::string>* optionSKU) {
-    for (const auto& group : configuration.ArticelConfigurationOptionGroups()) {
-        if (!group || group->IDName() != groupID) {
-            continue;
-        }
-        const auto collection = group->GetArticleConfigurationOptionCollection(sku);
-        if (!collection) {
-            return nullptr;
-        }
-        return collection->GetArticleConfigurationOption(optionSKU ? *optionSKU : std::nullopt);
-    }
-    return nullptr;
-}
-
-// Writes a choice's SKU into the SKU under the group ID. True when the map changed; only then
-// can the option text have changed.
-bool WriteChoice(ArticleSKU& sku, const std::string& groupID,
-                 const std::shared_ptr<ArticleConfigurationOption>& choice) {
-    static const std::optional<std::string> none;
-    const std::optional<std::string>& value = choice ? choice->SKU() : none;
-    if (std::optional<std::string>* entry = sku.ConfigurationOptionsSKUs().Find(groupID)) {
-        if (*entry == value) {
-            return false;
-        }
-        *entry = value;
-        return true;
-    }
-    sku.ConfigurationOptionsSKUs().Set(groupID, value);
-    return true;
-}
-
 } // namespace
 
 ArticleInstance::ArticleInstance() = default;
@@ -71,6 +35,7 @@ ArticleInstance::~ArticleInstance() = default;
 void ArticleInstance::SetArticleConfigurationGroup(
     std::shared_ptr<::ArticleConfigurationGroup> group) {
     _articleConfigurationGroup = std::move(group);
+    _optionGroupsConfiguration = nullptr;
 
     // A configuration of an earlier group is no longer valid; the new start is announced in full.
     if (_articleConfigurationCurrent &&
@@ -137,8 +102,13 @@ const ArticleInstance::OptionList& ArticleInstance::ArticleInstanceOptions() con
         _bArticleInstanceOptionsBuilt = true;
         _articleInstanceOptions.clear();
         _articleInstanceOptions.reserve(_articleInstanceOptionsInit.size());
+        _bArticleInstanceOptionIDsUnique = true;
         auto* self = const_cast<ArticleInstance*>(this);
         for (const ArticleInstanceOption& configured : _articleInstanceOptionsInit) {
+            for (const auto& earlier : _articleInstanceOptions) {
+                _bArticleInstanceOptionIDsUnique =
+                    _bArticleInstanceOptionIDsUnique && earlier->ID() != configured.ID();
+            }
             _articleInstanceOptions.push_back(std::unique_ptr<ArticleInstanceOption>(
                 new ArticleInstanceOption(configured, self)));
         }
@@ -166,6 +136,7 @@ bool ArticleInstance::SetArticleInstanceOptionsInit(std::vector<ArticleInstanceO
     _articleInstanceOptionsInit = std::move(options);
     _articleInstanceOptions.clear();
     _bArticleInstanceOptionsBuilt = false;
+    _optionGroupsConfiguration = nullptr;
     return true;
 }
 
@@ -223,8 +194,16 @@ bool ArticleInstance::SetOptionSKU(const std::optional<std::string>& skuConfigur
     if (_articleConfigurationCurrent) {
         sku.SetSKUConfiguration(_articleConfigurationCurrent->SKUConfiguration());
     }
-    for (const auto& option : ArticleInstanceOptions()) {
-        sku.ConfigurationOptionsSKUs().Set(option->ID(), option->SKU());
+    const OptionList& options = ArticleInstanceOptions();
+    ArticleSKU::OptionSKUs& skus = sku.ConfigurationOptionsSKUs();
+    skus.Reserve(options.size());
+    for (const auto& option : options) {
+        // Two working options of one ID share an entry: the later one's choice, at the first place.
+        if (_bArticleInstanceOptionIDsUnique) {
+            skus.Append(option->ID(), option->SKU());
+        } else {
+            skus.Set(option->ID(), option->SKU());
+        }
     }
     return sku;
 }
@@ -394,20 +373,44 @@ ArticleInstance::GetValidInstanceConfigurationState(::ArticleSKU& articleSKU) {
     }
 
     const OptionList& options = ArticleInstanceOptions();
+    const std::vector<ArticleConfigurationOptionGroup*>& groups = OptionGroupsOf(*configuration);
     const std::size_t n = configuration->ArticelConfigurationOptionGroups().size();
     const std::size_t passLimit = n * n;
     std::vector<std::string> seen;
 
-    // Visits one working option: records its valid choice and writes it into the SKU. True when
-    // the option text (then in text) differs from the text at the start of the pass. The text is
-    // only rebuilt when the map changed, since it is a function of the map.
+    // Visits working option k: in the configuration's group of its ID, the collection on offer
+    // for the SKU as it stands, and in it the option the SKU names, else the collection's first
+    // option; no group, no choice. Records the choice in the state and writes its SKU into the
+    // SKU. True when the option text (then in text) differs from the text at the start of the
+    // pass; the text is a function of the map, so it is only rebuilt when the map changed.
+    static const std::optional<std::string> none;
+    ArticleSKU::OptionSKUs& skus = articleSKU.ConfigurationOptionsSKUs();
     std::string text;
-    const auto visit = [&](const ArticleInstanceOption& option, const std::string& passText) {
-        const std::string& groupID = option.ID();
-        auto choice = ChooseOption(*configuration, groupID, articleSKU,
-                                   articleSKU.ConfigurationOptionsSKUs().Find(groupID));
-        const bool mapChanged = WriteChoice(articleSKU, groupID, choice);
-        state.SetOptionState(&option, std::move(choice));
+    const auto visit = [&](std::size_t k, const std::string& passText) {
+        const ArticleInstanceOption& option = *options[k];
+        // SKUs read from the instance list the options in its order.
+        std::optional<std::string>* entry = skus.Find(option.ID(), k);
+        std::shared_ptr<ArticleConfigurationOption> choice;
+        if (const ArticleConfigurationOptionGroup* group = groups[k]) {
+            if (const auto collection =
+                    group->GetArticleConfigurationOptionCollection(articleSKU)) {
+                choice = collection->GetArticleConfigurationOption(entry ? *entry : none);
+            }
+        }
+        const std::optional<std::string>& value = choice ? choice->SKU() : none;
+        bool mapChanged = true;
+        if (!entry) {
+            skus.Append(option.ID(), value);
+        } else if (*entry != value) {
+            *entry = value;
+        } else {
+            mapChanged = false;
+        }
+        if (auto* recorded = state._options.Find(&option, k)) {
+            *recorded = std::move(choice);
+        } else {
+            state.SetOptionState(&option, std::move(choice));
+        }
         if (!mapChanged) {
             return false;
         }
@@ -420,7 +423,7 @@ ArticleInstance::GetValidInstanceConfigurationState(::ArticleSKU& articleSKU) {
     for (std::size_t pass = 0;; ++pass) {
         stoppedAt = options.size();
         for (std::size_t k = 0; k < options.size(); ++k) {
-            if (visit(*options[k], passText)) {
+            if (visit(k, passText)) {
                 stoppedAt = k;
                 break;
             }
@@ -443,9 +446,22 @@ ArticleInstance::GetValidInstanceConfigurationState(::ArticleSKU& articleSKU) {
     // Cut off: the options after the last change would keep a choice from before this change,
     // possibly one of another configuration. Visit them once more, without restarting.
     for (std::size_t k = stoppedAt + 1; k < options.size(); ++k) {
-        visit(*options[k], passText);
+        visit(k, passText);
     }
     return state;
+}
+
+const std::vector<ArticleConfigurationOptionGroup*>&
+ArticleInstance::OptionGroupsOf(const ::ArticleConfiguration& configuration) {
+    if (_optionGroupsConfiguration != &configuration) {
+        _optionGroups.clear();
+        for (const auto& option : ArticleInstanceOptions()) {
+            _optionGroups.push_back(
+                configuration.GetArticleConfigurationOptionGroup(option->ID()).get());
+        }
+        _optionGroupsConfiguration = &configuration;
+    }
+    return _optionGroups;
 }
 
 float ArticleInstance::Price() const {

@@ -43,6 +43,7 @@
 
 class ArticleConfiguration;
 class ArticleConfigurationGroup;
+class ArticleConfigurationOptionGroup;
 
 namespace engine {
 class SceneObject;
@@ -207,11 +208,18 @@ private:
     bool IsAlive(const std::shared_ptr<engine::detail::Lifeline>& lifeline) const {
         return lifeline->alive;
     }
+    // Per working option, the configuration's option group of its ID (null when it has none).
+    const std::vector<ArticleConfigurationOptionGroup*>&
+    OptionGroupsOf(const ::ArticleConfiguration& configuration);
 
     std::shared_ptr<::ArticleConfigurationGroup> _articleConfigurationGroup;
     std::shared_ptr<::ArticleConfiguration> _articleConfigurationCurrent;
     mutable OptionList _articleInstanceOptions;
     mutable bool _bArticleInstanceOptionsBuilt = false;
+    mutable bool _bArticleInstanceOptionIDsUnique = true;
+    // OptionGroupsOf's answer for the configuration it was last asked about.
+    const ::ArticleConfiguration* _optionGroupsConfiguration = nullptr;
+    std::vector<ArticleConfigurationOptionGroup*> _optionGroups;
     int _iChangeRequestCounter = 0;
     // Counts the changes begun, so a change can tell that a listener started another one.
     std::uint64_t _iChangeSerial = 0;

@@ -8,8 +8,11 @@ ArticleInstanceConfigurationState::GetArticleInstanceConfiguration(
     const ArticleInstance& articleInstance) {
     ArticleInstanceConfigurationState state;
     state._configuration = articleInstance.ArticleConfigurationCurrent();
-    for (const auto& option : articleInstance.ArticleInstanceOptions()) {
-        state.SetOptionState(option.get(), option->ConfigurationOptionCurrent());
+    const auto& options = articleInstance.ArticleInstanceOptions();
+    state._options.Reserve(options.size());
+    for (const auto& option : options) {
+        // Working options are distinct objects: no entry needs replacing.
+        state._options.Append(option.get(), option->ConfigurationOptionCurrent());
     }
     return state;
 }
@@ -40,9 +43,11 @@ ArticleInstanceConfigurationState::GetArticleConfgurationOptionsChanged(
     const ArticleInstanceConfigurationState& compareTo) {
     ChangeResults results;
     results.reserve(state._options.Count());
+    std::size_t position = 0;
     for (const auto& [instanceOption, option] : state._options) {
+        // Snapshots of one instance list the options in the same order.
         const std::shared_ptr<ArticleConfigurationOption>* other =
-            compareTo._options.Find(instanceOption);
+            compareTo._options.Find(instanceOption, position++);
         if (!other) {
             results.emplace_back(instanceOption, true, false);
             continue;

@@ -74,6 +74,10 @@ public:
                                     const ArticleConfigurationOption* b);
 
 private:
+    // The instance builds and fills snapshots in its working-option order, and looks entries up
+    // by that position.
+    friend class ::ArticleInstance;
+
     std::shared_ptr<ArticleConfiguration> _configuration;
     OptionStateMap _options;
 };

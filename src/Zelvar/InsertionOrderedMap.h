@@ -25,6 +25,26 @@ public:
         m_entries.emplace_back(std::move(key), std::move(value));
     }
 
+    // Appends without looking for the key, for callers that know it is new.
+    void Append(TKey key, TValue value) {
+        m_entries.emplace_back(std::move(key), std::move(value));
+    }
+    void Reserve(std::size_t count) { m_entries.reserve(count); }
+
+    // The same as Find, trying the entry at position hint first: a walk in the map's own order
+    // finds each entry at once.
+    template <class K>
+    const TValue* Find(const K& key, std::size_t hint) const {
+        if (hint < m_entries.size() && m_entries[hint].first == key) {
+            return &m_entries[hint].second;
+        }
+        return Find(key);
+    }
+    template <class K>
+    TValue* Find(const K& key, std::size_t hint) {
+        return const_cast<TValue*>(static_cast<const InsertionOrderedMap&>(*this).Find(key, hint));
+    }
+
     // The stored value, or null when the key has no entry.
     template <class K>
     const TValue* Find(const K& key) const {
