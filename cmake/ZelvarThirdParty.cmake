@@ -37,3 +37,32 @@ if(ZELVAR_BUILD_TESTS)
         find_package(GTest REQUIRED)
     endif()
 endif()
+
+# XML reading: Debian's pugixml natively; the web build compiles pugixml's own source, fetched by
+# scripts/install-deps from Debian's source package into a folder outside the tree. The fuzz
+# build compiles the source too, so that the fuzzer sees coverage inside the parser.
+if(EMSCRIPTEN OR ZELVAR_BUILD_FUZZ)
+    if(NOT ZELVAR_PUGIXML_SOURCE_DIR)
+        file(GLOB pugixml_source_candidates
+            "$ENV{ZELVAR_SOURCES_DIR}/pugixml-*/src"
+            "/opt/zelvar-sources/pugixml-*/src"
+            "$ENV{HOME}/.cache/zelvar/sources/pugixml-*/src")
+        set(pugixml_first_candidate "")
+        if(pugixml_source_candidates)
+            list(GET pugixml_source_candidates 0 pugixml_first_candidate)
+        endif()
+        set(ZELVAR_PUGIXML_SOURCE_DIR "${pugixml_first_candidate}" CACHE PATH
+            "Folder with pugixml.cpp and pugixml.hpp for the web build" FORCE)
+    endif()
+    if(NOT EXISTS "${ZELVAR_PUGIXML_SOURCE_DIR}/pugixml.cpp")
+        message(FATAL_ERROR "pugixml's source is missing (ZELVAR_PUGIXML_SOURCE_DIR="
+            "'${ZELVAR_PUGIXML_SOURCE_DIR}'): run scripts/install-deps")
+    endif()
+    add_library(zelvar_pugixml STATIC "${ZELVAR_PUGIXML_SOURCE_DIR}/pugixml.cpp")
+    target_include_directories(zelvar_pugixml SYSTEM PUBLIC "${ZELVAR_PUGIXML_SOURCE_DIR}")
+    target_link_libraries(zelvar_pugixml PRIVATE zelvar_thirdparty)
+else()
+    find_package(pugixml 1.11 REQUIRED)
+    add_library(zelvar_pugixml INTERFACE)
+    target_link_libraries(zelvar_pugixml INTERFACE pugixml::pugixml)
+endif()
