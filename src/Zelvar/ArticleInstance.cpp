@@ -276,9 +276,11 @@ bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
     // has run, this change applies nothing more of its own.
     if (_iChangeSerial == serial) {
         const State valid = GetValidInstanceConfigurationState(articleSKU);
-        for (const auto& option : ArticleInstanceOptions()) {
+        const OptionList& options = ArticleInstanceOptions();
+        for (std::size_t k = 0; k < options.size(); ++k) {
+            ArticleInstanceOption* option = options[k].get();
             const std::shared_ptr<ArticleConfigurationOption>* choice =
-                valid.OptionStates().Find(option.get());
+                valid.OptionStates().Find(option, k);
             if (!choice || option->_articleConfigurationOptionCurrent == *choice) {
                 continue;
             }

@@ -58,6 +58,33 @@ TEST(ArticleInstanceChange, InitialisationAppliesTheDefaultsAndAnnouncesThemOnce
                     "sku geoLegs=null", "available geoLegs=null"));
 }
 
+TEST(ArticleInstanceChange, AnotherLoadOfTheArticleStartsAfreshFromItsDefaults) {
+    TwoConfigurations f;
+    f.Start();
+    f.instance->SetOptionSKU("S1", "matFrame", "BLK");
+    ArticleData reload;
+    reload.Configuration("S1", 100.0f, {reload.Group("matFrame", {"CHR", "BLK"})});
+    f.journal.lines.clear();
+
+    f.instance->SetArticleConfigurationGroup(reload.group);
+
+    EXPECT_EQ(f.instance->ArticleConfigurationCurrent(),
+              reload.group->ArticleConfigurationDefault());
+    EXPECT_EQ(f.SKU(), "S1-CHR");
+    EXPECT_EQ(f.Option("matFrame").ConfigurationOptionCurrent()->ArticleConfigurationOptionGroup(),
+              reload.group->ArticleConfigurationDefault()->GetArticleConfigurationOptionGroup(
+                  "matFrame"));
+    EXPECT_FALSE(f.Option("dilLength").Available());
+    EXPECT_EQ(f.journal.lines.front(), "configuration S1 ~");
+
+    // Data without configurations leaves the instance without one.
+    f.instance->SetArticleConfigurationGroup(std::make_shared<ArticleConfigurationGroup>());
+    EXPECT_EQ(f.instance->ArticleConfigurationCurrent(), nullptr);
+    EXPECT_FALSE(f.Option("matFrame").Available());
+    EXPECT_EQ(f.SKU(), "-");
+    EXPECT_FALSE(f.instance->SetOptionSKU("S1", "matFrame", "BLK"));
+}
+
 TEST(ArticleInstanceChange, OptionChangeNotifiesInProgressThenAfterwardsAndLogsItsSteps) {
     TwoConfigurations f;
     f.Start();

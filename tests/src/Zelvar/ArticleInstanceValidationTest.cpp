@@ -76,6 +76,36 @@ TEST(ArticleInstanceValidation, ValidStateRewritesTheSKUWithoutApplyingIt) {
     EXPECT_EQ(f.SKU(), "S1-G1-CHR") << "the instance is unchanged";
 }
 
+TEST(ArticleInstanceValidation, SKUFromOutsideIsValidatedWhateverItsOrder) {
+    LegsFollowFrame f;
+    ArticleSKU sku;
+    sku.SetSKUConfiguration("S1");
+    sku.SetOptionSKU("extra", "E"); // a group the model does not track
+    sku.SetOptionSKU("matFrame", "BLK");
+    sku.SetOptionSKU("geoLegs", "G4");
+    sku.SetConfigurationOptionsSKUsSortOrder(std::make_shared<std::vector<std::string>>(
+        std::vector<std::string>{"matFrame", "geoLegs"}));
+
+    EXPECT_TRUE(f.instance->SetArticleSKU(sku));
+
+    EXPECT_EQ(f.SKU(), "S1-G4-BLK");
+    EXPECT_FALSE(f.instance->GetArticleInstanceOption("extra"));
+}
+
+TEST(ArticleInstanceValidation, OptionsOfOneIDShareTheirChoice) {
+    InstanceFixture f({"matFrame", "geoLegs", "matFrame"});
+    ArticleData data;
+    data.Configuration("S1", 0.0f,
+                       {data.Group("matFrame", {"CHR", "BLK"}), data.Group("geoLegs", {"G1"})});
+    f.instance->SetArticleConfigurationGroup(data.group);
+    f.instance->SetOptionSKU("S1", "matFrame", "BLK");
+
+    EXPECT_EQ(f.SKU(), "S1-BLK-G1");
+    const auto& options = f.instance->ArticleInstanceOptions();
+    EXPECT_EQ(options[0]->ConfigurationOptionCurrent(), options[2]->ConfigurationOptionCurrent());
+    EXPECT_EQ(f.instance->GetArticleInstanceOption("matFrame"), options[0].get()) << "the first";
+}
+
 TEST(ArticleInstanceValidation, FiltersThatFlipEachOtherAreCutOffWithOneWarning) {
     InstanceFixture f({"matA", "matB", "geoC"});
     ArticleData data;
