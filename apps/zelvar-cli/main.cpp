@@ -77,8 +77,11 @@ public:
         engine::log::setConsoleEnabled(m_consoleWasEnabled);
     }
 
+    // While muted nothing is printed: the checker reports what the conversion would log.
+    void SetMuted(bool muted) { m_muted = muted; }
+
     void write(const engine::LogEntry& entry) override {
-        if (!m_verbose && entry.level == engine::LogLevel::Info) {
+        if (m_muted || (!m_verbose && entry.level == engine::LogLevel::Info)) {
             return;
         }
         if (entry.level == m_lastLevel && entry.message == m_last) {
@@ -102,6 +105,7 @@ public:
 
 private:
     bool m_verbose = false;
+    bool m_muted = false;
     bool m_consoleWasEnabled = true;
     std::string m_last;
     engine::LogLevel m_lastLevel = engine::LogLevel::Info;
@@ -231,9 +235,11 @@ bool ReadDocuments(const Arguments& arguments, Documents& documents) {
     return true;
 }
 
-int RunCheck(const Arguments& arguments, const Documents& documents) {
+int RunCheck(const Arguments& arguments, const Documents& documents, StderrLogSink& log) {
+    log.SetMuted(!arguments.verbose);
     const auto report = ArticleConfigChecker::Check(documents.config, arguments.configPath,
                                                     documents.custom, arguments.customPath);
+    log.SetMuted(false);
     if (report.group) {
         std::fputs(ArticleConfigChecker::Outline(*report.group).c_str(), stdout);
     }
@@ -394,7 +400,7 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     if (arguments.command == "check") {
-        return RunCheck(arguments, documents);
+        return RunCheck(arguments, documents, log);
     }
     if (arguments.command == "sku") {
         return RunSKU(arguments, documents);

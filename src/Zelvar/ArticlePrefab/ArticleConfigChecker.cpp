@@ -724,6 +724,11 @@ ArticleConfigCheckReport ArticleConfigChecker::Check(std::string_view configText
         }
     }
     report.problems = checker.TakeProblems();
+    // The article document's problems first, each document's in the order they were found.
+    std::stable_sort(report.problems.begin(), report.problems.end(),
+                     [&](const ArticleConfigProblem& a, const ArticleConfigProblem& b) {
+                         return a.file == configName && b.file != configName;
+                     });
     return report;
 }
 

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Runs zelvar-cli on the shipped article documents and on broken copies of them in a fresh
+# temporary folder, and checks standard output, standard error and exit codes.
+#
+#     tests/cli/zelvar-cli-test.sh build/debug/apps/zelvar-cli/zelvar-cli content/articles
+set -uo pipefail
+
+cli=$1
+articles=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# run EXPECTED_EXIT ARGS...: runs the tool, keeping its output in $out and $err.
+run() {
+    local expected=$1
+    shift
+    "$cli" "$@" >"$work/out" 2>"$work/err"
+    local status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+    if [ "$status" -ne "$expected" ]; then
+        fail "zelvar-cli $* exited $status, expected $expected; stdout: $out; stderr: $err"
+    fi
+}
+
+contains() { # contains TEXT NEEDLE WHAT
+    case "$1" in
+    *"$2"*) ;;
+    *) fail "$3 lacks [$2]; it is: $1" ;;
+    esac
+}
+
+equals() { # equals ACTUAL EXPECTED WHAT
+    [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"
+}
+
+table_config=$articles/TableArvelund.config.json
+table_custom=$articles/TableArvelund.custom.json
+chair_config=$articles/ChairKestrup.config.json
+chair_custom=$articles/ChairKestrup.custom.json
+
+# --- arguments
+run 0 --help
+contains "$out" "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json" "--help"
+run 2
+contains "$err" "no command" "no arguments"
+run 2 frobnicate "$table_config" "$table_custom"
+contains "$err" 'unknown command "frobnicate"' "unknown command"
+run 2 check "$table_config"
+contains "$err" "check needs CONFIG.json and CUSTOM.json" "one document"
+run 2 sku "$table_config" "$table_custom" --set matTop
+contains "$err" '--set needs GROUP=OPTIONSKU, not "matTop"' "--set without ="
+run 2 check "$table_config" "$table_custom" --set matTop=OAK
+contains "$err" "--configuration and --set belong to the sku command" "--set on check"
+run 2 export "$table_config" "$table_custom" --limit lots
+contains "$err" "--limit needs a whole number" "--limit lots"
+run 2 check "$work/missing.json" "$table_custom"
+contains "$err" "missing.json" "missing document"
+
+# --- check on the shipped articles
+run 0 check "$table_config" "$table_custom"
+contains "$out" 'configuration ARV-F "Arvelund dining table" (id 1101): price 1290' "table outline"
+contains "$out" "    when dilLength.200|dilLength.240: 90 \"90 cm\", 100 \"100 cm\" +80" "table outline"
+contains "$out" "  SKU order: dilLength, diwWidth, matTop, geoEdge, matBase" "table outline"
+contains "$out" "no problems found" "table check"
+equals "$err" "" "table check stderr"
+run 0 check "$chair_config" "$chair_custom"
+contains "$out" '  group matArmPad (Material) "Arm pads"' "chair outline"
+
+# --- check on broken copies
+sed 's/"id": 1101,//' "$table_config" >"$work/no-id.config.json"
+run 1 check "$work/no-id.config.json" "$table_custom"
+contains "$out" "$work/no-id.config.json: \$.configurations[0]: error: no \"id\": every configuration needs one, or the conversion fails" "missing id"
+contains "$out" "1 error, 0 warnings" "missing id summary"
+
+head -c 400 "$table_config" >"$work/cut.config.json"
+run 1 check "$work/cut.config.json" "$table_custom"
+contains "$out" "$work/cut.config.json:" "cut document"
+contains "$out" ": error: not valid JSON: " "cut document"
+
+sed 's/"matTop.BLK"/"matTop.BLK|"/; s/\["STL", "OAK"\]/["STL", "TEAK"]/' "$table_custom" >"$work/broken.custom.json"
+run 1 check "$table_config" "$work/broken.custom.json"
+contains "$out" "\$.configurations[0].optionGroups[4].filterExpression: error: does not compile (Invalid expression: matTop.BLK|)" "broken filter"
+contains "$out" "\$.configurations[0].optionGroups[3].options[1]: warning: \"TEAK\" is not an option of group \"matBase\": the runtime silently offers the group's first option (\"STL\") in its place" "unknown option"
+contains "$out" "1 error, 1 warning" "broken custom summary"
+
+# --- sku
+run 0 sku "$table_config" "$table_custom"
+equals "$out" '{"configuration":"ARV-F","sku":"ARV-F-OAK-STL-160-90-STR","skuSorted":"ARV-F-160-90-OAK-STR-STL","price":1290.0,"shopURL":"https://shop.example.invalid/arvelund","options":[{"group":"matTop","selected":"OAK","available":["OAK","ASH","WAL","BLK"],"unavailable":[]},{"group":"matBase","selected":"STL","available":["STL","OAK"],"unavailable":["STL","BRS"]},{"group":"dilLength","selected":"160","available":["160","180","200","240"],"unavailable":[]},{"group":"diwWidth","selected":"90","available":["90"],"unavailable":["90","100"]},{"group":"geoEdge","selected":"STR","available":["STR","BEV"],"unavailable":["STR"]}]}' "default table sku"
+
+run 0 sku "$chair_config" "$chair_custom" --configuration KST-A --set matUpholstery=LBK --set matArmPad=LBK --set matSeam=NAT
+equals "$out" '{"configuration":"KST-A","sku":"KST-A-OAK-LBK-NAT-LBK","skuSorted":"KST-A-OAK-LBK-NAT-LBK","price":815.0,"shopURL":null,"options":[{"group":"matFrame","selected":"OAK","available":["OAK","WAL"],"unavailable":[]},{"group":"matUpholstery","selected":"LBK","available":["FSA","FMO","LCO","LBK"],"unavailable":[]},{"group":"matSeam","selected":"NAT","available":["NON","NAT"],"unavailable":["NON"]},{"group":"matArmPad","selected":"LBK","available":["WOO","LBK"],"unavailable":["WOO","WOO","LCO"]}]}' "chair armchair sku"
+
+run 1 sku "$table_config" "$table_custom" --configuration ARV-X --set matBase=BRS --set diwWidth=100
+contains "$out" '"sku":"ARV-X-OAK-STL-160","skuSorted":"ARV-X-160-OAK-STL"' "refused choices"
+contains "$err" "--set matBase=BRS: not on offer; the instance chose STL instead" "refused option"
+contains "$err" "--set diwWidth=100: configuration ARV-X has no group diwWidth; ignored" "absent group"
+equals "$(echo "$out" | wc -l)" "1" "sku prints one line on standard output"
+
+run 1 sku "$work/no-id.config.json" "$table_custom"
+contains "$err" "the article does not convert" "sku on a broken article"
+
+# --- export
+run 0 export "$table_config" "$table_custom"
+equals "$(echo "$out" | wc -l)" "93" "table export line count"
+equals "$(echo "$out" | head -n 1)" "ARV-F-160-90-ASH-BEV-OAK" "table export first line"
+equals "$(echo "$out" | tail -n 1)" "ARV-X-200-WAL-STL" "table export last line"
+equals "$(echo "$out" | grep -c -- '-100-')" "28" "wide tops only at 200 and 240"
+equals "$(echo "$out" | grep '^ARV-F' | sort -c && echo sorted)" "sorted" "sorted per configuration"
+run 0 export "$chair_config" "$chair_custom"
+equals "$(echo "$out" | wc -l)" "56" "chair export line count"
+equals "$(echo "$out" | sort | uniq -d)" "" "no SKU twice"
+run 2 export "$chair_config" "$chair_custom" --limit 10
+contains "$err" "the article has 108 combinations, more than the limit of 10" "export limit"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+fi
+echo "zelvar-cli: all checks passed"
