@@ -40,6 +40,10 @@
 
 namespace engine {
 
+namespace detail {
+struct HttpOperationAccess;
+} // namespace detail
+
 enum class HttpMethod : std::uint8_t { Get, Post };
 
 struct HttpHeader {
@@ -96,12 +100,8 @@ public:
     // destructor). Does nothing once done.
     void cancel();
 
-    // Internals shared with the client's backend.
-    struct Transfer;
-
 private:
-    friend class HttpClient;
-    friend struct HttpClientImpl;
+    friend struct detail::HttpOperationAccess;
 
     std::string m_url;
     std::string m_error;
@@ -109,8 +109,6 @@ private:
     std::uint64_t m_expectedBytes = 0; // 0: unknown
     int m_status = 0;
     bool m_done = false;
-    std::function<void(const HttpOperation&)> m_onComplete;
-    Transfer* m_transfer = nullptr; // the backend's state while in flight
 };
 
 using HttpCompletion = std::function<void(const HttpOperation&)>;
@@ -121,8 +119,6 @@ struct HttpClientSettings {
     int maxParallelTransfers = 8;        // more requests wait in a queue, in order
     std::string userAgent = "engine-http/1";
 };
-
-struct HttpClientImpl;
 
 class HttpClient {
 public:
@@ -160,11 +156,12 @@ public:
     static std::string formEncode(std::span<const HttpFormField> fields);
 
 private:
+    friend class HttpOperation;
+    struct Impl;
     HttpClient();
     ~HttpClient();
-    HttpClientImpl& impl() const { return *m_impl; }
 
-    std::unique_ptr<HttpClientImpl> m_impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace engine

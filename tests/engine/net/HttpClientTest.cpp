@@ -1,0 +1,394 @@
+#include "TempFolder.h"
+#include "TestHttpServer.h"
+#include "engine/core/Component.h"
+#include "engine/core/World.h"
+#include "engine/net/Http.h"
+
+#include <atomic>
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <thread>
+
+using namespace engine;
+
+namespace {
+
+HttpClient& client() {
+    return HttpClient::instance();
+}
+
+void breathe() {
+#ifndef __EMSCRIPTEN__
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#endif
+}
+
+// Polls until the operation is done; false if it never finishes within the bound.
+bool pollUntilDone(const HttpOperation& op, int maxPolls = 5000) {
+    for (int i = 0; i < maxPolls && !op.isDone(); ++i) {
+        client().poll();
+        if (!op.isDone()) {
+            breathe();
+        }
+    }
+    return op.isDone();
+}
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_saved = client().settings();
+        HttpClientSettings settings;
+        settings.connectTimeoutSeconds = 5.0;
+        settings.timeoutSeconds = 10.0;
+        client().setSettings(settings);
+    }
+    void TearDown() override {
+        client().cancelAll();
+        client().setSettings(m_saved);
+    }
+
+private:
+    HttpClientSettings m_saved;
+};
+
+} // namespace
+
+// ---- escaping (the same in both builds)
+
+TEST(HttpEscaping, FormEncodingKeepsOnlyUnreservedCharacters) {
+    EXPECT_EQ(HttpClient::formEncode("AZaz09-._~"), "AZaz09-._~");
+    EXPECT_EQ(HttpClient::formEncode("a b&c=d/e?f+g#h%"), "a%20b%26c%3Dd%2Fe%3Ff%2Bg%23h%25");
+    EXPECT_EQ(HttpClient::formEncode("!'()*"), "%21%27%28%29%2A");
+    EXPECT_EQ(HttpClient::formEncode("Grüße 漢"), "Gr%C3%BC%C3%9Fe%20%E6%BC%A2");
+    EXPECT_EQ(HttpClient::formEncode(""), "");
+
+    const HttpFormField fields[] = {{"name", "value"}, {"a&b", "c=d e"}};
+    EXPECT_EQ(HttpClient::formEncode(fields), "name=value&a%26b=c%3Dd%20e");
+}
+
+TEST(HttpEscaping, UrlEscapingKeepsDelimitersAndExistingEscapes) {
+    EXPECT_EQ(HttpClient::escapeUrl("https://shop.example/cart?sku=A 1&name=Stühle#top"),
+              "https://shop.example/cart?sku=A%201&name=St%C3%BChle#top");
+    EXPECT_EQ(HttpClient::escapeUrl("http://h/a%20b?x=1+2&y=[3]"), "http://h/a%20b?x=1+2&y=[3]");
+    EXPECT_EQ(HttpClient::escapeUrl("http://h/\"<>\\^`{|}\t"),
+              "http://h/%22%3C%3E%5C%5E%60%7B%7C%7D%09");
+    EXPECT_EQ(HttpClient::escapeUrl(""), "");
+}
+
+// ---- file:// (both builds)
+
+TEST_F(HttpClientTest, FileAddressesReadLocalFilesInALaterPoll) {
+    TempFolder temp;
+    const std::string content = std::string("\xEF\xBB\xBF<texts/>\n\0\xFF", 14);
+    temp.write("lang files/de.xml", content);
+
+    int completions = 0;
+    auto read = client().get("file://" + HttpClient::escapeUrl(temp.file("lang files/de.xml")),
+                             [&](const HttpOperation&) { ++completions; });
+    EXPECT_FALSE(read->isDone());
+    EXPECT_EQ(completions, 0);
+    client().poll();
+    ASSERT_TRUE(read->isDone());
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(read->succeeded()) << read->error();
+    EXPECT_EQ(read->text(), content); // byte order mark and all
+    EXPECT_EQ(read->bytes().size(), content.size());
+    EXPECT_EQ(read->bytes()[13], 0xFF);
+    EXPECT_EQ(read->status(), 0);
+
+    auto missing = client().get("file://" + temp.file("absent.xml"));
+    client().poll();
+    ASSERT_TRUE(missing->isDone());
+    EXPECT_FALSE(missing->succeeded());
+    EXPECT_NE(missing->error().find("absent.xml"), std::string::npos) << missing->error();
+    EXPECT_TRUE(missing->text().empty());
+}
+
+TEST_F(HttpClientTest, AddressesThatCannotBeSentFailInALaterPoll) {
+    auto empty = client().get("");
+    auto remote = client().get("file://elsewhere/share/file.txt");
+    EXPECT_FALSE(empty->isDone());
+    ASSERT_TRUE(pollUntilDone(*empty));
+    ASSERT_TRUE(pollUntilDone(*remote));
+    EXPECT_EQ(empty->error(), "empty address");
+    EXPECT_NE(remote->error().find("not a local file address"), std::string::npos);
+}
+
+// ---- real transfers against a local server (native)
+
+TEST_F(HttpClientTest, GetDeliversTextBytesAndStatus) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    ASSERT_TRUE(server.isRunning());
+    const std::string binary("\x00\x01\xFE\xFF payload", 12);
+    server.setRoute("/text", TestHttpResponse("Grüße\n"));
+    server.setRoute("/bytes", TestHttpResponse(binary).withContentType("application/octet-stream"));
+
+    int completions = 0;
+    auto text = client().get(server.url("/text"), [&](const HttpOperation& done) {
+        ++completions;
+        EXPECT_TRUE(done.isDone());
+    });
+    auto bytes = client().get(server.url("/bytes"));
+    EXPECT_EQ(completions, 0); // never inside send
+    ASSERT_TRUE(pollUntilDone(*text));
+    ASSERT_TRUE(pollUntilDone(*bytes));
+    EXPECT_EQ(completions, 1);
+    EXPECT_TRUE(text->succeeded()) << text->error();
+    EXPECT_EQ(text->status(), 200);
+    EXPECT_EQ(text->text(), "Grüße\n");
+    EXPECT_EQ(text->progress(), 1.0f);
+    EXPECT_TRUE(bytes->succeeded()) << bytes->error();
+    ASSERT_EQ(bytes->bytes().size(), binary.size());
+    EXPECT_EQ(bytes->bytes()[0], 0x00);
+    EXPECT_EQ(bytes->bytes()[3], 0xFF);
+    EXPECT_EQ(server.requests().front().method, "GET");
+    EXPECT_EQ(server.requests().front().header("user-agent"), client().settings().userAgent);
+}
+
+TEST_F(HttpClientTest, PostSendsTheFormAndHeadersAsGiven) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    server.setRoute("/validate", TestHttpResponse("ok"));
+
+    HttpRequest request = HttpRequest::post(server.url("/validate?article=A%201"),
+                                            {{"name", "value"}, {"näme & co", "a=b+c/d?é 漢%"}},
+                                            {{"Authorization", "Basic dXNlcjpwYXNz"}});
+    auto post = client().send(std::move(request));
+    ASSERT_TRUE(pollUntilDone(*post));
+    EXPECT_TRUE(post->succeeded()) << post->error();
+    EXPECT_EQ(post->text(), "ok");
+
+    const std::vector<TestHttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const TestHttpRequest& seen = requests.front();
+    EXPECT_EQ(seen.method, "POST");
+    EXPECT_EQ(seen.query, "article=A%201");
+    EXPECT_EQ(seen.header("content-type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(seen.header("authorization"), "Basic dXNlcjpwYXNz");
+    EXPECT_EQ(seen.body, "name=value&n%C3%A4me%20%26%20co=a%3Db%2Bc%2Fd%3F%C3%A9%20%E6%BC%A2%25");
+    ASSERT_EQ(seen.form.size(), 2u);
+    EXPECT_EQ(seen.form.at("name"), "value");
+    EXPECT_EQ(seen.form.at("näme & co"), "a=b+c/d?é 漢%");
+}
+
+TEST_F(HttpClientTest, PostWithoutFieldsSendsTheBodyAndItsOwnContentType) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    server.setRoute("/json", TestHttpResponse("{}"));
+    HttpRequest request = HttpRequest::post(server.url("/json"), {});
+    request.body = R"({"a":1})";
+    request.headers = {{"Content-Type", "application/json"}};
+    auto post = client().send(std::move(request));
+    ASSERT_TRUE(pollUntilDone(*post));
+    EXPECT_TRUE(post->succeeded()) << post->error();
+    EXPECT_EQ(server.requests().front().body, R"({"a":1})");
+    EXPECT_EQ(server.requests().front().header("content-type"), "application/json");
+}
+
+TEST_F(HttpClientTest, FailuresNameTheirCauseAndKeepWhatArrived) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    server.setRoute("/missing", TestHttpResponse("<error>gone</error>", 404));
+    server.setRoute("/broken", TestHttpResponse("product not found", 500));
+    server.setRoute("/slow", TestHttpResponse("late").delayedBy(5000));
+    server.setRoute("/cut", TestHttpResponse("0123456789").truncatedAt(4));
+
+    struct Case {
+        const char* name;
+        std::string url;
+        double timeoutSeconds;
+        std::string error; // expected start of the error text
+        int status;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"refused", "http://127.0.0.1:" + std::to_string(TestHttpServer::unusedPort()) + "/", 0.0,
+         "connection refused", 0, ""},
+        {"404", server.url("/missing"), 0.0, "HTTP 404 Not Found", 404, "<error>gone</error>"},
+        {"500", server.url("/broken"), 0.0, "HTTP 500 Internal Server Error", 500,
+         "product not found"},
+        {"no route", server.url("/nowhere"), 0.0, "HTTP 404", 404, "no such route"},
+        {"slow", server.url("/slow"), 0.3, "timed out after 0.3 s", 0, ""},
+        {"truncated", server.url("/cut"), 0.0,
+         "the connection closed before the whole body arrived (4 of 10 bytes)", 200, "0123"},
+        {"closed", server.closingUrl(), 0.0, "the server closed the connection without answering",
+         0, ""},
+        {"scheme", "gopher://127.0.0.1/", 0.0, "unsupported address", 0, ""},
+    };
+    std::vector<std::shared_ptr<HttpOperation>> ops;
+    for (const Case& c : cases) {
+        HttpRequest request = HttpRequest::get(c.url);
+        request.timeoutSeconds = c.timeoutSeconds;
+        ops.push_back(client().send(std::move(request)));
+    }
+    for (std::size_t i = 0; i < ops.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(pollUntilDone(*ops[i]));
+        EXPECT_FALSE(ops[i]->succeeded());
+        EXPECT_EQ(ops[i]->error().rfind(cases[i].error, 0), 0u) << ops[i]->error();
+        EXPECT_EQ(ops[i]->status(), cases[i].status);
+        EXPECT_EQ(ops[i]->text(), cases[i].body);
+    }
+}
+
+TEST_F(HttpClientTest, ManyRequestsShareTheParallelTransfers) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    std::atomic<int> inFlight{0};
+    std::atomic<int> mostInFlight{0};
+    server.setHandler("/echo", [&](const TestHttpRequest& request) {
+        const int now = ++inFlight;
+        int seen = mostInFlight.load();
+        while (now > seen && !mostInFlight.compare_exchange_weak(seen, now)) {
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        --inFlight;
+        return TestHttpResponse("echo " + request.query);
+    });
+    HttpClientSettings settings = client().settings();
+    settings.maxParallelTransfers = 3;
+    client().setSettings(settings);
+
+    constexpr int count = 30;
+    std::vector<std::shared_ptr<HttpOperation>> ops;
+    int completions = 0;
+    for (int i = 0; i < count; ++i) {
+        ops.push_back(client().get(server.url("/echo?" + std::to_string(i)),
+                                   [&](const HttpOperation&) { ++completions; }));
+    }
+    for (int i = 0; i < 5000 && client().pendingCount() > 0; ++i) {
+        client().poll();
+        breathe();
+    }
+    EXPECT_EQ(completions, count);
+    for (int i = 0; i < count; ++i) {
+        EXPECT_TRUE(ops[i]->succeeded()) << ops[i]->error();
+        EXPECT_EQ(ops[i]->text(), "echo " + std::to_string(i));
+    }
+    EXPECT_LE(mostInFlight.load(), 3);
+    EXPECT_GE(mostInFlight.load(), 2);
+}
+
+namespace {
+
+struct AwaitingComponent : Component {
+    std::shared_ptr<HttpOperation> request;
+    long long resumedInFrame = -1;
+    std::string body;
+    Routine<> wait() {
+        co_await waitFor(request);
+        resumedInFrame = world().time().frameCount;
+        body = request->text();
+    }
+};
+
+} // namespace
+
+TEST_F(HttpClientTest, TheWorldKeepsSteppingWhileARequestIsInFlight) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    server.setRoute("/slow", TestHttpResponse("at last").delayedBy(300));
+    World world;
+    auto& waiter = world.createObject("waiter").addComponent<AwaitingComponent>();
+    waiter.request = client().get(server.url("/slow"));
+    waiter.startRoutine(waiter.wait());
+
+    // Only world steps drive the client here, with a fixed clock.
+    long long framesWhilePending = 0;
+    for (int i = 0; i < 20000 && !waiter.request->isDone(); ++i) {
+        world.step(1.0f / 60.0f);
+        ++framesWhilePending;
+        breathe();
+    }
+    ASSERT_TRUE(waiter.request->isDone());
+    EXPECT_TRUE(waiter.request->succeeded()) << waiter.request->error();
+    // A blocking client would have spent the whole delay inside one step.
+    EXPECT_GT(framesWhilePending, 20);
+    world.step(1.0f / 60.0f);
+    EXPECT_EQ(waiter.body, "at last");
+    EXPECT_GT(waiter.resumedInFrame, 1);
+}
+
+TEST_F(HttpClientTest, DroppedAndCancelledRequestsInFlightAreSafe) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    server.setRoute("/slow", TestHttpResponse("late").delayedBy(200));
+
+    // A dropped handle: the client keeps the request and still delivers it.
+    int dropped = 0;
+    client().get(server.url("/slow"), [&](const HttpOperation& done) {
+        EXPECT_EQ(done.text(), "late");
+        ++dropped;
+    });
+
+    // A cancelled one ends at once, without its callback; cancelling again does nothing.
+    int cancelledCallbacks = 0;
+    auto cancelled =
+        client().get(server.url("/slow"), [&](const HttpOperation&) { ++cancelledCallbacks; });
+    for (int i = 0; i < 20; ++i) {
+        client().poll(); // under way
+        breathe();
+    }
+    cancelled->cancel();
+    EXPECT_TRUE(cancelled->isDone());
+    EXPECT_EQ(cancelled->error(), "cancelled");
+    cancelled->cancel();
+    cancelled.reset();
+
+    // A callback that cancels another request and sends a new one.
+    auto victim = client().get(server.url("/slow"));
+    std::shared_ptr<HttpOperation> followUp;
+    auto first = client().get("file:///nonexistent-" + std::to_string(server.port()),
+                              [&](const HttpOperation&) {
+                                  victim->cancel();
+                                  followUp = client().get(server.url("/slow"));
+                              });
+    for (int i = 0; i < 5000 && client().pendingCount() > 0; ++i) {
+        client().poll();
+        breathe();
+    }
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(cancelledCallbacks, 0);
+    EXPECT_EQ(victim->error(), "cancelled");
+    ASSERT_TRUE(followUp);
+    EXPECT_TRUE(followUp->succeeded()) << followUp->error();
+
+    // A world that goes away with a request in flight; polling by hand finishes it.
+    auto outlived = std::make_unique<World>();
+    auto orphan = client().get(server.url("/slow"));
+    outlived->step(0.016f);
+    outlived.reset();
+    EXPECT_TRUE(pollUntilDone(*orphan));
+    EXPECT_TRUE(orphan->succeeded()) << orphan->error();
+
+    // And the server going away under a request in flight.
+    auto interrupted = client().get(server.url("/slow"));
+    for (int i = 0; i < 20; ++i) {
+        client().poll();
+        breathe();
+    }
+    server.stop();
+    EXPECT_TRUE(pollUntilDone(*interrupted));
+}
+
+// ---- the web build without a browser
+
+TEST_F(HttpClientTest, WithoutABrowserWebRequestsFailInsteadOfHanging) {
+#ifndef __EMSCRIPTEN__
+    GTEST_SKIP() << "the web build's check; natively the server tests cover failures";
+#else
+    auto request = client().get("http://127.0.0.1:9/unreachable");
+    for (int i = 0; i < 10 && !request->isDone(); ++i) {
+        client().poll();
+    }
+    if (!request->isDone()) {
+        GTEST_SKIP() << "a browser's fetch completes from its event loop, which a test cannot "
+                        "turn; tested in the browser";
+    }
+    EXPECT_FALSE(request->succeeded());
+    EXPECT_FALSE(request->error().empty());
+#endif
+}
