@@ -233,6 +233,7 @@ std::string XmlElement::text() const {
 
 struct XmlDocument::Impl {
     pugi::xml_document document;
+    std::string text; // as parsed, for positions
 };
 
 XmlDocument::XmlDocument() = default;
@@ -245,6 +246,15 @@ XmlElement XmlDocument::root() const {
         return {};
     }
     return XmlElement(m_impl->document.document_element().internal_object());
+}
+
+XmlPosition XmlDocument::positionOf(const XmlElement& element) const {
+    XmlPosition position;
+    if (!m_ok || !m_impl || !element) {
+        return position;
+    }
+    locate(m_impl->text, elementOffset(node(element.m_node)), position.line, position.column);
+    return position;
 }
 
 XmlDocument XmlDocument::parse(std::string_view text) {
@@ -265,6 +275,7 @@ XmlDocument XmlDocument::parse(std::string_view text) {
     }
     try {
         result.m_impl = std::make_unique<Impl>();
+        result.m_impl->text = std::string(text);
         pugi::xml_document& document = result.m_impl->document;
         const pugi::xml_parse_result parsed = document.load_buffer(
             text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);

@@ -44,6 +44,11 @@ struct XmlError {
     std::string describe() const;
 };
 
+struct XmlPosition {
+    int line = 0;
+    int column = 0;
+};
+
 // Documents larger than this are refused as CannotOpen.
 inline constexpr std::size_t MaxDocumentBytes = 64u * 1024u * 1024u;
 
@@ -94,6 +99,9 @@ public:
     const XmlError& error() const { return m_error; }
     // The root element; empty when parsing failed.
     XmlElement root() const;
+    // Where an element of this document starts (its "<"), 1-based, columns in characters;
+    // 0 and 0 for an empty element.
+    XmlPosition positionOf(const XmlElement& element) const;
 
 private:
     struct Impl;
