@@ -15,6 +15,12 @@ namespace {
 
 using State = ArticleInstanceConfigurationState;
 
+// A listener may destroy the instance; its lifeline tells so without touching the instance, not
+// even through a member call.
+bool Alive(const std::shared_ptr<engine::detail::Lifeline>& lifeline) {
+    return lifeline->alive;
+}
+
 ArticleSKU::SortOrder SortOrderOf(const ArticleConfiguration& configuration) {
     return std::make_shared<std::vector<std::string>>(
         configuration.ArticelConfigurationOptionsSKUOrder());
@@ -70,28 +76,28 @@ void ArticleInstance::SetArticleConfigurationGroup(
     }
 
     const std::shared_ptr<engine::detail::Lifeline> lifeline = this->lifeline();
-    if (!SetArticleSKU(std::move(sku)) || !IsAlive(lifeline) || !_articleConfigurationCurrent) {
+    if (!SetArticleSKU(std::move(sku)) || !Alive(lifeline) || !_articleConfigurationCurrent) {
         return;
     }
 
     // Announce the complete initial state once more, to listeners that only take final results.
     _onConfigurationChanged.invoke(
         ArticleInstanceConfigurationChangedArgument(this, _articleConfigurationCurrent));
-    if (!IsAlive(lifeline)) {
+    if (!Alive(lifeline)) {
         return;
     }
     _onConfigurationChangedPost.invoke(
         ArticleInstanceConfigurationChangedArgument(this, _articleConfigurationCurrent));
-    if (!IsAlive(lifeline)) {
+    if (!Alive(lifeline)) {
         return;
     }
     for (const auto& option : ArticleInstanceOptions()) {
         option->InvokeOnSKUChanged();
-        if (!IsAlive(lifeline)) {
+        if (!Alive(lifeline)) {
             return;
         }
         option->InvokeOnAvailableOptionsChanged();
-        if (!IsAlive(lifeline)) {
+        if (!Alive(lifeline)) {
             return;
         }
     }
@@ -262,14 +268,13 @@ bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
         return false;
     }
 
-    // A listener may destroy the instance; the lifeline tells without touching freed memory.
     const std::shared_ptr<engine::detail::Lifeline> lifeline = this->lifeline();
     ++_iChangeRequestCounter;
     const std::uint64_t serial = ++_iChangeSerial;
     const State before = State::GetArticleInstanceConfiguration(*this);
 
     SetArticleConfigurationCurrent(configuration);
-    if (!IsAlive(lifeline)) {
+    if (!Alive(lifeline)) {
         return true;
     }
     // A change started by a listener works from newer state and intent than this one; once one
@@ -288,7 +293,7 @@ bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
                 option->_articleConfigurationOptionCurrent.get(), choice->get());
             option->_articleConfigurationOptionCurrent = *choice;
             option->InvokeOnSKUChanged();
-            if (!IsAlive(lifeline)) {
+            if (!Alive(lifeline)) {
                 return true;
             }
             if (_iChangeSerial != serial) {
@@ -296,7 +301,7 @@ bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
             }
             if (availabilityChanged) {
                 option->InvokeOnAvailableOptionsChanged();
-                if (!IsAlive(lifeline)) {
+                if (!Alive(lifeline)) {
                     return true;
                 }
                 if (_iChangeSerial != serial) {
@@ -337,7 +342,7 @@ bool ArticleInstance::AnnounceChanges(const ArticleInstanceConfigurationState& b
     if (now.ConfigurationState() != before.ConfigurationState()) {
         _onConfigurationChangedPost.invoke(
             ArticleInstanceConfigurationChangedArgument(this, _articleConfigurationCurrent));
-        if (!IsAlive(lifeline)) {
+        if (!Alive(lifeline)) {
             return false;
         }
     }
@@ -345,13 +350,13 @@ bool ArticleInstance::AnnounceChanges(const ArticleInstanceConfigurationState& b
         const ArticleInstanceOption* option = result.ArticleInstanceOption();
         if (result.OptionsAvailableChanged()) {
             option->InvokeOnAvailableOptionsChanged();
-            if (!IsAlive(lifeline)) {
+            if (!Alive(lifeline)) {
                 return false;
             }
         }
         if (result.OptionCurrentChanged()) {
             option->InvokeOnSKUChanged();
-            if (!IsAlive(lifeline)) {
+            if (!Alive(lifeline)) {
                 return false;
             }
         }

@@ -205,9 +205,6 @@ private:
     // Step 7 of a change: announces what differs from the state before the outermost change.
     // False when a listener destroyed the instance.
     bool AnnounceChanges(const ArticleInstanceConfigurationState& before);
-    bool IsAlive(const std::shared_ptr<engine::detail::Lifeline>& lifeline) const {
-        return lifeline->alive;
-    }
     // Per working option, the configuration's option group of its ID (null when it has none).
     const std::vector<ArticleConfigurationOptionGroup*>&
     OptionGroupsOf(const ::ArticleConfiguration& configuration);

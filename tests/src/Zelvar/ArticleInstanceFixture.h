@@ -37,7 +37,7 @@ struct ArticleData {
                                                            const std::vector<std::string>& skus) {
         std::vector<OptionSpec> specs;
         for (const std::string& sku : skus) {
-            specs.push_back({sku});
+            specs.push_back({sku, 0.0f, std::nullopt});
         }
         return GroupWith(id, specs);
     }
