@@ -20,6 +20,72 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
     return a > kSaturated - b ? kSaturated : a + b;
 }
 
+// Tells whether a validated copy of the working SKU has the working SKU's text form, without
+// building it. The text is the present option SKUs in sort order joined by "-", so equal
+// sequences give equal texts. The copy keeps the working SKU's entries in place and only appends
+// entries for groups the configuration lacks, which hold no option; so the entries that can
+// appear in the text sit at the same positions in both and are looked up once. Values that are
+// empty or contain "-" could make different sequences print alike; such SKUs, and SKUs without
+// sort order, are compared as texts.
+class TextComparer {
+public:
+    explicit TextComparer(const ArticleSKU& working) {
+        const ArticleSKU::SortOrder& order = working.ConfigurationOptionsSKUsSortOrder();
+        m_byText = !order;
+        if (m_byText) {
+            return;
+        }
+        const auto& entries = working.ConfigurationOptionsSKUs();
+        for (const std::string& id : *order) {
+            std::size_t index = 0;
+            for (auto entry = entries.begin(); entry != entries.end(); ++entry, ++index) {
+                if (entry->first == id) {
+                    m_positions.push_back(index);
+                    break;
+                }
+            }
+        }
+    }
+
+    bool SameText(const ArticleSKU& validated, const ArticleSKU& working) {
+        if (m_byText || !Present(validated, m_validated) || !Present(working, m_working)) {
+            return validated.SKU() == working.SKU();
+        }
+        if (m_validated.size() != m_working.size()) {
+            return false;
+        }
+        for (std::size_t i = 0; i < m_validated.size(); ++i) {
+            if (*m_validated[i] != *m_working[i]) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+private:
+    // The present values in text order; false when one of them could print ambiguously.
+    bool Present(const ArticleSKU& sku, std::vector<const std::string*>& values) const {
+        values.clear();
+        const auto begin = sku.ConfigurationOptionsSKUs().begin();
+        for (const std::size_t position : m_positions) {
+            const std::optional<std::string>& value =
+                (begin + static_cast<std::ptrdiff_t>(position))->second;
+            if (value) {
+                if (value->empty() || value->find('-') != std::string::npos) {
+                    return false;
+                }
+                values.push_back(&*value);
+            }
+        }
+        return true;
+    }
+
+    bool m_byText = false;
+    std::vector<std::size_t> m_positions; // of the sort order's entries in the working SKU
+    std::vector<const std::string*> m_validated;
+    std::vector<const std::string*> m_working;
+};
+
 } // namespace
 
 std::vector<ArticleInstanceConfigWalk::GroupOptions>
@@ -97,17 +163,31 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
             continue;
         }
 
+        // The working SKU names each group's option; its entries are filled once and then only
+        // their values change, which gives the same map as clearing and setting every time.
         ArticleSKU working = instance.ArticleSKUSorted();
         const std::vector<GroupOptions> options = GetOptions(*configuration);
         std::vector<std::size_t> digits(options.size(), 0);
         bool done = std::any_of(options.begin(), options.end(),
                                 [](const GroupOptions& g) { return g.second.empty(); });
+        working.ClearOptionSKUs();
+        std::vector<std::optional<std::string>*> slots;
+        if (!done) {
+            for (const GroupOptions& group : options) {
+                working.SetOptionSKU(group.first, group.second.front());
+            }
+            for (const GroupOptions& group : options) {
+                slots.push_back(working.ConfigurationOptionsSKUs().Find(group.first));
+            }
+        }
+        ArticleSKU validated;
+        TextComparer comparer(working);
         std::vector<std::string> accepted;
 
         while (!done) {
-            working.ClearOptionSKUs();
+            // In group order, so a group ID that two groups share holds the later one's option.
             for (std::size_t g = 0; g < options.size(); ++g) {
-                working.SetOptionSKU(options[g].first, options[g].second[digits[g]]);
+                *slots[g] = options[g].second[digits[g]];
             }
             // Count on: the last digit fastest; done once the first one carries over.
             done = true;
@@ -119,15 +199,15 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
                 digits[g] = 0;
             }
 
-            ArticleSKU validated = working.DeepCopy();
+            validated = working; // a deep copy that reuses the last one's storage
             instance.GetValidInstanceConfigurationState(validated);
             ++progress.combinationsDone;
-            std::string text = working.SKU();
-            if (validated.SKU() == text) {
+            if (comparer.SameText(validated, working)) {
                 ++progress.accepted;
                 if (callbacks.onArticleSKUSet) {
                     callbacks.onArticleSKUSet(working);
                 }
+                std::string text = working.SKU();
                 if (collected.insert(text).second) {
                     accepted.push_back(std::move(text));
                 }

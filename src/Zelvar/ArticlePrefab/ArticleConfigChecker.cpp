@@ -224,11 +224,10 @@ public:
 
     void AddConversionFailure(const std::string& cause) {
         const bool reported =
-            std::any_of(m_problems.begin(), m_problems.end(), [&](const ArticleConfigProblem& p) {
-                return p.severity == Severity::Error && p.file == m_config;
-            });
+            std::any_of(m_problems.begin(), m_problems.end(),
+                        [](const ArticleConfigProblem& p) { return p.breaksConversion; });
         if (!reported) {
-            Add(Severity::Error, m_config, "$", "the conversion fails: " + cause);
+            AddBreaking("$", "the conversion fails: " + cause);
         }
     }
 
@@ -243,14 +242,19 @@ private:
         problem.cause = std::move(cause);
         m_problems.push_back(std::move(problem));
     }
+    // An error in the article document that makes the conversion fail.
+    void AddBreaking(std::string path, std::string cause) {
+        Add(Severity::Error, m_config, std::move(path), std::move(cause));
+        m_problems.back().breaksConversion = true;
+    }
 
     void CheckConfiguration(JsonNode c, const std::string& path) {
         ConfigurationState state;
         state.path = path;
         if (!c.isObject()) {
-            Add(Severity::Error, m_config, path,
-                "not an object (" + Shown(c) +
-                    "): a configuration needs an \"id\" and a \"price\", or the conversion fails");
+            AddBreaking(path, "not an object (" + Shown(c) +
+                                  "): a configuration needs an \"id\" and a \"price\", or the "
+                                  "conversion fails");
             m_configurations.push_back(std::move(state));
             return;
         }
@@ -285,13 +289,11 @@ private:
                      const std::string& what) {
         const JsonNode node = c[member];
         if (node.isMissing()) {
-            Add(Severity::Error, m_config, path,
-                "no \"" + std::string(member) +
-                    "\": every configuration needs one, or the "
-                    "conversion fails");
+            AddBreaking(path, "no \"" + std::string(member) +
+                                  "\": every configuration needs one, or the conversion fails");
         } else if (!ok) {
-            Add(Severity::Error, m_config, MemberPath(path, member),
-                "not " + what + " (" + Shown(node) + "): the conversion fails");
+            AddBreaking(MemberPath(path, member),
+                        "not " + what + " (" + Shown(node) + "): the conversion fails");
         }
     }
 
@@ -404,9 +406,10 @@ private:
                 integers.begin(), integers.end(),
                 [&](const std::pair<int, std::string>& e) { return e.first == value; });
             if (same != integers.end()) {
-                Add(Severity::Error, m_config, memberPath,
-                    "the same integer " + std::to_string(value) + " as " + Quote(same->second) +
-                        ": the \"optionSort\" integers must differ, or the conversion fails");
+                AddBreaking(memberPath, "the same integer " + std::to_string(value) + " as " +
+                                            Quote(same->second) +
+                                            ": the \"optionSort\" integers must differ, or the "
+                                            "conversion fails");
             } else {
                 integers.emplace_back(value, std::string(member.name));
             }

@@ -36,6 +36,8 @@ struct ArticleConfigProblem {
     int line = 0;
     int column = 0;
     std::string cause;
+    // The fault makes the conversion fail: no configuration group is produced.
+    bool breaksConversion = false;
 
     // "file:line:column: error: cause" or "file: path: warning: cause".
     std::string ToString() const;

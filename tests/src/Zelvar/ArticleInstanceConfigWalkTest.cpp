@@ -103,6 +103,18 @@ TEST(ArticleInstanceConfigWalk, CountsLikeAMixedRadixNumberAndSkipsWhatValidatio
     EXPECT_EQ(lines, (Lines{"S-a1-b1-c1", "S-a1-b2-c1", "S-a1-b3-c1", "S-a2-b1-c1", "E-"}));
 }
 
+TEST(ArticleInstanceConfigWalk, ComparesOptionSKUsWithHyphensByTheirText) {
+    engine::CapturingLogSink quiet;
+    ArticleData article;
+    const auto a = article.Group("A", {"a-b", "a"});
+    const auto b = article.Group("B", {"b", "c", ""});
+    article.Filtered(b, "A.a-b", {"c"});
+    article.Configuration("S", 1, {a, b}, {"A", "B"});
+    ToolInstance tool(article.group);
+    // a-b takes only c; "S-a-b" (a with b) is written like a-b with the empty SKU would be.
+    EXPECT_EQ(tool.Export(), (Lines{"S-a-", "S-a-b", "S-a-b-c", "S-a-c"}));
+}
+
 TEST(ArticleInstanceConfigWalk, EmptyGroupsAndUnreachableConfigurations) {
     ArticleData article;
     article.Configuration("S", 1, {article.Group("A", {"a1"}), article.Group("B", {})}, {"A"});

@@ -3,6 +3,7 @@
 #include "Zelvar/ArticleConfigurationGroup.h"
 #include "engine/platform/Files.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
@@ -215,6 +216,32 @@ TEST(ArticleConfigChecker, ReportsEachProblemClassWithFilePathAndCause) {
         });
         EXPECT_EQ(found, 1) << c.name << ":\n" << Dump(problems);
     }
+}
+
+TEST(ArticleConfigChecker, MarksTheFaultsThatMakeTheConversionFail) {
+    const std::string breaking[] = {
+        Replace(kChair, R"("id": 7,)", ""),
+        Replace(kChair, R"("price": 450)", R"("price": "cheap")"),
+        Replace(kChair, R"("Cover": 3})", R"("Cover": 2})"),
+        R"({"configurations": [7]})",
+    };
+    for (const std::string& config : breaking) {
+        const auto report =
+            ArticleConfigChecker::Check(config, "A.config.json", kChairCustom, "A.custom.json");
+        EXPECT_FALSE(report.group);
+        EXPECT_EQ(std::count_if(report.problems.begin(), report.problems.end(),
+                                [](const auto& p) { return p.breaksConversion; }),
+                  1)
+            << Dump(report.problems);
+    }
+    // Found by fuzzing: a name that quotes the words of a breaking fault is no such fault.
+    const auto named = ArticleConfigChecker::Check(
+        Replace(kChair, R"("Length": 13})", R"("Length conversion fails": 13})"), "A.config.json",
+        kChairCustom, "A.custom.json");
+    EXPECT_TRUE(named.group);
+    EXPECT_TRUE(std::none_of(named.problems.begin(), named.problems.end(), [](const auto& p) {
+        return p.breaksConversion;
+    })) << Dump(named.problems);
 }
 
 TEST(ArticleConfigChecker, ReportsInvalidJSONWithLineAndColumnAndChecksTheOtherDocument) {
