@@ -38,11 +38,20 @@ ArticleConfigurationOption::AlternativeOptionsInGroup() const {
 }
 
 std::string ArticleConfigurationOption::ToString() const {
-    std::string text = _sSKU.value_or("") + " [" + std::to_string(_iID) + "] @ ";
+    // Appended in place: instance dumps write this for every option after every change.
+    std::string text;
+    text.reserve(64);
+    if (_sSKU) {
+        text.append(*_sSKU);
+    }
+    text.append(" [").append(std::to_string(_iID)).append("] @ ");
     if (const auto collection = ArticleConfigurationOptionCollection()) {
-        text += collection->Name().value_or("") + " [" + std::to_string(collection->ID()) + "]";
+        if (collection->Name()) {
+            text.append(*collection->Name());
+        }
+        text.append(" [").append(std::to_string(collection->ID())).append("]");
     } else {
-        text += "null";
+        text.append("null");
     }
     return text;
 }

@@ -10,9 +10,11 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace {
 
+using namespace std::string_view_literals;
 using State = ArticleInstanceConfigurationState;
 
 // A listener may destroy the instance; its lifeline tells so without touching the instance, not
@@ -29,6 +31,38 @@ ArticleSKU::SortOrder SortOrderOf(const ArticleConfiguration& configuration) {
 std::string ArticleName(Brenvik::Zelvar::ArticlePrefab::EArticle article) {
     const std::string_view name = engine::enumName(article);
     return name.empty() ? std::to_string(static_cast<int>(article)) : std::string(name);
+}
+
+void AppendNumber(std::string& text, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    text.append(digits, end);
+}
+
+// One dump line with an option's text form ("SKU [ID] @ collection [ID]", as the option's own
+// ToString writes it), appended without temporaries.
+void AppendOptionLine(std::string& text, const ArticleConfigurationOption* option) {
+    text.append("\t\t"sv);
+    if (!option) {
+        text.append("null\n"sv);
+        return;
+    }
+    if (const auto& sku = option->SKU()) {
+        text.append(*sku);
+    }
+    text.append(" ["sv);
+    AppendNumber(text, option->ID());
+    text.append("] @ "sv);
+    if (const auto collection = option->ArticleConfigurationOptionCollection()) {
+        if (const auto& name = collection->Name()) {
+            text.append(*name);
+        }
+        text.append(" ["sv);
+        AppendNumber(text, collection->ID());
+        text.append("]\n"sv);
+    } else {
+        text.append("null\n"sv);
+    }
 }
 
 } // namespace
@@ -319,7 +353,9 @@ bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
     if (logging && engine::log::isEnabled()) {
         engine::log::info("[ArticleInstance] ArticleSKU set done: " + ArticleSKU().PrintString(),
                           this);
-        engine::log::info("[ArticleInstance] DebugArticle: " + ToString(), this);
+        std::string dump = "[ArticleInstance] DebugArticle: ";
+        AppendDump(dump);
+        engine::log::info(dump, this);
     }
     return true;
 }
@@ -588,46 +624,53 @@ void ArticleInstance::onDestroy() {
 }
 
 std::string ArticleInstance::ToString() const {
-    std::string text = "Article: " + ArticleName(Article) + "\n\n";
-    text += "Configuration Hash: " +
-            (_articleConfigurationGroup
-                 ? std::to_string(_articleConfigurationGroup->ConfigurationHash())
-                 : std::string("null")) +
-            "\n";
-    text += "Configuration: " +
-            (_articleConfigurationCurrent
-                 ? _articleConfigurationCurrent->SKUConfiguration().value_or("null")
-                 : std::string("null")) +
-            "\n";
-    text += "\tOptionGroups:\n";
+    std::string text;
+    AppendDump(text);
+    return text;
+}
+
+void ArticleInstance::AppendDump(std::string& text) const {
+    // Written after every change while the log is on, so appended in place.
+    const OptionList& options = ArticleInstanceOptions();
+    text.reserve(text.size() + 256 + options.size() * 512);
+    const auto line = [&text](std::string_view indent, std::string_view content) {
+        text.append(indent).append(content).append("\n"sv);
+    };
+    text.append("Article: "sv).append(ArticleName(Article)).append("\n\n"sv);
+    line("Configuration Hash: ",
+         _articleConfigurationGroup
+             ? std::to_string(_articleConfigurationGroup->ConfigurationHash())
+             : std::string("null"));
+    line("Configuration: ", _articleConfigurationCurrent
+                                ? _articleConfigurationCurrent->SKUConfiguration().value_or("null")
+                                : std::string("null"));
+    text.append("\tOptionGroups:\n"sv);
     if (_articleConfigurationCurrent) {
         for (const auto& group : _articleConfigurationCurrent->ArticelConfigurationOptionGroups()) {
-            text +=
-                "\t\t" + (group ? group->IDName().value_or("null") : std::string("null")) + "\n";
+            line("\t\t", group && group->IDName() ? std::string_view(*group->IDName()) : "null");
         }
     }
-    text += "\n";
-    text += "Options:\n";
-    for (const auto& option : ArticleInstanceOptions()) {
-        text += option->ID() + "\n";
-        text += "\tAvailable:\n";
-        text += option->Available() ? "\t\tTrue\n" : "\t\tFalse\n";
-        text += "\tcurrent configuration option:\n";
+    text.append("\nOptions:\n"sv);
+    for (const auto& option : options) {
+        line("", option->ID());
+        text.append("\tAvailable:\n"sv);
+        text.append(option->Available() ? "\t\tTrue\n"sv : "\t\tFalse\n"sv);
+        text.append("\tcurrent configuration option:\n"sv);
         if (const auto& current = option->ConfigurationOptionCurrent()) {
-            text += "\t\t" + current->ToString() + "\n";
-            text += "\tConfigurationOptionsAvailable: \n";
-            for (const auto& available : option->ConfigurationOptionsAvailable()) {
-                text += "\t\t" + (available ? available->ToString() : std::string("null")) + "\n";
+            AppendOptionLine(text, current.get());
+            text.append("\tConfigurationOptionsAvailable: \n"sv);
+            if (const auto collection = current->ArticleConfigurationOptionCollection()) {
+                for (const auto& available : collection->Options()) {
+                    AppendOptionLine(text, available.get());
+                }
             }
-            text += "\tConfigurationOptionsUnavailable: \n";
+            text.append("\tConfigurationOptionsUnavailable: \n"sv);
             for (const auto& unavailable : option->ConfigurationOptionsUnavailable()) {
-                text +=
-                    "\t\t" + (unavailable ? unavailable->ToString() : std::string("null")) + "\n";
+                AppendOptionLine(text, unavailable.get());
             }
         } else {
-            text += "\t\tnull\n";
+            text.append("\t\tnull\n"sv);
         }
-        text += "\n";
+        text.append("\n"sv);
     }
-    return text;
 }

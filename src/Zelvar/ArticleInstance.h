@@ -202,6 +202,8 @@ private:
     // Stores a configuration of the group and raises _onConfigurationChanged; nothing for null,
     // the current one or another group's.
     void SetArticleConfigurationCurrent(const std::shared_ptr<::ArticleConfiguration>& config);
+    // Appends the diagnostic dump (ToString) to text.
+    void AppendDump(std::string& text) const;
     // Step 7 of a change: announces what differs from the state before the outermost change.
     // False when a listener destroyed the instance.
     bool AnnounceChanges(const ArticleInstanceConfigurationState& before);
