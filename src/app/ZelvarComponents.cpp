@@ -1,6 +1,8 @@
 #include "app/ZelvarComponents.h"
 
 #include "BPreferences/PreferenceManager.h"
+#include "BUtilities/Localisation/LocalisationManager.h"
+#include "BUtilities/Localisation/WebGLLanguageID.h"
 #include "BUtilities/UIPanelVersion.h"
 #include "Zelvar/ArticleInstance.h"
 #include "Zelvar/ArticlePrefab/ArticlePrefabLoader.h"
@@ -47,6 +49,21 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
         .field("_articleInstanceOptionsInit", &ArticleInstance::_articleInstanceOptionsInit)
         .field("Article", &ArticleInstance::Article)
         .method("ArticlePlacedFirstTime", &ArticleInstance::ArticlePlacedFirstTime);
+
+    using BUtilities::Localisation::LocalisationManager;
+    registry.add<LocalisationManager>("LocalisationManager")
+        .field("URI", &LocalisationManager::URI)
+        .field("_preferredLanguages", &LocalisationManager::_preferredLanguages)
+        .field("_bUseSystemLanguage", &LocalisationManager::_bUseSystemLanguage)
+        .field("_bSetPreferredOnLanguagesChange",
+               &LocalisationManager::_bSetPreferredOnLanguagesChange)
+        .field("_fRequestTimeoutSeconds", &LocalisationManager::_fRequestTimeoutSeconds)
+        .method("SetLanguage", static_cast<void (LocalisationManager::*)(const std::string&)>(
+                                   &LocalisationManager::SetLanguage))
+        .method("SetPreferredLanguage", &LocalisationManager::SetPreferredLanguage)
+        .method("SetPreferredLanguageOnLanguagesChangeSM",
+                &LocalisationManager::SetPreferredLanguageOnLanguagesChangeSM);
+    registry.add<BUtilities::Localisation::WebGLLanguageID>("WebGLLanguageID");
 
     // Engine widgets that the scenes use.
     registry.add<engine::ui::Text>("Text").field("m_text", &engine::ui::Text::m_text);
