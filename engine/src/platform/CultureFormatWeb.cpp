@@ -9,8 +9,9 @@
 namespace {
 
 // Each call writes its UTF-8 result, NUL-terminated, into [out, out + capacity) when it fits and
-// returns the result's length in bytes; -1 means the platform refused (the reason is written
-// instead). A result that does not fit is asked for again with a buffer of the right size.
+// returns the result's length in bytes. A refusal returns -1 - length instead, with the reason
+// (possibly empty) written in place of the result. A result that does not fit is asked for again
+// with a buffer of the right size.
 
 // clang-format off
 EM_JS(int, engine_culture_canonical_tag, (const char* tag, char* out, int capacity), {
@@ -90,19 +91,11 @@ namespace engine::cultureformat {
 
 std::optional<std::string> canonicalTag(std::string_view tag) {
     const std::string text(tag);
-    std::vector<char> buffer(64);
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        const int length = engine_culture_canonical_tag(text.c_str(), buffer.data(),
-                                                        static_cast<int>(buffer.size()));
-        if (length < 0) {
-            return std::nullopt;
-        }
-        if (length < static_cast<int>(buffer.size())) {
-            return std::string(buffer.data(), static_cast<std::size_t>(length));
-        }
-        buffer.resize(static_cast<std::size_t>(length) + 1);
-    }
-    return std::nullopt;
+    return callWithBuffer(
+        [&](char* out, int capacity) {
+            return engine_culture_canonical_tag(text.c_str(), out, capacity);
+        },
+        nullptr);
 }
 
 std::optional<std::string> formatWholeCurrency(const std::string& tag, double amount,
