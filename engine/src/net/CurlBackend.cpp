@@ -5,6 +5,7 @@
 #include "HttpBackend.h"
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -178,6 +179,13 @@ public:
             const std::string line =
                 header.value.empty() ? header.name + ";" : header.name + ": " + header.value;
             transfer->headers = curl_slist_append(transfer->headers, line.c_str());
+        }
+        // curl would ask larger POSTs to wait for "100 Continue", which many servers never send.
+        const bool namesExpect = std::any_of(
+            request.headers.begin(), request.headers.end(),
+            [](const HttpHeader& header) { return curl_strequal(header.name.c_str(), "expect"); });
+        if (request.method == HttpMethod::Post && !namesExpect) {
+            transfer->headers = curl_slist_append(transfer->headers, "Expect:");
         }
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 

@@ -30,7 +30,7 @@ EM_JS(char*, httpPercentEncode, (const char* text, int length), {
             /[!\x27()*]/g,
             function(c) { return '%' + c.charCodeAt(0).toString(16).toUpperCase(); });
     } catch (e) {
-        encoded = ''; // a lone surrogate cannot be encoded
+        encoded = ""; // a lone surrogate cannot be encoded
     }
     var size = lengthBytesUTF8(encoded) + 1;
     var result = _malloc(size);

@@ -29,7 +29,7 @@ bool hasHeader(const std::vector<HttpHeader>& headers, std::string_view name) {
     });
 }
 
-// "file:///a/b", "file://localhost/a/b" -> "/a/b"; empty when the address names another host.
+// "file:///a/b", "file://localhost/a/b?x" -> "/a/b"; empty when the address names another host.
 std::string filePath(std::string_view url) {
     std::string_view rest = url.substr(7); // after "file://"
     if (startsWithNoCase(rest, "localhost/")) {
@@ -38,6 +38,8 @@ std::string filePath(std::string_view url) {
     if (rest.empty() || rest.front() != '/') {
         return {};
     }
+    // A query or fragment (an anti-cache parameter, say) is no part of the file's name.
+    rest = rest.substr(0, rest.find_first_of("?#"));
     return detail::percentDecode(rest);
 }
 

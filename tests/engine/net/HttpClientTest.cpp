@@ -98,6 +98,12 @@ TEST_F(HttpClientTest, FileAddressesReadLocalFilesInALaterPoll) {
     EXPECT_EQ(read->bytes()[13], 0xFF);
     EXPECT_EQ(read->status(), 0);
 
+    auto withQuery =
+        client().get("file://localhost" + temp.file("lang%20files/de.xml") + "?p=20261223045959");
+    client().poll();
+    EXPECT_TRUE(withQuery->succeeded()) << withQuery->error();
+    EXPECT_EQ(withQuery->text(), content);
+
     auto missing = client().get("file://" + temp.file("absent.xml"));
     client().poll();
     ASSERT_TRUE(missing->isDone());
@@ -174,18 +180,22 @@ TEST_F(HttpClientTest, PostSendsTheFormAndHeadersAsGiven) {
     EXPECT_EQ(seen.form.at("näme & co"), "a=b+c/d?é 漢%");
 }
 
-TEST_F(HttpClientTest, PostWithoutFieldsSendsTheBodyAndItsOwnContentType) {
+TEST_F(HttpClientTest, PostWithoutFieldsSendsTheBodyAsItIs) {
     TEST_HTTP_SERVER_OR_SKIP();
     TestHttpServer server;
     server.setRoute("/json", TestHttpResponse("{}"));
+    // Large enough that a client waiting for "100 Continue" would stall or split it.
+    std::string body = R"({"a":")" + std::string(300000, 'x') + R"("})";
     HttpRequest request = HttpRequest::post(server.url("/json"), {});
-    request.body = R"({"a":1})";
+    request.body = body;
     request.headers = {{"Content-Type", "application/json"}};
     auto post = client().send(std::move(request));
     ASSERT_TRUE(pollUntilDone(*post));
     EXPECT_TRUE(post->succeeded()) << post->error();
-    EXPECT_EQ(server.requests().front().body, R"({"a":1})");
-    EXPECT_EQ(server.requests().front().header("content-type"), "application/json");
+    const std::vector<TestHttpRequest> requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests.front().body, body);
+    EXPECT_EQ(requests.front().header("content-type"), "application/json");
 }
 
 TEST_F(HttpClientTest, FailuresNameTheirCauseAndKeepWhatArrived) {
@@ -244,7 +254,7 @@ TEST_F(HttpClientTest, ManyRequestsShareTheParallelTransfers) {
         int seen = mostInFlight.load();
         while (now > seen && !mostInFlight.compare_exchange_weak(seen, now)) {
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
         --inFlight;
         return TestHttpResponse("echo " + request.query);
     });

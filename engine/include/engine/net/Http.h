@@ -15,11 +15,13 @@
 // Requests never complete inside send(): transfers advance, and completions are delivered, in
 // HttpClient::poll(). While a world exists, the client polls once per frame by itself, from a
 // routine it runs on the current world (started with the first request, ended when nothing is in
-// flight); without a world, or to drive it by hand, call poll().
+// flight); without a world, or to drive it by hand, call poll(). Stopping every routine of the
+// world stops that routine too, until the next request starts it again.
 //
-// Natively transfers use libcurl's multi interface and never block; in the web build they are the
-// browser's asynchronous fetches. "file://" addresses read a local file (on the web from the
-// in-memory file system) and complete in a later poll like any other request.
+// Natively transfers use libcurl's multi interface and never block (redirects are followed, to
+// http and https only); in the web build they are the browser's asynchronous fetches, which end
+// with the page's event loop between frames. "file://" addresses read a local file (on the web from
+// the in-memory file system) and complete in a later poll like any other request.
 //
 // Failures are values: error() is empty on success and otherwise names the cause ("connection
 // refused", "timed out after 10 s", "HTTP 404 Not Found", "cannot read '/x': No such file or
@@ -113,6 +115,7 @@ private:
 
 using HttpCompletion = std::function<void(const HttpOperation&)>;
 
+// The browser keeps its own connect time-out and user agent; the web build uses the others.
 struct HttpClientSettings {
     double connectTimeoutSeconds = 10.0; // until the connection stands
     double timeoutSeconds = 30.0;        // for the whole request
@@ -142,7 +145,7 @@ public:
     void poll();
     // Requests sent and not yet delivered.
     std::size_t pendingCount() const;
-    // Cancels every request in flight (see HttpOperation::cancel).
+    // Cancels every request not yet delivered (see HttpOperation::cancel).
     void cancelAll();
 
     // Percent-encodes what may not stand in a URI (blanks, control characters, non-ASCII bytes
