@@ -6,6 +6,13 @@
 #include "BUtilities/UIPanelVersion.h"
 #include "Zelvar/ArticleInstance.h"
 #include "Zelvar/ArticlePrefab/ArticlePrefabLoader.h"
+#include "Zelvar/ArticlePrefab/ArticlePrefabSpawnInfo.h"
+#include "app/FetchArticleInfo.h"
+#include "app/FetchDebug.h"
+#include "app/FetchFinishLoadScene.h"
+#include "app/FetchLocalization.h"
+#include "app/SceneLoader.h"
+#include "app/ZelvarAppSettingsInit.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 
@@ -49,6 +56,25 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
         .field("_articleInstanceOptionsInit", &ArticleInstance::_articleInstanceOptionsInit)
         .field("Article", &ArticleInstance::Article)
         .method("ArticlePlacedFirstTime", &ArticleInstance::ArticlePlacedFirstTime);
+
+    // App settings start-up.
+    registry.add<ZelvarAppSettingsInit>("ZelvarAppSettingsInit")
+        .field("_items", &ZelvarAppSettingsInit::_items)
+        .field("_onInitialized", &ZelvarAppSettingsInit::_onInitialized);
+    registry.add<FetchLocalization>("FetchLocalization")
+        .field("_mode", &FetchLocalization::_mode)
+        .method("RequestLanguageID", &FetchLocalization::RequestLanguageID);
+    registry.add<FetchArticleInfo>("FetchArticleInfo")
+        .field("_mode", &FetchArticleInfo::_mode)
+        .method("Request", &FetchArticleInfo::Request);
+    registry.add<FetchDebug>("FetchDebug").field("_mode", &FetchDebug::_mode);
+    registry.add<FetchFinishLoadScene>("FetchFinishLoadScene")
+        .method("LoadScene", &FetchFinishLoadScene::LoadScene);
+    registry.add<SceneLoader>("SceneLoader")
+        .method("SetArticleSelectScene", &SceneLoader::SetArticleSelectScene)
+        .method("SetArticleDisplayScene", &SceneLoader::SetArticleDisplayScene);
+    registry.add<ArticlePrefab::ArticlePrefabSpawnInfo>("ArticlePrefabSpawnInfo")
+        .field("_article", &ArticlePrefab::ArticlePrefabSpawnInfo::_article);
 
     using BUtilities::Localisation::LocalisationManager;
     registry.add<LocalisationManager>("LocalisationManager")
