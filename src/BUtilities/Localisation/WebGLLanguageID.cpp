@@ -4,21 +4,20 @@
 #include "engine/core/Log.h"
 
 #ifdef __EMSCRIPTEN__
-#include <cstdlib>
 #include <emscripten.h>
 
-// The browser's language, quoted as the page's bridge hands texts over; empty without a page.
-EM_JS(char*, zelvar_host_language_id, (), {
-    if (typeof document == = 'undefined' || typeof navigator == = 'undefined' ||
-                                                                  !navigator.language) {
+// Writes the browser's language into the buffer, quoted as the page's bridge hands texts over;
+// returns its length in bytes, 0 without a page.
+// clang-format off
+EM_JS(int, zelvar_host_language_id, (char* buffer, int size), {
+    if (typeof document === 'undefined' || typeof navigator === 'undefined' || !navigator.language) {
         return 0;
     }
-    var text = JSON.stringify(navigator.language);
-    var size = lengthBytesUTF8(text) + 1;
-    var buffer = _malloc(size);
+    var text = JSON.stringify(String(navigator.language));
     stringToUTF8(text, buffer, size);
-    return buffer;
+    return Math.min(lengthBytesUTF8(text), size - 1);
 });
+// clang-format on
 #endif
 
 namespace Brenvik::BUtilities::Localisation {
@@ -28,10 +27,10 @@ std::string WebGLLanguageID::AskHostPage() {
         return HostLanguageQuery();
     }
 #ifdef __EMSCRIPTEN__
-    if (char* answer = zelvar_host_language_id()) {
-        std::string text(answer);
-        std::free(answer);
-        return text;
+    char buffer[256] = {};
+    const int length = zelvar_host_language_id(buffer, static_cast<int>(sizeof buffer));
+    if (length > 0) {
+        return std::string(buffer, static_cast<std::size_t>(length));
     }
 #endif
     return {};
