@@ -48,30 +48,34 @@ std::string ConfigurationName(std::size_t index, JsonNode configuration) {
     return name;
 }
 
-// The options a group-setting object names, looked up in the group's all-options collection. A
-// SKU that no option carries yields the collection's first option.
+// Finds the options that group-setting objects name in a group's all-options collection; a SKU
+// that no option carries yields the collection's first option. Large collections are indexed
+// once, on the first lookup, for all settings of the group.
 class OptionFinder {
 public:
     explicit OptionFinder(const ArticleConfigurationOptionCollection& all) : m_all(all) {}
 
-    std::shared_ptr<ArticleConfigurationOption> Find(const std::string& sku) {
-        if (m_all.Options().size() <= kIndexThreshold) {
-            return m_all.GetArticleConfigurationOption(sku);
+    const ArticleConfigurationOption* Find(const std::string& sku) {
+        const auto& options = m_all.Options();
+        if (options.size() <= kIndexThreshold) {
+            return m_all.GetArticleConfigurationOption(sku).get();
         }
         if (m_index.empty()) {
-            for (const auto& option : m_all.Options()) {
+            m_index.reserve(options.size());
+            for (const auto& option : options) {
                 if (option && option->SKU()) {
-                    m_index.emplace(*option->SKU(), option); // keeps the first of equal SKUs
+                    m_index.emplace(*option->SKU(), option.get()); // keeps the first of equals
                 }
             }
         }
         const auto found = m_index.find(sku);
-        return found != m_index.end() ? found->second : m_all.ArticleConfigurationOptionDefault();
+        return found != m_index.end() ? found->second
+                                      : m_all.ArticleConfigurationOptionDefault().get();
     }
 
 private:
     const ArticleConfigurationOptionCollection& m_all;
-    std::unordered_map<std::string_view, std::shared_ptr<ArticleConfigurationOption>> m_index;
+    std::unordered_map<std::string_view, const ArticleConfigurationOption*> m_index;
 };
 
 } // namespace
@@ -252,6 +256,10 @@ void ArticlePrefabConfigData::ApplyOptionGroupMapping(ArticleConfiguration& arti
 
 void ArticlePrefabConfigData::ApplyOptionGroupSettings(ArticleConfiguration& articleConfiguration,
                                                        JsonNode optionGroupSettings) {
+    // One finder per group, made on the group's first setting. The all-options collections
+    // outlive this call and are not changed by it, so the finders' raw pointers stay valid.
+    std::vector<std::pair<const ArticleConfigurationOptionGroup*, OptionFinder>> finders;
+    std::vector<const ArticleConfigurationOption*> collected;
     const std::size_t count = optionGroupSettings.count();
     for (std::size_t i = 0; i < count; ++i) {
         const JsonNode setting = optionGroupSettings[i];
@@ -274,15 +282,21 @@ void ArticlePrefabConfigData::ApplyOptionGroupSettings(ArticleConfiguration& art
             continue;
         }
         const auto all = optionGroup->OptionCollectionAllOptions();
-        OptionFinder finder(*all);
-        ArticleConfigurationOptionCollection::OptionList collected;
+        auto finder = std::find_if(finders.begin(), finders.end(), [&](const auto& entry) {
+            return entry.first == optionGroup.get();
+        });
+        if (finder == finders.end()) {
+            finders.emplace_back(optionGroup.get(), OptionFinder(*all));
+            finder = finders.end() - 1;
+        }
+        collected.clear();
         for (std::size_t j = 0; j < skuCount; ++j) {
             const std::optional<std::string> sku = skus[j].text();
             if (!sku || sku->empty()) {
                 continue;
             }
-            if (auto option = finder.Find(*sku)) {
-                collected.push_back(std::move(option));
+            if (const ArticleConfigurationOption* option = finder->second.Find(*sku)) {
+                collected.push_back(option);
             }
         }
         if (collected.empty()) {
@@ -293,7 +307,7 @@ void ArticlePrefabConfigData::ApplyOptionGroupSettings(ArticleConfiguration& art
         // material data, which is attached per collection after loading).
         auto collection = std::make_shared<ArticleConfigurationOptionCollection>(
             optionGroup, ArticleConfigurationOptionCollection::OptionList{}, all->ID(), expression);
-        for (const auto& option : collected) {
+        for (const ArticleConfigurationOption* option : collected) {
             collection->CreateArticleConfigurationOption(
                 option->SKU(), option->Title(), option->Price(), option->ID(), option->ShopURL());
         }
