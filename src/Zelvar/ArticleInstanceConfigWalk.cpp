@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_set>
 
 namespace {
@@ -142,6 +143,7 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
     progress.combinationsTotal = CountCombinations(instance);
     const std::uint64_t interval = std::max<std::uint64_t>(callbacks.progressInterval, 1);
     std::unordered_set<std::string> collected;
+    std::uint64_t untilProgress = interval;
 
     for (const auto& configuration : group->ArticleConfigurations()) {
         if (!configuration) {
@@ -184,9 +186,13 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
         TextComparer comparer(working);
         std::vector<std::string> accepted;
 
+        // Only the digits that counted on need their option written, unless two groups share an
+        // entry: then every write goes in group order, so the later group's option stays.
+        const bool sharedEntries =
+            std::set<const void*>(slots.begin(), slots.end()).size() != slots.size();
+        std::size_t changedFrom = 0;
         while (!done) {
-            // In group order, so a group ID that two groups share holds the later one's option.
-            for (std::size_t g = 0; g < options.size(); ++g) {
+            for (std::size_t g = sharedEntries ? 0 : changedFrom; g < options.size(); ++g) {
                 *slots[g] = options[g].second[digits[g]];
             }
             // Count on: the last digit fastest; done once the first one carries over.
@@ -194,6 +200,7 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
             for (std::size_t g = digits.size(); g-- > 0;) {
                 if (++digits[g] < options[g].second.size()) {
                     done = false;
+                    changedFrom = g;
                     break;
                 }
                 digits[g] = 0;
@@ -212,8 +219,11 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
                     accepted.push_back(std::move(text));
                 }
             }
-            if (callbacks.onProgress && progress.combinationsDone % interval == 0) {
-                callbacks.onProgress(progress);
+            if (--untilProgress == 0) {
+                untilProgress = interval;
+                if (callbacks.onProgress) {
+                    callbacks.onProgress(progress);
+                }
             }
         }
 
