@@ -21,7 +21,7 @@ std::string lowerAscii(std::string_view text) {
 
 ZelvarAppSettings::AppSettingsObject& ZelvarAppSettings::AppSettings() {
     if (!_appSettings) {
-        _appSettings.emplace();
+        _appSettings = std::make_unique<AppSettingsObject>();
     }
     return *_appSettings;
 }

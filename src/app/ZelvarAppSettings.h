@@ -12,6 +12,7 @@
 #include "engine/platform/CultureFormat.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -82,7 +83,9 @@ public:
     static void ResetForTests();
 
 private:
-    static inline std::optional<AppSettingsObject> _appSettings;
+    // By pointer: clang cannot default-construct a nested class inside std::optional before
+    // the enclosing class is complete.
+    static inline std::unique_ptr<AppSettingsObject> _appSettings;
 };
 
 ENGINE_REFLECT_ENUM(ZelvarAppSettings::EZelvarAppSettingsCurrency, Euro, USD, CHF, GBP)
