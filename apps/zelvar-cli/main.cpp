@@ -2,6 +2,7 @@
 // the SKU an article instance arrives at for a set of choices, and exports every SKU the article
 // accepts. It only reads files and wires the pieces in src/ together.
 
+#include "BUtilities/Localisation/LanguageFileCheck.h"
 #include "Zelvar/ArticleConfiguration.h"
 #include "Zelvar/ArticleConfigurationGroup.h"
 #include "Zelvar/ArticleInstance.h"
@@ -38,6 +39,7 @@ constexpr std::uint64_t kDefaultLimit = 100'000'000;
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json [OPTIONS]\n"
+        "       zelvar-cli lang FILE.xml...\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -49,6 +51,8 @@ void PrintUsage(std::FILE* out) {
         "             --configuration SKU        switch to this configuration first\n"
         "             --set GROUP=OPTIONSKU      choose an option; repeatable, applied in order\n"
         "           (exit 1 when a request was ignored or the instance chose another option)\n"
+        "  lang     check language files: malformed XML (with line and column), repeated text\n"
+        "           ids, and ids that one language has and another lacks (exit 1: problems)\n"
         "  export   print every SKU the article accepts, one per line, sorted per configuration\n"
         "             --limit N    refuse articles with more than N combinations (default\n"
         "                          100000000)\n"
@@ -116,6 +120,7 @@ struct Arguments {
     std::string command;
     std::string configPath;
     std::string customPath;
+    std::vector<std::string> languageFiles; // for lang
     std::optional<std::string> configuration;
     std::vector<std::pair<std::string, std::string>> sets;
     std::uint64_t limit = kDefaultLimit;
@@ -195,8 +200,18 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     }
     arguments.command = positional[0];
     if (arguments.command != "check" && arguments.command != "sku" &&
-        arguments.command != "export") {
+        arguments.command != "export" && arguments.command != "lang") {
         return fail("unknown command \"" + arguments.command + "\"");
+    }
+    if (arguments.command == "lang") {
+        if (positional.size() < 2) {
+            return fail("lang needs at least one language file");
+        }
+        if (arguments.configuration || !arguments.sets.empty() || arguments.limitGiven) {
+            return fail("lang takes no options but --verbose");
+        }
+        arguments.languageFiles.assign(positional.begin() + 1, positional.end());
+        return true;
     }
     if (positional.size() != 3) {
         return fail(arguments.command + " needs CONFIG.json and CUSTOM.json");
@@ -383,6 +398,24 @@ int RunExport(const Arguments& arguments, const Documents& documents) {
     return kExitOK;
 }
 
+// Checks language files: one problem a line on standard output, then a summary.
+int RunLang(const Arguments& arguments) {
+    using Brenvik::BUtilities::Localisation::LanguageFileProblem;
+    const auto problems =
+        Brenvik::BUtilities::Localisation::CheckLanguageFilePaths(arguments.languageFiles);
+    bool unreadable = false;
+    for (const LanguageFileProblem& problem : problems) {
+        std::printf("%s\n", problem.describe().c_str());
+        unreadable = unreadable || problem.kind == LanguageFileProblem::Kind::CannotRead;
+    }
+    std::printf("%zu problem%s in %zu file%s\n", problems.size(), problems.size() == 1 ? "" : "s",
+                arguments.languageFiles.size(), arguments.languageFiles.size() == 1 ? "" : "s");
+    if (unreadable) {
+        return kExitUsage;
+    }
+    return problems.empty() ? kExitOK : kExitProblems;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -395,6 +428,9 @@ int main(int argc, char** argv) {
         return kExitOK;
     }
     StderrLogSink log(arguments.verbose);
+    if (arguments.command == "lang") {
+        return RunLang(arguments);
+    }
     Documents documents;
     if (!ReadDocuments(arguments, documents)) {
         return kExitUsage;

@@ -119,6 +119,24 @@ equals "$(echo "$out" | sort | uniq -d)" "" "no SKU twice"
 run 2 export "$chair_config" "$chair_custom" --limit 10
 contains "$err" "the article has 108 combinations, more than the limit of 10" "export limit"
 
+# --- lang
+languages=$articles/../resources/Localisation
+run 0 lang "$languages/LocalisationLanguage_en.xml" "$languages/LocalisationLanguage_de.xml"
+equals "$out" "0 problems in 2 files" "shipped language files"
+grep -v 'id="PrivacyPolicyReject"' "$languages/LocalisationLanguage_de.xml" |
+    sed 's|<LanguageItem id="WarningTitle">|<LanguageItem id="PrivacyPolicyTitle">Doppelt</LanguageItem><LanguageItem id="WarningTitle">|' >"$work/de.xml"
+run 1 lang "$languages/LocalisationLanguage_en.xml" "$work/de.xml"
+contains "$out" "PrivacyPolicyReject" "an id missing from one language"
+contains "$out" "PrivacyPolicyTitle" "a repeated id"
+contains "$out" "2 problems in 2 files" "lang summary"
+printf '<XMLLocalisationLanguage id="fr">\n  <LanguageItems>\n' >"$work/fr.xml"
+run 1 lang "$work/fr.xml"
+contains "$out" "$work/fr.xml:2:" "malformed language file with its line"
+run 2 lang "$work/none.xml"
+contains "$out" "cannot open" "unreadable language file"
+run 2 lang
+contains "$err" "lang needs at least one language file" "lang without files"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures check(s) failed"
     exit 1
