@@ -5,6 +5,8 @@
 #include "BUtilities/Localisation/WebGLLanguageID.h"
 #include "BUtilities/UIPanelVersion.h"
 #include "Zelvar/ArticleInstance.h"
+#include "Zelvar/ArticlePrefab/ArticlePrefabConfigurationCustomLoader.h"
+#include "Zelvar/ArticlePrefab/ArticlePrefabConfigurationLoader.h"
 #include "Zelvar/ArticlePrefab/ArticlePrefabLoader.h"
 #include "Zelvar/ArticlePrefab/ArticlePrefabSpawnInfo.h"
 #include "app/FetchArticleInfo.h"
@@ -36,6 +38,31 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
 
     registry.add<ArticlePrefab::ArticlePrefabLoader>("ArticlePrefabLoader")
         .method("ClearDownloadCache", &ArticlePrefab::ArticlePrefabLoader::ClearDownloadCache);
+
+    // Configuration and custom configuration loaders. The base address is set through SetURI;
+    // the credential (_sAuth) is a deployment setting in the scene, never a built-in value.
+    using ArticlePrefab::ArticlePrefabConfigurationLoader;
+    registry.add<ArticlePrefabConfigurationLoader>("ArticlePrefabConfigurationLoader")
+        .field("_articlePrefabConfigurationLoaderInfoItems",
+               &ArticlePrefabConfigurationLoader::_articlePrefabConfigurationLoaderInfoItems)
+        .field("_bRequiresAuth", &ArticlePrefabConfigurationLoader::_bRequiresAuth)
+        .field("_sAuth", &ArticlePrefabConfigurationLoader::_sAuth)
+        .field("_sourceLimit", &ArticlePrefabConfigurationLoader::_sourceLimit)
+        .field("_fRequestTimeoutSeconds",
+               &ArticlePrefabConfigurationLoader::_fRequestTimeoutSeconds)
+        .method("SetURI", &ArticlePrefabConfigurationLoader::SetURI)
+        .method("PrintURI", &ArticlePrefabConfigurationLoader::PrintURI);
+    using ArticlePrefab::ArticlePrefabConfigurationCustomLoader;
+    registry.add<ArticlePrefabConfigurationCustomLoader>("ArticlePrefabConfigurationCustomLoader")
+        .field("_articlePrefabConfigurationLoaderInfoItems",
+               &ArticlePrefabConfigurationCustomLoader::_articlePrefabConfigurationLoaderInfoItems)
+        .field("_bRequiresAuth", &ArticlePrefabConfigurationCustomLoader::_bRequiresAuth)
+        .field("_sAuth", &ArticlePrefabConfigurationCustomLoader::_sAuth)
+        .field("_sourceLimit", &ArticlePrefabConfigurationCustomLoader::_sourceLimit)
+        .field("_fRequestTimeoutSeconds",
+               &ArticlePrefabConfigurationCustomLoader::_fRequestTimeoutSeconds)
+        .method("SetURI", &ArticlePrefabConfigurationCustomLoader::SetURI)
+        .method("PrintURI", &ArticlePrefabConfigurationCustomLoader::PrintURI);
 
     registry.add<UIPanelVersion>("UIPanelVersion")
         .field("_uiTextVersion", &UIPanelVersion::_uiTextVersion)
