@@ -43,6 +43,23 @@ std::unique_ptr<ObjectTemplate> ObjectTemplate::fromText(World& world, std::stri
         new ObjectTemplate(std::move(name), *read.roots.front()));
 }
 
+std::unique_ptr<ObjectTemplate> ObjectTemplate::fromDocument(World& world, const JsonTree& document,
+                                                             std::string name,
+                                                             std::string_view fileName,
+                                                             const ComponentRegistry& registry,
+                                                             SceneReadResult* read) {
+    SceneReadResult result =
+        readObjectTree(world, world.templateScene(), document, fileName, registry);
+    if (read) {
+        *read = result;
+    }
+    if (!result.parsed || result.roots.empty()) {
+        return nullptr;
+    }
+    return std::unique_ptr<ObjectTemplate>(
+        new ObjectTemplate(std::move(name), *result.roots.front()));
+}
+
 std::unique_ptr<ObjectTemplate> ObjectTemplate::fromObject(const SceneObject& original,
                                                            const ComponentRegistry& registry) {
     SceneObject* copy = instantiateInScene(original, original.world().templateScene(), registry);

@@ -16,6 +16,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneFile.h"
 
 #include <memory>
 #include <string>
@@ -36,6 +37,13 @@ public:
     static std::unique_ptr<ObjectTemplate>
     fromText(World& world, std::string_view text, std::string name,
              const ComponentRegistry& registry = ComponentRegistry::global());
+    // The same from a parsed template document; fileName names it in messages. With read set,
+    // it receives the reader's result (how many pieces were left out).
+    static std::unique_ptr<ObjectTemplate>
+    fromDocument(World& world, const JsonTree& document, std::string name,
+                 std::string_view fileName,
+                 const ComponentRegistry& registry = ComponentRegistry::global(),
+                 SceneReadResult* read = nullptr);
     // A template holding a copy of a live object (references out of it stay as they are).
     static std::unique_ptr<ObjectTemplate>
     fromObject(const SceneObject& original,

@@ -1,0 +1,92 @@
+#pragma once
+// An opened model package (a .glb file, see PackageWriter.h): its render data, and its object
+// templates, loaded by name into the world's template scene.
+//
+//     PackageOpenResult opened = Package::open(bytes, "table.glb");
+//     if (!opened) { return; }                        // the cause is logged and in opened.error
+//     TemplateLoadResult table = opened.package->loadTemplate(world, "Table");
+//     if (table) { instantiate(*table.objectTemplate, nullptr); }
+//
+// Opening checks the container, the JSON and every accessor and buffer view against the data it
+// points at; a file that is not a package is an error value, and a bad mesh or texture inside a
+// good file is logged and left empty while the rest opens. Templates are read when asked for: an
+// unknown component in a node's extras is one logged error naming the package, the scene and the
+// node, and the rest of the template loads. Loaded templates own their objects, so they stay
+// usable after the package is gone (unloading a package is destroying it).
+
+#include "engine/package/PackageData.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ObjectTemplate.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Package;
+class SceneObject;
+class World;
+
+struct PackageOpenResult {
+    std::unique_ptr<Package> package; // null on error
+    std::string error;                // "table.glb: not a glTF binary (wrong magic)"
+
+    explicit operator bool() const { return package != nullptr; }
+};
+
+// An object of a loaded template that shows one of the package's meshes.
+struct MeshAssignment {
+    SceneObject* object = nullptr; // owned by the template
+    std::size_t mesh = 0;          // index into Package::meshes()
+};
+
+struct TemplateLoadResult {
+    std::unique_ptr<ObjectTemplate> objectTemplate; // null on error
+    std::vector<MeshAssignment> meshes;
+    std::size_t errorCount = 0; // pieces left out (each logged)
+    std::string error;          // why nothing was loaded, e.g. the package lacks the template
+
+    explicit operator bool() const { return objectTemplate != nullptr; }
+};
+
+class Package {
+public:
+    // name identifies the package in messages (usually its file name).
+    static PackageOpenResult open(std::span<const std::uint8_t> bytes, std::string name);
+
+    ~Package();
+    Package(const Package&) = delete;
+    Package& operator=(const Package&) = delete;
+
+    const std::string& name() const { return m_name; }
+    // The templates the package holds, in file order.
+    std::vector<std::string> templateNames() const;
+    bool hasTemplate(std::string_view templateName) const;
+    TemplateLoadResult
+    loadTemplate(World& world, std::string_view templateName,
+                 const ComponentRegistry& registry = ComponentRegistry::global()) const;
+
+    const std::vector<MeshData>& meshes() const { return m_meshes; }
+    const std::vector<MaterialData>& materials() const { return m_materials; }
+    const std::vector<TextureData>& textures() const { return m_textures; }
+    // Meshes, materials and textures left out or emptied while opening (each logged).
+    std::size_t errorCount() const { return m_errorCount; }
+
+private:
+    struct Document;
+    Package(std::string name, std::unique_ptr<Document> document);
+
+    std::string m_name;
+    std::unique_ptr<Document> m_document;
+    std::vector<MeshData> m_meshes;
+    std::vector<MaterialData> m_materials;
+    std::vector<TextureData> m_textures;
+    std::size_t m_errorCount = 0;
+};
+
+} // namespace engine

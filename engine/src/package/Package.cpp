@@ -1,0 +1,650 @@
+#include "engine/package/Package.h"
+
+#include "GlbFormat.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/platform/Json.h"
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+
+namespace engine {
+
+struct Package::Document {
+    JsonTree gltf;
+    std::vector<std::uint8_t> binary;
+};
+
+namespace {
+
+// Deeper node trees are treated as broken files rather than risk the stack.
+constexpr std::size_t kMaxDepth = 256;
+
+std::uint32_t readU32(const std::uint8_t* at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// A non-negative whole number that fits an index; none for anything else.
+std::optional<std::size_t> indexOf(const JsonTree& value) {
+    if (!value.is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value.is_number_unsigned()) {
+        return static_cast<std::size_t>(value.get<std::uint64_t>());
+    }
+    long long number = value.get<long long>();
+    if (number < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(number);
+}
+
+std::optional<std::size_t> memberIndex(const JsonTree& object, const char* key) {
+    if (!object.is_object() || !object.contains(key)) {
+        return std::nullopt;
+    }
+    return indexOf(object[key]);
+}
+
+const JsonTree& emptyArray() {
+    static const JsonTree empty = JsonTree::array();
+    return empty;
+}
+
+const JsonTree& arrayOf(const JsonTree& gltf, const char* key) {
+    if (gltf.is_object() && gltf.contains(key) && gltf[key].is_array()) {
+        return gltf[key];
+    }
+    return emptyArray();
+}
+
+std::string stringMember(const JsonTree& object, const char* key) {
+    if (object.is_object() && object.contains(key) && object[key].is_string()) {
+        return object[key].get<std::string>();
+    }
+    return {};
+}
+
+// Reads accessors and buffer views, checking each against the binary chunk.
+class DataReader {
+public:
+    DataReader(const JsonTree& gltf, const std::vector<std::uint8_t>& binary)
+        : m_gltf(gltf), m_binary(binary) {}
+
+    // The bytes of a buffer view, or why they cannot be had.
+    bool view(std::size_t index, std::span<const std::uint8_t>& bytes, std::size_t& stride,
+              std::string& error) const {
+        const JsonTree& views = arrayOf(m_gltf, "bufferViews");
+        if (index >= views.size()) {
+            error = "buffer view " + std::to_string(index) + " does not exist";
+            return false;
+        }
+        const JsonTree& view = views[index];
+        std::optional<std::size_t> buffer = memberIndex(view, "buffer");
+        if (!buffer || *buffer != 0 || arrayOf(m_gltf, "buffers").empty() ||
+            arrayOf(m_gltf, "buffers")[0].contains("uri")) {
+            error =
+                "buffer view " + std::to_string(index) + " is not in the package's binary chunk";
+            return false;
+        }
+        std::size_t offset =
+            view.contains("byteOffset") ? memberIndex(view, "byteOffset").value_or(SIZE_MAX) : 0;
+        std::optional<std::size_t> length = memberIndex(view, "byteLength");
+        if (!length || offset > m_binary.size() || *length > m_binary.size() - offset) {
+            error = "buffer view " + std::to_string(index) + " lies outside the binary chunk";
+            return false;
+        }
+        stride = view.contains("byteStride") ? memberIndex(view, "byteStride").value_or(0) : 0;
+        if (view.contains("byteStride") && (stride < 4 || stride > 252)) {
+            error = "buffer view " + std::to_string(index) + " has a bad byte stride";
+            return false;
+        }
+        bytes = std::span<const std::uint8_t>(m_binary.data() + offset, *length);
+        return true;
+    }
+
+    // The elements of an accessor as numbers; componentTypes lists what the caller accepts.
+    template <class T>
+    bool accessor(std::size_t index, const char* type, std::size_t width,
+                  std::initializer_list<int> componentTypes, std::vector<T>& out,
+                  std::string& error) const {
+        const JsonTree& accessors = arrayOf(m_gltf, "accessors");
+        if (index >= accessors.size()) {
+            error = "accessor " + std::to_string(index) + " does not exist";
+            return false;
+        }
+        const JsonTree& accessor = accessors[index];
+        std::string name = "accessor " + std::to_string(index);
+        if (stringMember(accessor, "type") != type) {
+            error = name + " is not of type " + type;
+            return false;
+        }
+        std::optional<std::size_t> componentType = memberIndex(accessor, "componentType");
+        if (!componentType || std::find(componentTypes.begin(), componentTypes.end(),
+                                        int(*componentType)) == componentTypes.end()) {
+            error = name + " has an unsupported component type";
+            return false;
+        }
+        std::size_t componentSize = *componentType == glb::kUnsignedByte    ? 1
+                                    : *componentType == glb::kUnsignedShort ? 2
+                                                                            : 4;
+        std::optional<std::size_t> count = memberIndex(accessor, "count");
+        std::optional<std::size_t> viewIndex = memberIndex(accessor, "bufferView");
+        std::size_t offset = accessor.contains("byteOffset")
+                                 ? memberIndex(accessor, "byteOffset").value_or(SIZE_MAX)
+                                 : 0;
+        if (!count || *count == 0 || !viewIndex) {
+            error = name + " needs a buffer view and a count of at least 1";
+            return false;
+        }
+        std::span<const std::uint8_t> bytes;
+        std::size_t stride = 0;
+        if (!view(*viewIndex, bytes, stride, error)) {
+            error = name + ": " + error;
+            return false;
+        }
+        std::size_t elementSize = componentSize * width;
+        if (stride == 0) {
+            stride = elementSize;
+        }
+        // The last element must end inside the view; checked without overflowing.
+        if (offset > bytes.size() || elementSize > bytes.size() - offset ||
+            (*count - 1) > (bytes.size() - offset - elementSize) / stride) {
+            error = name + " reads past the end of its buffer view";
+            return false;
+        }
+        out.resize(*count * width);
+        for (std::size_t i = 0; i < *count; ++i) {
+            const std::uint8_t* element = bytes.data() + offset + i * stride;
+            for (std::size_t c = 0; c < width; ++c) {
+                const std::uint8_t* at = element + c * componentSize;
+                T value{};
+                if (*componentType == glb::kFloat) {
+                    float number;
+                    std::memcpy(&number, at, 4);
+                    value = static_cast<T>(number);
+                } else if (componentSize == 4) {
+                    value = static_cast<T>(readU32(at));
+                } else if (componentSize == 2) {
+                    std::uint16_t number;
+                    std::memcpy(&number, at, 2);
+                    value = static_cast<T>(number);
+                } else {
+                    value = static_cast<T>(*at);
+                }
+                out[i * width + c] = value;
+            }
+        }
+        return true;
+    }
+
+private:
+    const JsonTree& m_gltf;
+    const std::vector<std::uint8_t>& m_binary;
+};
+
+bool readPrimitive(const DataReader& data, const JsonTree& entry, std::size_t materialCount,
+                   MeshPrimitive& primitive, std::string& error) {
+    if (!entry.is_object() || !entry.contains("attributes") || !entry["attributes"].is_object()) {
+        error = "has no attributes";
+        return false;
+    }
+    if (entry.contains("mode") && memberIndex(entry, "mode") != std::size_t(4)) {
+        error = "is not made of triangles";
+        return false;
+    }
+    const JsonTree& attributes = entry["attributes"];
+    std::optional<std::size_t> position = memberIndex(attributes, "POSITION");
+    if (!position) {
+        error = "has no POSITION attribute";
+        return false;
+    }
+    if (!data.accessor(*position, "VEC3", 3, {glb::kFloat}, primitive.positions, error)) {
+        return false;
+    }
+    std::size_t vertices = primitive.positions.size() / 3;
+    if (attributes.contains("NORMAL")) {
+        std::optional<std::size_t> normal = memberIndex(attributes, "NORMAL");
+        if (!normal ||
+            !data.accessor(*normal, "VEC3", 3, {glb::kFloat}, primitive.normals, error)) {
+            error = "NORMAL: " + (error.empty() ? "not an accessor index" : error);
+            return false;
+        }
+    }
+    if (attributes.contains("TEXCOORD_0")) {
+        std::optional<std::size_t> uv = memberIndex(attributes, "TEXCOORD_0");
+        if (!uv || !data.accessor(*uv, "VEC2", 2, {glb::kFloat}, primitive.uvs, error)) {
+            error = "TEXCOORD_0: " + (error.empty() ? "not an accessor index" : error);
+            return false;
+        }
+    }
+    if (primitive.normals.size() != (primitive.normals.empty() ? 0 : vertices * 3) ||
+        primitive.uvs.size() != (primitive.uvs.empty() ? 0 : vertices * 2)) {
+        error = "has attributes of different lengths";
+        return false;
+    }
+    if (entry.contains("indices")) {
+        std::optional<std::size_t> indices = memberIndex(entry, "indices");
+        if (!indices || !data.accessor(*indices, "SCALAR", 1,
+                                       {glb::kUnsignedByte, glb::kUnsignedShort, glb::kUnsignedInt},
+                                       primitive.indices, error)) {
+            error = "indices: " + (error.empty() ? "not an accessor index" : error);
+            return false;
+        }
+        for (std::uint32_t index : primitive.indices) {
+            if (index >= vertices) {
+                error = "has an index past the last vertex";
+                return false;
+            }
+        }
+    }
+    if (entry.contains("material")) {
+        std::optional<std::size_t> material = memberIndex(entry, "material");
+        if (!material || *material >= materialCount) {
+            error = "names a material that does not exist";
+            return false;
+        }
+        primitive.material = static_cast<int>(*material);
+    }
+    return true;
+}
+
+bool readFloats(const JsonTree& value, std::size_t size, float* out) {
+    if (!value.is_array() || value.size() != size) {
+        return false;
+    }
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!value[i].is_number()) {
+            return false;
+        }
+        out[i] = value[i].get<float>();
+    }
+    return true;
+}
+
+} // namespace
+
+Package::Package(std::string name, std::unique_ptr<Document> document)
+    : m_name(std::move(name)), m_document(std::move(document)) {}
+
+Package::~Package() = default;
+
+PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string name) {
+    auto fail = [&name](const std::string& cause) {
+        PackageOpenResult result;
+        result.error = name + ": " + cause;
+        log::error("[Package] " + result.error);
+        return result;
+    };
+    if (bytes.size() < glb::kHeaderSize) {
+        return fail("truncated: " + std::to_string(bytes.size()) + " bytes, shorter than a header");
+    }
+    if (readU32(bytes.data()) != glb::kMagic) {
+        return fail("not a glTF binary (wrong magic)");
+    }
+    if (readU32(bytes.data() + 4) != glb::kVersion) {
+        return fail("glTF binary version " + std::to_string(readU32(bytes.data() + 4)) +
+                    " is not supported (2 is)");
+    }
+    std::size_t length = readU32(bytes.data() + 8);
+    if (length > bytes.size()) {
+        return fail("truncated: the header declares " + std::to_string(length) + " bytes, " +
+                    std::to_string(bytes.size()) + " are there");
+    }
+    if (length < glb::kHeaderSize + glb::kChunkHeaderSize) {
+        return fail("the header declares " + std::to_string(length) +
+                    " bytes, too few for a JSON chunk");
+    }
+    std::size_t at = glb::kHeaderSize;
+    auto chunk = [&](std::uint32_t& type, std::span<const std::uint8_t>& data) {
+        if (length - at < glb::kChunkHeaderSize) {
+            return false;
+        }
+        std::size_t size = readU32(bytes.data() + at);
+        type = readU32(bytes.data() + at + 4);
+        at += glb::kChunkHeaderSize;
+        if (size > length - at) {
+            return false;
+        }
+        data = bytes.subspan(at, size);
+        at += size;
+        return true;
+    };
+    std::uint32_t type = 0;
+    std::span<const std::uint8_t> json;
+    if (!chunk(type, json)) {
+        return fail("truncated: the JSON chunk is incomplete");
+    }
+    if (type != glb::kJsonChunk) {
+        return fail("the first chunk is not JSON");
+    }
+    auto document = std::make_unique<Document>();
+    if (at < length) {
+        std::span<const std::uint8_t> binary;
+        if (!chunk(type, binary)) {
+            return fail("truncated: the binary chunk is incomplete");
+        }
+        if (type == glb::kBinChunk) {
+            document->binary.assign(binary.begin(), binary.end());
+        }
+    }
+    JsonParseResult parsed =
+        parseJson(std::string_view(reinterpret_cast<const char*>(json.data()), json.size()));
+    if (!parsed.ok()) {
+        return fail("the JSON chunk is not JSON: " + parsed.error->message);
+    }
+    document->gltf = std::move(parsed.tree);
+    const JsonTree& gltf = document->gltf;
+    if (!gltf.is_object() || !gltf.contains("asset") ||
+        stringMember(gltf["asset"], "version").rfind("2.", 0) != 0) {
+        return fail("the JSON chunk is not a glTF 2 document (asset.version)");
+    }
+
+    std::unique_ptr<Package> package(new Package(name, std::move(document)));
+    const JsonTree& tree = package->m_document->gltf;
+    DataReader data(tree, package->m_document->binary);
+    auto dropped = [&](const std::string& what, const std::string& cause) {
+        log::error("[Package] " + name + ": " + what + " " + cause + "; left out");
+        ++package->m_errorCount;
+    };
+
+    const JsonTree& images = arrayOf(tree, "images");
+    for (const JsonTree& entry : arrayOf(tree, "textures")) {
+        TextureData texture;
+        std::optional<std::size_t> source = memberIndex(entry, "source");
+        std::string what = "texture " + std::to_string(package->m_textures.size());
+        std::optional<std::size_t> view;
+        if (source && *source < images.size()) {
+            texture.name = stringMember(images[*source], "name");
+            view = memberIndex(images[*source], "bufferView");
+        }
+        std::span<const std::uint8_t> png;
+        std::size_t stride = 0;
+        std::string error;
+        static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+        if (!view) {
+            dropped(what, "has no image inside the package");
+        } else if (!data.view(*view, png, stride, error)) {
+            dropped(what, error);
+        } else if (png.size() < sizeof(kPng) || std::memcmp(png.data(), kPng, sizeof(kPng)) != 0) {
+            dropped(what, "is not a PNG image");
+        } else {
+            texture.png.assign(png.begin(), png.end());
+        }
+        package->m_textures.push_back(std::move(texture));
+    }
+
+    for (const JsonTree& entry : arrayOf(tree, "materials")) {
+        MaterialData material;
+        material.name = stringMember(entry, "name");
+        if (entry.is_object() && entry.contains("pbrMetallicRoughness")) {
+            const JsonTree& pbr = entry["pbrMetallicRoughness"];
+            if (pbr.is_object()) {
+                if (pbr.contains("baseColorFactor") &&
+                    !readFloats(pbr["baseColorFactor"], 4, material.baseColor.data())) {
+                    dropped("material '" + material.name + "' base colour", "is not four numbers");
+                }
+                if (pbr.contains("metallicFactor") && pbr["metallicFactor"].is_number()) {
+                    material.metallic = pbr["metallicFactor"].get<float>();
+                }
+                if (pbr.contains("roughnessFactor") && pbr["roughnessFactor"].is_number()) {
+                    material.roughness = pbr["roughnessFactor"].get<float>();
+                }
+                if (pbr.contains("baseColorTexture")) {
+                    std::optional<std::size_t> texture =
+                        memberIndex(pbr["baseColorTexture"], "index");
+                    if (texture && *texture < package->m_textures.size()) {
+                        material.baseColorTexture = static_cast<int>(*texture);
+                    } else {
+                        dropped("material '" + material.name + "' texture", "does not exist");
+                    }
+                }
+            }
+        }
+        package->m_materials.push_back(std::move(material));
+    }
+
+    for (const JsonTree& entry : arrayOf(tree, "meshes")) {
+        MeshData mesh;
+        mesh.name = stringMember(entry, "name");
+        const JsonTree& primitives =
+            entry.is_object() && entry.contains("primitives") && entry["primitives"].is_array()
+                ? entry["primitives"]
+                : emptyArray();
+        for (std::size_t p = 0; p < primitives.size(); ++p) {
+            MeshPrimitive primitive;
+            std::string error;
+            if (!readPrimitive(data, primitives[p], package->m_materials.size(), primitive,
+                               error)) {
+                dropped("mesh '" + mesh.name + "' primitive " + std::to_string(p), error);
+                continue;
+            }
+            mesh.primitives.push_back(std::move(primitive));
+        }
+        package->m_meshes.push_back(std::move(mesh));
+    }
+    return {std::move(package), {}};
+}
+
+std::vector<std::string> Package::templateNames() const {
+    std::vector<std::string> names;
+    for (const JsonTree& scene : arrayOf(m_document->gltf, "scenes")) {
+        names.push_back(stringMember(scene, "name"));
+    }
+    return names;
+}
+
+bool Package::hasTemplate(std::string_view templateName) const {
+    std::vector<std::string> names = templateNames();
+    return std::find(names.begin(), names.end(), templateName) != names.end();
+}
+
+namespace {
+
+// The object tree of one scene, rebuilt from its nodes: extras give the engine data, the node
+// its transform and children. Mesh indices are gathered in the same tree shape.
+class TemplateBuilder {
+public:
+    struct MeshPlan {
+        std::optional<std::size_t> mesh;
+        std::vector<MeshPlan> children;
+    };
+
+    TemplateBuilder(const JsonTree& gltf, std::size_t meshCount, const ComponentRegistry& registry,
+                    std::string where)
+        : m_nodes(arrayOf(gltf, "nodes")), m_meshCount(meshCount), m_registry(registry),
+          m_where(std::move(where)), m_visited(m_nodes.size(), false) {}
+
+    bool build(std::size_t index, std::size_t depth, JsonTree& object, MeshPlan& plan) {
+        if (index >= m_nodes.size() || m_visited[index] || depth > kMaxDepth) {
+            error("node " + std::to_string(index) + ": " +
+                  (index >= m_nodes.size() ? "does not exist"
+                   : m_visited[index]      ? "appears twice in the tree"
+                                           : "lies too deep"));
+            return false;
+        }
+        m_visited[index] = true;
+        const JsonTree& node = m_nodes[index];
+        std::string nodeName = stringMember(node, "name");
+        std::string label = "node '" + (nodeName.empty() ? std::to_string(index) : nodeName) + "'";
+        object = JsonTree::object();
+        if (node.is_object() && node.contains("extras")) {
+            if (node["extras"].is_object()) {
+                object = node["extras"];
+            } else {
+                error(label + ": extras are not an object");
+            }
+        }
+        for (const char* key : {"position", "rotation", "scale", "children"}) {
+            object.erase(key);
+        }
+        if (!object.contains("name") && !nodeName.empty()) {
+            object["name"] = nodeName;
+        }
+        dropUnknownComponents(object, label);
+        readTransform(node, label, object);
+        if (node.is_object() && node.contains("mesh")) {
+            std::optional<std::size_t> mesh = memberIndex(node, "mesh");
+            if (mesh && *mesh < m_meshCount) {
+                plan.mesh = mesh;
+            } else {
+                error(label + ": mesh does not exist");
+            }
+        }
+        if (node.is_object() && node.contains("children") && node["children"].is_array()) {
+            JsonTree children = JsonTree::array();
+            for (const JsonTree& child : node["children"]) {
+                std::optional<std::size_t> childIndex = indexOf(child);
+                JsonTree childObject;
+                MeshPlan childPlan;
+                if (!childIndex) {
+                    error(label + ": a child is not a node index");
+                } else if (build(*childIndex, depth + 1, childObject, childPlan)) {
+                    children.push_back(std::move(childObject));
+                    plan.children.push_back(std::move(childPlan));
+                }
+            }
+            if (!children.empty()) {
+                object["children"] = std::move(children);
+            }
+        }
+        return true;
+    }
+
+    std::size_t errorCount() const { return m_errorCount; }
+
+private:
+    void error(const std::string& cause) {
+        log::error("[Package] " + m_where + ", " + cause);
+        ++m_errorCount;
+    }
+
+    void dropUnknownComponents(JsonTree& object, const std::string& label) {
+        if (!object.contains("components") || !object["components"].is_array()) {
+            return;
+        }
+        JsonTree& components = object["components"];
+        for (std::size_t i = components.size(); i-- > 0;) {
+            std::string type = stringMember(components[i], "type");
+            if (!type.empty() && !m_registry.find(type)) {
+                error(label + ": unknown component type '" + type + "'; left out");
+                components.erase(i);
+            }
+        }
+    }
+
+    void readTransform(const JsonTree& node, const std::string& label, JsonTree& object) {
+        if (!node.is_object()) {
+            return;
+        }
+        float values[4];
+        if (node.contains("translation")) {
+            if (readFloats(node["translation"], 3, values)) {
+                object["position"] = {values[0], values[1], values[2]};
+            } else {
+                error(label + ": translation is not three numbers");
+            }
+        }
+        if (node.contains("rotation")) {
+            if (readFloats(node["rotation"], 4, values)) {
+                object["rotation"] = {values[0], values[1], values[2], values[3]};
+            } else {
+                error(label + ": rotation is not four numbers");
+            }
+        }
+        if (node.contains("scale")) {
+            if (readFloats(node["scale"], 3, values)) {
+                object["scale"] = {values[0], values[1], values[2]};
+            } else {
+                error(label + ": scale is not three numbers");
+            }
+        }
+        if (node.contains("matrix")) {
+            error(label + ": transform matrices are not supported; use translation, rotation "
+                          "and scale");
+        }
+    }
+
+    const JsonTree& m_nodes;
+    std::size_t m_meshCount;
+    const ComponentRegistry& m_registry;
+    std::string m_where;
+    std::vector<bool> m_visited;
+    std::size_t m_errorCount = 0;
+};
+
+void assignMeshes(Transform& transform, const TemplateBuilder::MeshPlan& plan,
+                  std::vector<MeshAssignment>& out) {
+    if (plan.mesh) {
+        out.push_back({&transform.sceneObject(), *plan.mesh});
+    }
+    std::size_t count = std::min(transform.childCount(), plan.children.size());
+    for (std::size_t i = 0; i < count; ++i) {
+        assignMeshes(*transform.child(i), plan.children[i], out);
+    }
+}
+
+} // namespace
+
+TemplateLoadResult Package::loadTemplate(World& world, std::string_view templateName,
+                                         const ComponentRegistry& registry) const {
+    TemplateLoadResult result;
+    const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
+    const JsonTree* scene = nullptr;
+    for (const JsonTree& entry : scenes) {
+        if (stringMember(entry, "name") == templateName) {
+            scene = &entry;
+            break;
+        }
+    }
+    std::string where = m_name + ", template '" + std::string(templateName) + "'";
+    if (!scene) {
+        std::string names;
+        for (const std::string& name : templateNames()) {
+            names += (names.empty() ? "'" : ", '") + name + "'";
+        }
+        result.error = m_name + ": has no template '" + std::string(templateName) + "' (it has " +
+                       (names.empty() ? "none" : names) + ")";
+        log::error("[Package] " + result.error);
+        return result;
+    }
+    const JsonTree& roots = arrayOf(*scene, "nodes");
+    std::optional<std::size_t> root = roots.empty() ? std::nullopt : indexOf(roots[0]);
+    if (!root) {
+        result.error = where + ": the scene has no root node";
+        log::error("[Package] " + result.error);
+        return result;
+    }
+    if (roots.size() > 1) {
+        log::error("[Package] " + where + ": the scene has " + std::to_string(roots.size()) +
+                   " root nodes; only the first is the template");
+        ++result.errorCount;
+    }
+    TemplateBuilder builder(m_document->gltf, m_meshes.size(), registry, where);
+    JsonTree object;
+    TemplateBuilder::MeshPlan plan;
+    if (!builder.build(*root, 0, object, plan)) {
+        result.error = where + ": the root node cannot be read";
+        return result;
+    }
+    result.errorCount += builder.errorCount();
+    SceneReadResult read;
+    result.objectTemplate = ObjectTemplate::fromDocument(world, object, std::string(templateName),
+                                                         where, registry, &read);
+    result.errorCount += read.errorCount;
+    if (!result.objectTemplate) {
+        result.error = where + ": the object tree cannot be read";
+        return result;
+    }
+    if (SceneObject* rootObject = result.objectTemplate->root()) {
+        assignMeshes(rootObject->transform(), plan, result.meshes);
+    }
+    return result;
+}
+
+} // namespace engine

@@ -1,0 +1,370 @@
+#include "engine/package/PackageWriter.h"
+
+#include "GlbFormat.h"
+#include "engine/core/EulerAngles.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+
+namespace engine {
+
+static_assert(std::endian::native == std::endian::little, "packages are written little-endian");
+
+namespace {
+
+// Keys of an object that live on the glTF node itself rather than in its extras.
+constexpr const char* kNodeKeys[] = {"position", "rotation", "scale", "children", "mesh"};
+
+class Writer {
+public:
+    explicit Writer(const PackageContent& content) : m_content(content) {}
+
+    PackageWriteResult run() {
+        JsonTree gltf = JsonTree::object();
+        gltf["asset"] = {{"version", "2.0"}, {"generator", "Zelvar package writer"}};
+        gltf["scene"] = 0;
+        m_scenes = JsonTree::array();
+        for (const TemplateSource& source : m_content.templates) {
+            if (!source.object.is_object()) {
+                return fail("template '" + source.name + "': the object tree is not a JSON object");
+            }
+            std::size_t root = 0;
+            if (!addNode(source.object, source.name, root)) {
+                return fail(m_error);
+            }
+            m_scenes.push_back({{"name", source.name}, {"nodes", JsonTree::array({root})}});
+        }
+        if (!writeMaterials() || !writeTextures() || !writeMeshes()) {
+            return fail(m_error);
+        }
+        gltf["scenes"] = m_scenes;
+        gltf["nodes"] = m_nodes;
+        if (!m_meshes.empty()) {
+            gltf["meshes"] = m_meshes;
+        }
+        if (!m_materials.empty()) {
+            gltf["materials"] = m_materials;
+        }
+        if (!m_textures.empty()) {
+            gltf["samplers"] = JsonTree::array({JsonTree::object()});
+            gltf["textures"] = m_textures;
+            gltf["images"] = m_images;
+        }
+        if (!m_accessors.empty()) {
+            gltf["accessors"] = m_accessors;
+        }
+        if (!m_bufferViews.empty()) {
+            gltf["bufferViews"] = m_bufferViews;
+        }
+        if (!m_binary.empty()) {
+            gltf["buffers"] = JsonTree::array({{{"byteLength", m_binary.size()}}});
+        }
+        return {container(gltf.dump()), {}};
+    }
+
+private:
+    PackageWriteResult fail(std::string error) { return {{}, std::move(error)}; }
+
+    bool addNode(const JsonTree& object, const std::string& path, std::size_t& index) {
+        JsonTree node = JsonTree::object();
+        JsonTree extras = JsonTree::object();
+        for (const auto& item : object.items()) {
+            const std::string& key = item.key();
+            bool onNode = std::any_of(std::begin(kNodeKeys), std::end(kNodeKeys),
+                                      [&key](const char* nodeKey) { return key == nodeKey; });
+            if (!onNode) {
+                extras[key] = item.value();
+            }
+        }
+        if (object.contains("name") && object["name"].is_string()) {
+            node["name"] = object["name"];
+        }
+        if (!writeTransform(object, path, node)) {
+            return false;
+        }
+        if (object.contains("mesh")) {
+            const JsonTree& mesh = object["mesh"];
+            if (!mesh.is_number_unsigned() || mesh.get<std::size_t>() >= m_content.meshes.size()) {
+                m_error = path + ": mesh " + mesh.dump() + " is not one of the package's " +
+                          std::to_string(m_content.meshes.size()) + " meshes";
+                return false;
+            }
+            node["mesh"] = mesh;
+        }
+        index = m_nodes.size();
+        m_nodes.push_back(JsonTree()); // reserves the index; children follow it
+        JsonTree children = JsonTree::array();
+        if (object.contains("children")) {
+            const JsonTree& list = object["children"];
+            if (!list.is_array()) {
+                m_error = path + ".children: expected an array";
+                return false;
+            }
+            for (std::size_t i = 0; i < list.size(); ++i) {
+                if (!list[i].is_object()) {
+                    m_error = path + ".children[" + std::to_string(i) + "]: expected an object";
+                    return false;
+                }
+                std::size_t child = 0;
+                if (!addNode(list[i], path + ".children[" + std::to_string(i) + "]", child)) {
+                    return false;
+                }
+                children.push_back(child);
+            }
+        }
+        if (!children.empty()) {
+            node["children"] = children;
+        }
+        node["extras"] = extras;
+        m_nodes[index] = std::move(node);
+        return true;
+    }
+
+    bool readVector(const JsonTree& value, std::size_t size, float* out) {
+        if (!value.is_array() || value.size() != size) {
+            return false;
+        }
+        for (std::size_t i = 0; i < size; ++i) {
+            if (!value[i].is_number()) {
+                return false;
+            }
+            out[i] = value[i].get<float>();
+        }
+        return true;
+    }
+
+    bool writeTransform(const JsonTree& object, const std::string& path, JsonTree& node) {
+        if (object.contains("position")) {
+            float p[3];
+            if (!readVector(object["position"], 3, p)) {
+                m_error = path + ".position: expected three numbers";
+                return false;
+            }
+            if (p[0] != 0.0f || p[1] != 0.0f || p[2] != 0.0f) {
+                node["translation"] = {p[0], p[1], p[2]};
+            }
+        }
+        if (object.contains("rotation")) {
+            const JsonTree& value = object["rotation"];
+            float r[4];
+            glm::quat q;
+            if (readVector(value, 3, r)) {
+                q = eulerDegreesToQuat({r[0], r[1], r[2]});
+            } else if (readVector(value, 4, r)) {
+                q = glm::normalize(glm::quat(r[3], r[0], r[1], r[2]));
+            } else {
+                m_error = path + ".rotation: expected three Euler angles or a quaternion";
+                return false;
+            }
+            if (q != glm::identity<glm::quat>()) {
+                node["rotation"] = {q.x, q.y, q.z, q.w};
+            }
+        }
+        if (object.contains("scale")) {
+            float s[3];
+            if (!readVector(object["scale"], 3, s)) {
+                m_error = path + ".scale: expected three numbers";
+                return false;
+            }
+            if (s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f) {
+                node["scale"] = {s[0], s[1], s[2]};
+            }
+        }
+        return true;
+    }
+
+    bool writeMaterials() {
+        for (std::size_t i = 0; i < m_content.materials.size(); ++i) {
+            const MaterialData& material = m_content.materials[i];
+            JsonTree pbr = {{"baseColorFactor",
+                             {material.baseColor[0], material.baseColor[1], material.baseColor[2],
+                              material.baseColor[3]}},
+                            {"metallicFactor", material.metallic},
+                            {"roughnessFactor", material.roughness}};
+            if (material.baseColorTexture >= 0) {
+                if (static_cast<std::size_t>(material.baseColorTexture) >=
+                    m_content.textures.size()) {
+                    m_error = "material '" + material.name + "': texture " +
+                              std::to_string(material.baseColorTexture) + " does not exist";
+                    return false;
+                }
+                pbr["baseColorTexture"] = {{"index", material.baseColorTexture}};
+            }
+            m_materials.push_back({{"name", material.name}, {"pbrMetallicRoughness", pbr}});
+        }
+        return true;
+    }
+
+    bool writeTextures() {
+        for (std::size_t i = 0; i < m_content.textures.size(); ++i) {
+            const TextureData& texture = m_content.textures[i];
+            static constexpr std::uint8_t kPngSignature[] = {0x89, 'P',  'N',  'G',
+                                                             '\r', '\n', 0x1A, '\n'};
+            if (texture.png.size() < sizeof(kPngSignature) ||
+                std::memcmp(texture.png.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
+                m_error = "texture '" + texture.name + "': not a PNG image";
+                return false;
+            }
+            std::size_t view = addBufferView(texture.png.data(), texture.png.size(), 0);
+            m_images.push_back(
+                {{"name", texture.name}, {"bufferView", view}, {"mimeType", "image/png"}});
+            m_textures.push_back({{"sampler", 0}, {"source", i}});
+        }
+        return true;
+    }
+
+    bool writeMeshes() {
+        for (const MeshData& mesh : m_content.meshes) {
+            JsonTree primitives = JsonTree::array();
+            for (std::size_t p = 0; p < mesh.primitives.size(); ++p) {
+                const MeshPrimitive& primitive = mesh.primitives[p];
+                std::string where = "mesh '" + mesh.name + "' primitive " + std::to_string(p);
+                std::size_t vertices = primitive.positions.size() / 3;
+                if (vertices == 0 || primitive.positions.size() % 3 != 0) {
+                    m_error = where + ": positions must be a non-empty list of x, y, z";
+                    return false;
+                }
+                if (!primitive.normals.empty() && primitive.normals.size() != vertices * 3) {
+                    m_error = where + ": expected one normal per vertex";
+                    return false;
+                }
+                if (!primitive.uvs.empty() && primitive.uvs.size() != vertices * 2) {
+                    m_error = where + ": expected one texture coordinate per vertex";
+                    return false;
+                }
+                for (std::uint32_t index : primitive.indices) {
+                    if (index >= vertices) {
+                        m_error =
+                            where + ": index " + std::to_string(index) + " is past the last vertex";
+                        return false;
+                    }
+                }
+                if (primitive.material >= 0 &&
+                    static_cast<std::size_t>(primitive.material) >= m_content.materials.size()) {
+                    m_error = where + ": material " + std::to_string(primitive.material) +
+                              " does not exist";
+                    return false;
+                }
+                JsonTree attributes = JsonTree::object();
+                attributes["POSITION"] = addFloats(primitive.positions, 3, true);
+                if (!primitive.normals.empty()) {
+                    attributes["NORMAL"] = addFloats(primitive.normals, 3, false);
+                }
+                if (!primitive.uvs.empty()) {
+                    attributes["TEXCOORD_0"] = addFloats(primitive.uvs, 2, false);
+                }
+                JsonTree entry = {{"attributes", attributes}};
+                if (!primitive.indices.empty()) {
+                    std::size_t view = addBufferView(
+                        primitive.indices.data(), primitive.indices.size() * sizeof(std::uint32_t),
+                        glb::kElementArrayBuffer);
+                    entry["indices"] = m_accessors.size();
+                    m_accessors.push_back({{"bufferView", view},
+                                           {"componentType", glb::kUnsignedInt},
+                                           {"count", primitive.indices.size()},
+                                           {"type", "SCALAR"}});
+                }
+                if (primitive.material >= 0) {
+                    entry["material"] = primitive.material;
+                }
+                primitives.push_back(entry);
+            }
+            if (primitives.empty()) {
+                m_error = "mesh '" + mesh.name + "': has no primitives";
+                return false;
+            }
+            m_meshes.push_back({{"name", mesh.name}, {"primitives", primitives}});
+        }
+        return true;
+    }
+
+    std::size_t addFloats(const std::vector<float>& values, std::size_t width, bool bounds) {
+        std::size_t view =
+            addBufferView(values.data(), values.size() * sizeof(float), glb::kArrayBuffer);
+        static constexpr const char* kTypes[] = {"", "SCALAR", "VEC2", "VEC3", "VEC4"};
+        JsonTree accessor = {{"bufferView", view},
+                             {"componentType", glb::kFloat},
+                             {"count", values.size() / width},
+                             {"type", kTypes[width]}};
+        if (bounds) {
+            JsonTree min = JsonTree::array();
+            JsonTree max = JsonTree::array();
+            for (std::size_t axis = 0; axis < width; ++axis) {
+                float low = std::numeric_limits<float>::max();
+                float high = std::numeric_limits<float>::lowest();
+                for (std::size_t i = axis; i < values.size(); i += width) {
+                    low = std::min(low, values[i]);
+                    high = std::max(high, values[i]);
+                }
+                min.push_back(low);
+                max.push_back(high);
+            }
+            accessor["min"] = min;
+            accessor["max"] = max;
+        }
+        m_accessors.push_back(accessor);
+        return m_accessors.size() - 1;
+    }
+
+    std::size_t addBufferView(const void* data, std::size_t size, int target) {
+        std::size_t offset = m_binary.size();
+        const auto* bytes = static_cast<const std::uint8_t*>(data);
+        m_binary.insert(m_binary.end(), bytes, bytes + size);
+        m_binary.resize((m_binary.size() + 3) & ~std::size_t(3), 0);
+        JsonTree view = {{"buffer", 0}, {"byteOffset", offset}, {"byteLength", size}};
+        if (target != 0) {
+            view["target"] = target;
+        }
+        m_bufferViews.push_back(view);
+        return m_bufferViews.size() - 1;
+    }
+
+    std::vector<std::uint8_t> container(std::string json) const {
+        json.resize((json.size() + 3) & ~std::size_t(3), ' ');
+        std::vector<std::uint8_t> out;
+        auto put = [&out](std::uint32_t value) {
+            std::uint8_t bytes[4];
+            std::memcpy(bytes, &value, 4);
+            out.insert(out.end(), bytes, bytes + 4);
+        };
+        std::size_t total = glb::kHeaderSize + glb::kChunkHeaderSize + json.size();
+        if (!m_binary.empty()) {
+            total += glb::kChunkHeaderSize + m_binary.size();
+        }
+        out.reserve(total);
+        put(glb::kMagic);
+        put(glb::kVersion);
+        put(static_cast<std::uint32_t>(total));
+        put(static_cast<std::uint32_t>(json.size()));
+        put(glb::kJsonChunk);
+        out.insert(out.end(), json.begin(), json.end());
+        if (!m_binary.empty()) {
+            put(static_cast<std::uint32_t>(m_binary.size()));
+            put(glb::kBinChunk);
+            out.insert(out.end(), m_binary.begin(), m_binary.end());
+        }
+        return out;
+    }
+
+    const PackageContent& m_content;
+    std::string m_error;
+    JsonTree m_scenes = JsonTree::array();
+    JsonTree m_nodes = JsonTree::array();
+    JsonTree m_meshes = JsonTree::array();
+    JsonTree m_materials = JsonTree::array();
+    JsonTree m_textures = JsonTree::array();
+    JsonTree m_images = JsonTree::array();
+    JsonTree m_accessors = JsonTree::array();
+    JsonTree m_bufferViews = JsonTree::array();
+    std::vector<std::uint8_t> m_binary;
+};
+
+} // namespace
+
+PackageWriteResult writePackage(const PackageContent& content) {
+    return Writer(content).run();
+}
+
+} // namespace engine
