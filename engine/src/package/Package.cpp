@@ -5,6 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
 
 #include <algorithm>
@@ -429,6 +430,18 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
         package->m_meshes.push_back(std::move(mesh));
     }
     return {std::move(package), {}};
+}
+
+PackageOpenResult Package::openFile(std::string_view path) {
+    FileResult<std::vector<std::uint8_t>> bytes = files::readBytes(path);
+    if (!bytes) {
+        PackageOpenResult result;
+        result.error = bytes.error;
+        log::error("[Package] " + result.error);
+        return result;
+    }
+    std::string name(path.substr(path.find_last_of('/') + 1));
+    return open(bytes.value, std::move(name));
 }
 
 std::vector<std::string> Package::templateNames() const {

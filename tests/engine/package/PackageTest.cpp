@@ -5,11 +5,13 @@
 
 #include "../scene/SceneTestSupport.h"
 #include "PackageTestSupport.h"
+#include "TempFolder.h"
 #include "engine/core/EulerAngles.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/package/ContentHash.h"
+#include "engine/platform/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +110,21 @@ TEST(Package, TemplatesOutliveTheirPackage) {
     ASSERT_TRUE(table);
     ASSERT_NE(table.objectTemplate->root(), nullptr);
     EXPECT_EQ(table.objectTemplate->component<Lamp>()->count, 4);
+}
+
+TEST(Package, OpensFromAFile) {
+    TempFolder temp;
+    CapturingLogSink log;
+    ASSERT_TRUE(files::writeBytes(temp.file("table.glb"), tablePackage()));
+    PackageOpenResult opened = Package::openFile(temp.file("table.glb"));
+    ASSERT_TRUE(opened) << opened.error;
+    EXPECT_EQ(opened.package->name(), "table.glb");
+    EXPECT_TRUE(opened.package->hasTemplate("TableData"));
+
+    PackageOpenResult missing = Package::openFile(temp.file("lamp.glb"));
+    EXPECT_FALSE(missing);
+    EXPECT_NE(missing.error.find("lamp.glb"), std::string::npos) << missing.error;
+    EXPECT_EQ(log.count(LogLevel::Error), 1);
 }
 
 TEST(Package, WritingIsDeterministic) {

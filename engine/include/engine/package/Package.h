@@ -58,6 +58,8 @@ class Package {
 public:
     // name identifies the package in messages (usually its file name).
     static PackageOpenResult open(std::span<const std::uint8_t> bytes, std::string name);
+    // Reads the file and opens it; the file's name is the package's name.
+    static PackageOpenResult openFile(std::string_view path);
 
     ~Package();
     Package(const Package&) = delete;
