@@ -130,6 +130,13 @@ FileStatus writeAtomically(std::string_view path, const char* data, std::size_t 
     if (::close(fd) != 0 && error == 0) {
         error = errno; // some file systems report a full disk only here
     }
+#ifdef __EMSCRIPTEN__
+    // The web's in-memory file system keeps a replaced entry findable after a rename over it;
+    // remove it first. Nothing is at stake: that file system does not survive a crash anyway.
+    if (error == 0) {
+        ::unlink(target.c_str());
+    }
+#endif
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0) {
         error = errno;
     }

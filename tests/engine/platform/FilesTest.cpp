@@ -44,6 +44,12 @@ TEST(Files, WriteReplacesAtomicallyAndReadsBack) {
     const auto listed = files::list(temp.path().string());
     ASSERT_TRUE(listed) << listed.error;
     EXPECT_EQ(names(listed.value), (std::vector<std::string>{"a.json", "b.bin", "empty.txt"}));
+
+    // A replaced file is really gone once removed (the web's in-memory file system once kept the
+    // replaced entry findable).
+    ASSERT_TRUE(files::removeRecursively(path));
+    EXPECT_FALSE(files::exists(path));
+    EXPECT_FALSE(files::readText(path));
 }
 
 TEST(Files, FailuresAreValuesNamingPathAndCause) {
