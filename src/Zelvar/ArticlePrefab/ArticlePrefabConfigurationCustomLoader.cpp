@@ -181,7 +181,7 @@ void ArticlePrefabConfigurationCustomLoader::LoadConfiguratioDataFromReference(
 // --- Cache ---
 
 std::string ArticlePrefabConfigurationCustomLoader::GetLocalCacheConfigurationDirectoryPath() {
-    return engine::folders::persistent() + "/LocalCache";
+    return loading::LocalCacheFolder();
 }
 
 std::string
@@ -199,46 +199,14 @@ void ArticlePrefabConfigurationCustomLoader::StoreConfigurationToLocalCache(
     if (!data.JSON || data.JSON->empty()) {
         return;
     }
-    engine::FileStatus status =
-        engine::files::createDirectories(GetLocalCacheConfigurationDirectoryPath());
-    if (status) {
-        status =
-            engine::files::writeText(GetLocalCacheConfigurationFilePath(data.Article), *data.JSON);
-    }
-    if (status) {
-        engine::log::info(
-            "[ArticlePrefabConfigurationCustomLoader] StoreConfigurationToLocalCache: Success");
-    } else {
-        engine::log::error(
-            "[ArticlePrefabConfigurationCustomLoader] StoreConfigurationToLocalCache: Exception: " +
-            status.error);
-    }
+    loading::StoreInLocalCache("[ArticlePrefabConfigurationCustomLoader]",
+                               GetLocalCacheConfigurationFilePath(data.Article), *data.JSON);
 }
 
 bool ArticlePrefabConfigurationCustomLoader::ClearDownloadCache() {
-    const std::string directory = GetLocalCacheConfigurationDirectoryPath();
-    if (!engine::files::exists(directory)) {
-        return true;
-    }
-    const engine::FileStatus removed = engine::files::removeRecursively(directory);
-    if (!engine::files::exists(directory)) {
-        return true;
-    }
-    engine::log::error("[ArticlePrefabConfigurationCustomLoader] ClearDownloadCache: " +
-                       removed.error);
-    bool allGone = true;
-    for (const auto& entry : engine::enumEntries<EArticle>()) {
-        const std::string file = GetLocalCacheConfigurationFilePath(entry.value);
-        if (engine::files::exists(file)) {
-            const engine::FileStatus status = engine::files::removeRecursively(file);
-            if (!status) {
-                engine::log::error("[ArticlePrefabConfigurationCustomLoader] ClearDownloadCache: " +
-                                   status.error);
-                allGone = false;
-            }
-        }
-    }
-    return allGone;
+    return loading::ClearLocalCache(
+        "[ArticlePrefabConfigurationCustomLoader]",
+        [](EArticle article) { return GetLocalCacheConfigurationFilePath(article); });
 }
 
 EArticlePrefabSource

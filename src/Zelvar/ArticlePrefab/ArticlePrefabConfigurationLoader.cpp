@@ -241,7 +241,7 @@ void ArticlePrefabConfigurationLoader::LoadConfiguratioDataFromReference(
 // --- Cache ---
 
 std::string ArticlePrefabConfigurationLoader::GetLocalCacheConfigurationDirectoryPath() {
-    return engine::folders::persistent() + "/LocalCache";
+    return loading::LocalCacheFolder();
 }
 
 std::string ArticlePrefabConfigurationLoader::GetLocalCacheConfigurationFilePath(EArticle article) {
@@ -270,47 +270,17 @@ void ArticlePrefabConfigurationLoader::StoreConfigurationToLocalCache(
     }
     const std::string language =
         data.LanguageID.empty() ? loading::CurrentLanguageID() : data.LanguageID;
-    engine::FileStatus status =
-        engine::files::createDirectories(GetLocalCacheConfigurationDirectoryPath());
-    if (status) {
-        status = engine::files::writeText(
-            GetLocalCacheConfigurationFilePath(data.Article, language), *data.JSON);
-    }
-    if (status) {
-        engine::log::info(
-            "[ArticlePrefabConfigurationLoader] StoreConfigurationToLocalCache: Success");
-    } else {
-        engine::log::error(
-            "[ArticlePrefabConfigurationLoader] StoreConfigurationToLocalCache: Exception: " +
-            status.error);
-    }
+    loading::StoreInLocalCache("[ArticlePrefabConfigurationLoader]",
+                               GetLocalCacheConfigurationFilePath(data.Article, language),
+                               *data.JSON);
 }
 
 bool ArticlePrefabConfigurationLoader::ClearDownloadCache() {
-    const std::string directory = GetLocalCacheConfigurationDirectoryPath();
-    if (!engine::files::exists(directory)) {
-        return true;
-    }
-    const engine::FileStatus removed = engine::files::removeRecursively(directory);
-    if (!engine::files::exists(directory)) {
-        return true;
-    }
-    engine::log::error("[ArticlePrefabConfigurationLoader] ClearDownloadCache: " + removed.error);
-    // The folder stays: remove at least this loader's files of the current language.
+    // If the folder stays, remove at least this loader's files of the current language.
     const std::string language = loading::CurrentLanguageID();
-    bool allGone = true;
-    for (const auto& entry : engine::enumEntries<EArticle>()) {
-        const std::string file = GetLocalCacheConfigurationFilePath(entry.value, language);
-        if (engine::files::exists(file)) {
-            const engine::FileStatus status = engine::files::removeRecursively(file);
-            if (!status) {
-                engine::log::error("[ArticlePrefabConfigurationLoader] ClearDownloadCache: " +
-                                   status.error);
-                allGone = false;
-            }
-        }
-    }
-    return allGone;
+    return loading::ClearLocalCache("[ArticlePrefabConfigurationLoader]", [&](EArticle article) {
+        return GetLocalCacheConfigurationFilePath(article, language);
+    });
 }
 
 EArticlePrefabSource

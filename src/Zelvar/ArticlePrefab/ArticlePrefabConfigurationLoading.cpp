@@ -2,6 +2,8 @@
 
 #include "BUtilities/Localisation/LocalisationManager.h"
 #include "engine/core/Log.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/Folders.h"
 #include "engine/platform/Json.h"
 
 namespace Brenvik::Zelvar::ArticlePrefab::ConfigurationLoading {
@@ -123,6 +125,48 @@ std::string CurrentLanguageID() {
         return LocalisationManager::FallbackLanguageID;
     }
     return id;
+}
+
+std::string LocalCacheFolder() {
+    return engine::folders::persistent() + "/LocalCache";
+}
+
+void StoreInLocalCache(std::string_view logName, const std::string& path, const std::string& text) {
+    engine::FileStatus status = engine::files::createDirectories(LocalCacheFolder());
+    if (status) {
+        status = engine::files::writeText(path, text);
+    }
+    if (status) {
+        engine::log::info(std::string(logName) + " StoreConfigurationToLocalCache: Success");
+    } else {
+        engine::log::error(std::string(logName) +
+                           " StoreConfigurationToLocalCache: Exception: " + status.error);
+    }
+}
+
+bool ClearLocalCache(std::string_view logName,
+                     const std::function<std::string(EArticle)>& fileFor) {
+    const std::string directory = LocalCacheFolder();
+    if (!engine::files::exists(directory)) {
+        return true;
+    }
+    const engine::FileStatus removed = engine::files::removeRecursively(directory);
+    if (!engine::files::exists(directory)) {
+        return true;
+    }
+    engine::log::error(std::string(logName) + " ClearDownloadCache: " + removed.error);
+    bool allGone = true;
+    for (const auto& entry : engine::enumEntries<EArticle>()) {
+        const std::string file = fileFor(entry.value);
+        if (engine::files::exists(file)) {
+            const engine::FileStatus status = engine::files::removeRecursively(file);
+            if (!status) {
+                engine::log::error(std::string(logName) + " ClearDownloadCache: " + status.error);
+                allGone = false;
+            }
+        }
+    }
+    return allGone;
 }
 
 } // namespace Brenvik::Zelvar::ArticlePrefab::ConfigurationLoading

@@ -3,8 +3,10 @@
 // a configuration text, the web request with optional Basic authentication, cache file addresses
 // and the guard on language ids that end up in addresses and file names.
 
+#include "Zelvar/ArticlePrefab/EArticle.h"
 #include "engine/net/Http.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,5 +36,16 @@ bool IsPlainLanguageID(std::string_view languageID);
 // The current language of the localisation manager, or "en" without one; an id that is not
 // plain is replaced by "en" with a logged warning.
 std::string CurrentLanguageID();
+
+// The folder both loaders keep their cached documents in: <persistent>/LocalCache.
+std::string LocalCacheFolder();
+
+// Writes a document into the cache folder and logs "<logName> StoreConfigurationToLocalCache:
+// Success", or the cause as an error. logName is the loader's "[ClassName]".
+void StoreInLocalCache(std::string_view logName, const std::string& path, const std::string& text);
+
+// Removes the cache folder. If it stays, removes at least every article's file that fileFor names
+// and logs each failure under logName. True when none of those files is left.
+bool ClearLocalCache(std::string_view logName, const std::function<std::string(EArticle)>& fileFor);
 
 } // namespace Brenvik::Zelvar::ArticlePrefab::ConfigurationLoading
