@@ -120,6 +120,9 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
 
     // Engine widgets that the scenes use.
     registry.add<engine::ui::Text>("Text").field("m_text", &engine::ui::Text::m_text);
+
+    RegisterArticleLoadingComponents(registry);
+    RegisterSelectionComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

@@ -10,4 +10,8 @@ namespace Brenvik::Zelvar {
 // Safe to call more than once.
 void RegisterZelvarComponents(engine::ComponentRegistry& registry);
 
+// The areas' own registrations, called by RegisterZelvarComponents (one file each).
+void RegisterArticleLoadingComponents(engine::ComponentRegistry& registry);
+void RegisterSelectionComponents(engine::ComponentRegistry& registry);
+
 } // namespace Brenvik::Zelvar
