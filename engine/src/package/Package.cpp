@@ -7,9 +7,12 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
+#include "engine/render/Material.h"
+#include "engine/scene/DataAsset.h"
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <optional>
 
 namespace engine {
@@ -54,6 +57,11 @@ std::optional<std::size_t> memberIndex(const JsonTree& object, const char* key) 
 
 const JsonTree& emptyArray() {
     static const JsonTree empty = JsonTree::array();
+    return empty;
+}
+
+const JsonTree& emptyObject() {
+    static const JsonTree empty = JsonTree::object();
     return empty;
 }
 
@@ -270,8 +278,64 @@ bool readFloats(const JsonTree& value, std::size_t size, float* out) {
 
 } // namespace
 
+// Resolves the names in the package's templates and assets to the package's own objects, and
+// keeps the assets made so far: each is made once per opened package.
+class Package::Resolver final : public ReadResolver {
+public:
+    explicit Resolver(const Package& package) : m_package(package) {}
+
+    std::string describe() const override { return m_package.m_name; }
+
+    std::shared_ptr<Material> findMaterial(std::string_view name) override {
+        return m_package.findMaterial(name);
+    }
+
+    std::string materialNames() const override {
+        std::string names;
+        for (const MaterialData& material : m_package.m_materials) {
+            names += (names.empty() ? "'" : ", '") + material.name + "'";
+        }
+        return names;
+    }
+
+    bool findAsset(std::string_view name, std::shared_ptr<DataAsset>& out) override {
+        const auto& assets = m_package.m_assets;
+        const auto source = std::find_if(assets.begin(), assets.end(),
+                                         [name](const AssetSource& a) { return a.name == name; });
+        if (source == assets.end()) {
+            return false;
+        }
+        const auto found = m_made.find(name);
+        if (found != m_made.end()) {
+            if (found->second.making) {
+                log::error("[Package] " + m_package.m_name + ", asset '" + std::string(name) +
+                           "': names itself through its fields; read as null there");
+            }
+            out = found->second.asset; // null while making it, and when it could not be made
+            return true;
+        }
+        Made& made = m_made.emplace(std::string(name), Made{}).first->second;
+        ReadContext context(m_package.m_name + ", asset '" + std::string(name) + "'");
+        context.setResolver(this);
+        made.asset = DataAssetRegistry::global().fromDocument(name, source->document, context);
+        made.making = false;
+        out = made.asset;
+        return true;
+    }
+
+private:
+    struct Made {
+        std::shared_ptr<DataAsset> asset;
+        bool making = true;
+    };
+
+    const Package& m_package;
+    std::map<std::string, Made, std::less<>> m_made;
+};
+
 Package::Package(std::string name, std::unique_ptr<Document> document)
-    : m_name(std::move(name)), m_document(std::move(document)) {}
+    : m_name(std::move(name)), m_document(std::move(document)),
+      m_resolver(std::make_unique<Resolver>(*this)) {}
 
 Package::~Package() = default;
 
@@ -429,7 +493,61 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
         }
         package->m_meshes.push_back(std::move(mesh));
     }
+
+    // Data assets live in the root's extras; an entry that is not a typed document is left out.
+    const JsonTree& extras =
+        tree.contains("extras") && tree["extras"].is_object() ? tree["extras"] : emptyObject();
+    const JsonTree& assets = extras.contains("assets") ? extras["assets"] : emptyObject();
+    if (!assets.is_object()) {
+        dropped("the data assets (extras.assets)", "are not an object");
+    } else {
+        for (const auto& [assetName, document] : assets.items()) {
+            if (!document.is_object() || !document.contains("type") ||
+                !document["type"].is_string()) {
+                dropped("asset '" + assetName + "'",
+                        "is not a typed document {\"type\": ..., \"fields\": ...}");
+                continue;
+            }
+            package->m_assets.push_back({assetName, document});
+        }
+    }
+    package->makeObjects();
     return {std::move(package), {}};
+}
+
+void Package::makeObjects() {
+    for (const TextureData& texture : m_textures) {
+        m_textureObjects.push_back(std::make_shared<Texture>(texture.name, texture.png));
+    }
+    for (const MaterialData& data : m_materials) {
+        auto material = std::make_shared<Material>(data.name);
+        material->setMainColor(
+            {data.baseColor[0], data.baseColor[1], data.baseColor[2], data.baseColor[3]});
+        material->setFloat("_Metallic", data.metallic);
+        material->setFloat("_Roughness", data.roughness);
+        // A texture left out while opening has no image, so there is nothing to draw with.
+        if (data.baseColorTexture >= 0 && !m_textures[data.baseColorTexture].png.empty()) {
+            material->setTexture("_MainTex", m_textureObjects[data.baseColorTexture]);
+        }
+        m_materialObjects.push_back(std::move(material));
+    }
+}
+
+std::shared_ptr<Material> Package::findMaterial(std::string_view name) const {
+    for (const std::shared_ptr<Material>& material : m_materialObjects) {
+        if (material->name() == name) {
+            return material;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<DataAsset> Package::loadAsset(std::string_view name) const {
+    std::shared_ptr<DataAsset> asset;
+    if (!m_resolver->findAsset(name, asset)) {
+        log::error("[Package] " + m_name + ": has no asset '" + std::string(name) + "'");
+    }
+    return asset;
 }
 
 PackageOpenResult Package::openFile(std::string_view path) {
@@ -647,6 +765,7 @@ TemplateLoadResult Package::loadTemplate(World& world, std::string_view template
     }
     result.errorCount += builder.errorCount();
     SceneReadResult read;
+    ReadResolverScope names(m_resolver.get());
     result.objectTemplate = ObjectTemplate::fromDocument(world, object, std::string(templateName),
                                                          where, registry, &read);
     result.errorCount += read.errorCount;

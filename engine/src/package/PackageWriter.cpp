@@ -39,6 +39,10 @@ public:
         if (!writeMaterials() || !writeTextures() || !writeMeshes()) {
             return fail(m_error);
         }
+        JsonTree assets = JsonTree::object();
+        if (!writeAssets(assets)) {
+            return fail(m_error);
+        }
         gltf["scenes"] = m_scenes;
         gltf["nodes"] = m_nodes;
         if (!m_meshes.empty()) {
@@ -60,6 +64,9 @@ public:
         }
         if (!m_binary.empty()) {
             gltf["buffers"] = JsonTree::array({{{"byteLength", m_binary.size()}}});
+        }
+        if (!assets.empty()) {
+            gltf["extras"] = {{"assets", std::move(assets)}};
         }
         return {container(gltf.dump()), {}};
     }
@@ -171,6 +178,29 @@ private:
             if (s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f) {
                 node["scale"] = {s[0], s[1], s[2]};
             }
+        }
+        return true;
+    }
+
+    // Assets are looked up by name, so a name must be there and be unique.
+    bool writeAssets(JsonTree& out) {
+        for (const AssetSource& asset : m_content.assets) {
+            if (asset.name.empty()) {
+                m_error =
+                    "asset " + std::to_string(&asset - m_content.assets.data()) + ": has no name";
+                return false;
+            }
+            if (out.contains(asset.name)) {
+                m_error = "asset '" + asset.name + "': the name is used twice";
+                return false;
+            }
+            if (!asset.document.is_object() || !asset.document.contains("type") ||
+                !asset.document["type"].is_string()) {
+                m_error = "asset '" + asset.name +
+                          "': expected a document {\"type\": name, \"fields\": {...}}";
+                return false;
+            }
+            out[asset.name] = asset.document;
         }
         return true;
     }

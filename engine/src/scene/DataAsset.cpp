@@ -46,12 +46,35 @@ std::shared_ptr<DataAsset> DataAssetRegistry::read(std::string_view name) const 
             (typeName ? "unknown data asset type '" + *typeName + "'" : std::string("missing")));
         return nullptr;
     }
-    std::shared_ptr<DataAsset> asset = type->create();
+    ReadContext context(resource);
+    context.setResolver(nullptr); // shared resources never see the names of a package
+    return make(*type, name, document.tree, context);
+}
+
+std::shared_ptr<DataAsset> DataAssetRegistry::fromDocument(std::string_view name,
+                                                           const JsonTree& document,
+                                                           ReadContext& context) const {
+    const JsonTree* typeName =
+        document.is_object() && document.contains("type") ? &document["type"] : nullptr;
+    const DataAssetType* type =
+        typeName && typeName->is_string() ? find(typeName->get_ref<const std::string&>()) : nullptr;
+    if (!type) {
+        JsonPathScope at(context.path(), "type");
+        context.error(typeName && typeName->is_string()
+                          ? "unknown data asset type '" + typeName->get<std::string>() + "'"
+                          : std::string("missing"));
+        return nullptr;
+    }
+    return make(*type, name, document, context);
+}
+
+std::shared_ptr<DataAsset> DataAssetRegistry::make(const DataAssetType& type, std::string_view name,
+                                                   const JsonTree& document, ReadContext& context) {
+    std::shared_ptr<DataAsset> asset = type.create();
     asset->m_assetName = std::string(name);
-    if (const auto fields = document.tree.find("fields"); fields != document.tree.end()) {
-        ReadContext context(resource);
-        context.path().pushKey("fields");
-        type->readFields(*fields, *asset, context); // each bad field is logged; the rest is read
+    if (const auto fields = document.find("fields"); fields != document.end()) {
+        JsonPathScope at(context.path(), "fields");
+        type.readFields(*fields, *asset, context); // each bad field is logged; the rest is read
     }
     return asset;
 }

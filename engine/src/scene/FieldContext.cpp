@@ -23,8 +23,21 @@ void JsonPath::pushIndex(std::size_t index) {
 
 // ---- reading
 
+namespace {
+// The resolver of the innermost ReadResolverScope.
+thread_local ReadResolver* t_scopedResolver = nullptr;
+} // namespace
+
+ReadResolverScope::ReadResolverScope(ReadResolver* resolver) : m_outer(t_scopedResolver) {
+    t_scopedResolver = resolver;
+}
+
+ReadResolverScope::~ReadResolverScope() {
+    t_scopedResolver = m_outer;
+}
+
 ReadContext::ReadContext(std::string file, bool logErrors)
-    : m_file(std::move(file)), m_log(logErrors) {}
+    : m_file(std::move(file)), m_resolver(t_scopedResolver), m_log(logErrors) {}
 
 void ReadContext::error(std::string_view cause) {
     std::string message;

@@ -98,6 +98,9 @@ TEST(Package, TemplatesRoundTripWithReferencesTransformsAndMeshes) {
     ASSERT_EQ(package->textures().size(), 1u);
     EXPECT_EQ(package->textures()[0].name, "OakGrain");
     EXPECT_EQ(package->textures()[0].png, tinyPng());
+    ASSERT_EQ(package->assets().size(), 1u);
+    EXPECT_EQ(package->assets()[0].name, "TableFinishes");
+    EXPECT_EQ(package->assets()[0].document, content.assets[0].document);
     EXPECT_FALSE(f.log.contains(LogLevel::Error, ""));
 }
 
@@ -154,6 +157,12 @@ TEST(Package, WriterNamesTheBadPieceOfContent) {
              c.textures[0].png = {1, 2, 3};
          },
          "OakGrain"},
+        {"asset name used twice", [](PackageContent& c) { c.assets.push_back(c.assets[0]); },
+         "asset 'TableFinishes': the name is used twice"},
+        {"asset without a type", [](PackageContent& c) { c.assets[0].document.erase("type"); },
+         "asset 'TableFinishes'"},
+        {"asset without a name", [](PackageContent& c) { c.assets[0].name.clear(); },
+         "asset 0: has no name"},
     };
     for (const Case& c : cases) {
         PackageContent content = tableContent();
@@ -196,6 +205,25 @@ TEST(Package, UnknownComponentIsOneErrorAndTheRestLoads) {
     EXPECT_NE(leg.getComponent<Lamp>(), nullptr);
     EXPECT_NE(leg.getComponent<Recorder>(), nullptr);
     EXPECT_EQ(table.objectTemplate->component<Lamp>()->anchor.get(), &leg);
+}
+
+TEST(Package, BadAssetEntriesAreLeftOutAndTheRestOpens) {
+    Chunks chunks = split(tablePackage());
+    chunks.json["extras"]["assets"]["Loose"] = {{"fields", JsonTree::object()}};
+    chunks.json["extras"]["assets"]["Number"] = 3;
+    CapturingLogSink log;
+    PackageOpenResult opened = Package::open(join(chunks), "table.glb");
+    ASSERT_TRUE(opened) << opened.error;
+    EXPECT_EQ(opened.package->errorCount(), 2u);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "table.glb: asset 'Loose' is not a typed document"));
+    ASSERT_EQ(opened.package->assets().size(), 1u);
+    EXPECT_EQ(opened.package->assets()[0].name, "TableFinishes");
+
+    chunks.json["extras"]["assets"] = JsonTree::array();
+    PackageOpenResult notObject = Package::open(join(chunks), "table.glb");
+    ASSERT_TRUE(notObject);
+    EXPECT_EQ(notObject.package->errorCount(), 1u);
+    EXPECT_TRUE(notObject.package->assets().empty());
 }
 
 TEST(Package, BrokenContainersAreErrorValues) {

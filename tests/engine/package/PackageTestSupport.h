@@ -22,7 +22,8 @@ inline std::vector<std::uint8_t> tinyPng() {
 }
 
 // "Table": a root with a Lamp that points at its leg, and a leg with the mesh and a Recorder
-// that points back at the root's Recorder. "TableData": a data object.
+// that points back at the root's Recorder. "TableData": a data object. "TableFinishes": a data
+// asset naming the material.
 inline engine::PackageContent tableContent() {
     engine::PackageContent content;
     content.templates.push_back({"Table", engine::JsonTree::parse(R"({
@@ -57,6 +58,9 @@ inline engine::PackageContent tableContent() {
     oak.baseColorTexture = 0;
     content.materials.push_back(oak);
     content.textures.push_back({"OakGrain", tinyPng()});
+    content.assets.push_back({"TableFinishes", engine::JsonTree::parse(R"({
+        "type": "Finishes", "fields": {"names": ["oiled", "lacquered"], "material": {"material": "Oak"}}
+    })")});
     return content;
 }
 

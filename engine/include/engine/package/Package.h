@@ -13,6 +13,16 @@
 // unknown component in a node's extras is one logged error naming the package, the scene and the
 // node, and the rest of the template loads. Loaded templates own their objects, so they stay
 // usable after the package is gone (unloading a package is destroying it).
+//
+// Materials and textures become engine objects once, when the package opens (materialObjects()).
+// While a template loads, its fields resolve {"material": "Oak"} to the package's material of
+// that name and {"asset": "X"} first to the package's data asset X, made on first use and then
+// shared by every template of the package; the asset's own fields may name materials too. Every
+// template of one opened package therefore shares the same material and asset objects.
+//
+// glTF materials map onto material properties as: baseColorFactor -> colour "_Color",
+// metallicFactor -> float "_Metallic", roughnessFactor -> float "_Roughness", baseColorTexture
+// -> texture "_MainTex".
 
 #include "engine/package/PackageData.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -28,8 +38,11 @@
 
 namespace engine {
 
+class DataAsset;
+class Material;
 class Package;
 class SceneObject;
+class Texture;
 class World;
 
 struct PackageOpenResult {
@@ -76,18 +89,38 @@ public:
     const std::vector<MeshData>& meshes() const { return m_meshes; }
     const std::vector<MaterialData>& materials() const { return m_materials; }
     const std::vector<TextureData>& textures() const { return m_textures; }
-    // Meshes, materials and textures left out or emptied while opening (each logged).
+    // The data assets the package carries, in file order.
+    const std::vector<AssetSource>& assets() const { return m_assets; }
+
+    // The engine objects made from materials() and textures(), index for index.
+    const std::vector<std::shared_ptr<Material>>& materialObjects() const {
+        return m_materialObjects;
+    }
+    const std::vector<std::shared_ptr<Texture>>& textureObjects() const { return m_textureObjects; }
+    // The first material of that name; null when there is none.
+    std::shared_ptr<Material> findMaterial(std::string_view name) const;
+    // The data asset of that name, made on first use and shared afterwards; null, logged, when
+    // the package has none or it cannot be made.
+    std::shared_ptr<DataAsset> loadAsset(std::string_view name) const;
+    // Meshes, materials, textures and assets left out or emptied while opening (each logged).
     std::size_t errorCount() const { return m_errorCount; }
 
 private:
     struct Document;
     Package(std::string name, std::unique_ptr<Document> document);
 
+    class Resolver;
+    void makeObjects();
+
     std::string m_name;
     std::unique_ptr<Document> m_document;
+    std::unique_ptr<Resolver> m_resolver;
     std::vector<MeshData> m_meshes;
     std::vector<MaterialData> m_materials;
     std::vector<TextureData> m_textures;
+    std::vector<AssetSource> m_assets;
+    std::vector<std::shared_ptr<Material>> m_materialObjects;
+    std::vector<std::shared_ptr<Texture>> m_textureObjects;
     std::size_t m_errorCount = 0;
 };
 

@@ -1,8 +1,8 @@
 #pragma once
-// The plain render data a model package carries: meshes, PBR metallic-roughness materials and
-// PNG textures, as the package writer takes them and the package reader gives them back. Indices
-// between them (a primitive's material, a material's texture) are positions in the package's
-// lists; -1 means none.
+// The plain data a model package carries: meshes, PBR metallic-roughness materials, PNG
+// textures, object templates and data assets, as the package writer takes them and the package
+// reader gives them back. Indices between them (a primitive's material, a material's texture) are
+// positions in the package's lists; -1 means none.
 
 #include "engine/platform/Json.h"
 
@@ -48,8 +48,17 @@ struct TemplateSource {
     JsonTree object;
 };
 
+// One data asset: the same {"type": ..., "fields": ...} document as a resources/assets/<name>.json
+// file (DataAsset.h). Templates of the package name it with {"asset": name}; its fields may name
+// the package's materials.
+struct AssetSource {
+    std::string name;
+    JsonTree document;
+};
+
 struct PackageContent {
     std::vector<TemplateSource> templates;
+    std::vector<AssetSource> assets;
     std::vector<MeshData> meshes;
     std::vector<MaterialData> materials;
     std::vector<TextureData> textures;

@@ -2,7 +2,9 @@
 // Writes a model package: a glTF 2.0 binary (.glb) whose named scenes are the object templates,
 // whose nodes carry each object's engine data (name, tag, layer, active, components) in their
 // extras, and whose meshes, materials and textures are standard glTF, so the file also opens in
-// ordinary glTF viewers.
+// ordinary glTF viewers. Data assets go into the extras of the glTF root:
+//
+//     "extras": {"assets": {"TableMaterials": {"type": ..., "fields": ...}, ...}}
 //
 // Writing is deterministic: the same content gives the same bytes, and so the same content
 // hash, on every platform.

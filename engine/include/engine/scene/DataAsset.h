@@ -16,6 +16,9 @@
 // scene files as {"asset": "Colours"} (or null). Problems (missing resource, unknown type, bad
 // fields) are logged once with the resource's name and the JSON path; a bad field keeps its
 // default, a missing or untyped asset loads as null.
+//
+// While a package loads a template, {"asset": name} first names the package's own data asset of
+// that name (ReadResolver in FieldContext.h), then the resources as above.
 
 #include "engine/core/Object.h"
 #include "engine/scene/FieldCodec.h"
@@ -87,11 +90,19 @@ public:
         }
         return typed;
     }
+    // Makes an asset from a document {"type": ..., "fields": ...} that lives elsewhere (a package
+    // carries its own), named name. Problems are recorded in the context, whose resolver
+    // resolves the names in the fields. Not kept here: the caller shares it. Null when the type
+    // is missing or unknown.
+    std::shared_ptr<DataAsset> fromDocument(std::string_view name, const JsonTree& document,
+                                            ReadContext& context) const;
     // Forgets loaded assets (their users keep theirs); the next load reads the resource again.
     void clearCache() { m_loaded.clear(); }
 
 private:
     std::shared_ptr<DataAsset> read(std::string_view name) const;
+    static std::shared_ptr<DataAsset> make(const DataAssetType& type, std::string_view name,
+                                           const JsonTree& document, ReadContext& context);
     void logWrongType(std::string_view name, std::string_view expected) const;
 
     std::map<std::string, std::unique_ptr<DataAssetType>, std::less<>> m_types;
@@ -113,10 +124,20 @@ struct FieldCodec<std::shared_ptr<T>> {
             context.error("expected {\"asset\": name} or null, got " + describeJson(json));
             return false;
         }
-        auto asset = DataAssetRegistry::global().load<T>(name->template get<std::string>());
+        const std::string& assetName = name->template get_ref<const std::string&>();
+        std::shared_ptr<T> asset;
+        std::shared_ptr<DataAsset> held;
+        ReadResolver* resolver = context.resolver();
+        const bool fromContainer = resolver && resolver->findAsset(assetName, held);
+        if (fromContainer) {
+            asset = std::dynamic_pointer_cast<T>(held);
+        } else {
+            asset = DataAssetRegistry::global().load<T>(assetName);
+        }
         if (!asset) {
-            context.error("data asset '" + name->template get<std::string>() +
-                          "' could not be loaded as " + std::string(shortTypeName<T>()));
+            context.error("data asset '" + assetName + "'" +
+                          (fromContainer ? " of " + resolver->describe() : std::string()) +
+                          " could not be loaded as " + std::string(shortTypeName<T>()));
             return false;
         }
         value = std::move(asset);

@@ -6,11 +6,14 @@
 //                 of the objects read so far, and collects (and by default logs) errors.
 //   WriteContext  value -> JSON. Knows the id of every object that is being written.
 //   CopyContext   value -> value. Maps objects of a copied tree to their copies.
+//   ReadResolver  names that fields resolve against inside a container (a package's materials
+//                 and data assets), reached by the read contexts made in a ReadResolverScope.
 
 #include "engine/core/Object.h"
 #include "engine/platform/Json.h"
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,6 +23,8 @@
 namespace engine {
 
 class ComponentRegistry;
+class DataAsset;
+class Material;
 
 // A JSON path such as "objects[0].components[1].fields._iCount", built while walking a document.
 class JsonPath {
@@ -56,6 +61,22 @@ private:
 // Reference ids in files are numbers or strings; both are keyed by their text ("7", "lamp").
 using ReferenceIds = std::unordered_map<std::string, Object*>;
 
+// What {"material": name} and {"asset": name} name while a container's document is read: a
+// package resolves them to its own materials and data assets while it loads a template.
+class ReadResolver {
+public:
+    virtual ~ReadResolver() = default;
+    // The container in messages ("table.glb").
+    virtual std::string describe() const = 0;
+    // The material of that name; null when there is none (the caller records the error).
+    virtual std::shared_ptr<Material> findMaterial(std::string_view name) = 0;
+    // Materials by name, for messages ("'Oak', 'Ash'").
+    virtual std::string materialNames() const = 0;
+    // True when the container holds a data asset of that name: out is then the asset, or null
+    // when it could not be made (that is logged). False: the name is looked up as usual.
+    virtual bool findAsset(std::string_view name, std::shared_ptr<DataAsset>& out) = 0;
+};
+
 class ReadContext {
 public:
     // file names the document in messages; empty for texts that are not files. With logErrors
@@ -86,13 +107,32 @@ public:
     // A short description of an object for messages: "object 'Lamp'", "Light on 'Lamp'".
     std::string describe(const Object& object) const;
 
+    // The resolver for material and asset names; null where names are not resolved (plain
+    // scene files). A new context starts with the one of the innermost ReadResolverScope.
+    ReadResolver* resolver() const { return m_resolver; }
+    void setResolver(ReadResolver* resolver) { m_resolver = resolver; }
+
 private:
     std::string m_file;
     JsonPath m_path;
     std::vector<std::string> m_errors;
     const ReferenceIds* m_ids = nullptr;
     const ComponentRegistry* m_registry = nullptr;
+    ReadResolver* m_resolver = nullptr;
     bool m_log;
+};
+
+// Gives the read contexts made while it lives a resolver: the scene reader makes its own
+// context, and this is how a package reaches it. Scopes nest; leaving one restores the outer.
+class ReadResolverScope {
+public:
+    explicit ReadResolverScope(ReadResolver* resolver);
+    ~ReadResolverScope();
+    ReadResolverScope(const ReadResolverScope&) = delete;
+    ReadResolverScope& operator=(const ReadResolverScope&) = delete;
+
+private:
+    ReadResolver* m_outer;
 };
 
 class WriteContext {
