@@ -1,0 +1,90 @@
+#include "pack/PackInfo.h"
+
+#include "engine/package/ContentHash.h"
+#include "engine/package/Package.h"
+#include "pack/Colour.h"
+#include "pack/TextureImage.h"
+
+#include <charconv>
+
+namespace pack {
+
+namespace {
+
+// The shortest text that reads back as the same float ("0.65", not "0.6499999761581421").
+std::string number(float value) {
+    char text[32];
+    auto written = std::to_chars(text, text + sizeof(text), value);
+    return std::string(text, written.ptr);
+}
+
+std::string materialName(const engine::Package& package, int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= package.materials().size()) {
+        return "(none)";
+    }
+    return package.materials()[static_cast<std::size_t>(index)].name;
+}
+
+} // namespace
+
+std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
+                                           const std::string& name) {
+    engine::PackageOpenResult opened = engine::Package::open(bytes, name);
+    if (!opened) {
+        return std::nullopt;
+    }
+    const engine::Package& package = *opened.package;
+    std::string out = "package " + name + ": " + std::to_string(bytes.size()) + " bytes, hash " +
+                      engine::ContentHash::of(bytes).toText() + "\n";
+    out += "templates:\n";
+    for (const std::string& templateName : package.templateNames()) {
+        out += "  " + templateName + "\n";
+    }
+    out += "meshes:\n";
+    for (std::size_t i = 0; i < package.meshes().size(); ++i) {
+        const engine::MeshData& mesh = package.meshes()[i];
+        std::size_t vertices = 0, triangles = 0;
+        std::string materials;
+        for (const engine::MeshPrimitive& primitive : mesh.primitives) {
+            vertices += primitive.positions.size() / 3;
+            triangles += (primitive.indices.empty() ? primitive.positions.size() / 3
+                                                    : primitive.indices.size()) /
+                         3;
+            materials +=
+                (materials.empty() ? "" : ", ") + materialName(package, primitive.material);
+        }
+        out += "  " + std::to_string(i) + " " + mesh.name + ": " +
+               std::to_string(mesh.primitives.size()) + " primitive(s), " +
+               std::to_string(vertices) + " vertices, " + std::to_string(triangles) +
+               " triangles; materials " + materials + "\n";
+    }
+    out += "materials:\n";
+    for (std::size_t i = 0; i < package.materials().size(); ++i) {
+        const engine::MaterialData& material = package.materials()[i];
+        out += "  " + std::to_string(i) + " " + material.name + ": base colour " +
+               colourText(srgbColour(material.baseColor)) + ", metallic " +
+               number(material.metallic) + ", roughness " + number(material.roughness);
+        if (material.baseColorTexture >= 0 &&
+            static_cast<std::size_t>(material.baseColorTexture) < package.textures().size()) {
+            out += ", texture " +
+                   package.textures()[static_cast<std::size_t>(material.baseColorTexture)].name;
+        }
+        out += "\n";
+    }
+    out += "textures:\n";
+    for (std::size_t i = 0; i < package.textures().size(); ++i) {
+        const engine::TextureData& texture = package.textures()[i];
+        std::optional<PngHeader> header = readPngHeader(texture.png);
+        out += "  " + std::to_string(i) + " " + texture.name + ": " +
+               (header ? std::to_string(header->width) + "x" + std::to_string(header->height) +
+                             " PNG, "
+                       : std::string("not a PNG, ")) +
+               std::to_string(texture.png.size()) + " bytes\n";
+    }
+    if (package.errorCount() > 0) {
+        out += std::to_string(package.errorCount()) + " piece(s) could not be read (logged)\n";
+    }
+    return out;
+}
+
+} // namespace pack

@@ -1,0 +1,671 @@
+#include "pack/PackageSource.h"
+
+#include "engine/platform/Files.h"
+#include "pack/Colour.h"
+#include "pack/Geometry.h"
+#include "pack/TextureImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <set>
+
+namespace pack {
+
+namespace {
+
+using engine::JsonTree;
+
+constexpr int kMaxSegments = 512;
+constexpr int kMaxTextureSize = 4096;
+
+std::string member(const std::string& path, std::string_view name) {
+    return path + "." + std::string(name);
+}
+
+std::string element(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
+
+std::string inQuotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// The limits of one numeric member, for messages as well as checks.
+struct Range {
+    double min;
+    double max;
+    bool minExclusive = false;
+};
+
+class SourceReader {
+public:
+    explicit SourceReader(std::string_view folder)
+        : m_folder(folder), m_file(std::string(folder) + "/package.json") {}
+
+    PackageSourceResult run() {
+        PackageSourceResult result;
+        engine::FileResult<std::string> text = engine::files::readText(m_file);
+        if (!text) {
+            result.errors.push_back(m_file + ": " + text.error);
+            return result;
+        }
+        engine::JsonParseResult parsed = engine::parseJson(text.value);
+        if (!parsed.ok()) {
+            result.errors.push_back(m_file + ": " + parsed.error->message);
+            return result;
+        }
+        const JsonTree& root = parsed.tree;
+        if (!root.is_object()) {
+            error("$", "expected a JSON object");
+        } else {
+            checkKeys(root, "$",
+                      {"package", "textures", "materials", "meshes", "assets", "templates"});
+            readPackageName(root);
+            forEach(root, "textures", "$", false,
+                    [this](const JsonTree& e, const std::string& p) { readTexture(e, p); });
+            forEach(root, "materials", "$", false,
+                    [this](const JsonTree& e, const std::string& p) { readMaterial(e, p); });
+            forEach(root, "meshes", "$", false,
+                    [this](const JsonTree& e, const std::string& p) { readMesh(e, p); });
+            forEach(root, "assets", "$", false,
+                    [this](const JsonTree& e, const std::string& p) { readAsset(e, p); });
+            forEach(root, "templates", "$", true,
+                    [this](const JsonTree& e, const std::string& p) { readTemplate(e, p); });
+        }
+        result.errors = std::move(m_errors);
+        if (result.errors.empty()) {
+            m_source.folder = m_folder;
+            result.source = std::move(m_source);
+        }
+        return result;
+    }
+
+private:
+    void error(const std::string& path, const std::string& message) {
+        errorIn(m_file, path, message);
+    }
+    void errorIn(const std::string& file, const std::string& path, const std::string& message) {
+        m_errors.push_back(file + ": " + path + ": " + message);
+    }
+
+    void checkKeys(const JsonTree& object, const std::string& path,
+                   std::initializer_list<std::string_view> known) {
+        for (const auto& item : object.items()) {
+            if (item.key() != "comment" &&
+                std::find(known.begin(), known.end(), item.key()) == known.end()) {
+                std::string list;
+                for (std::string_view key : known) {
+                    list += (list.empty() ? "" : ", ") + std::string(key);
+                }
+                error(member(path, item.key()), "unknown member (known here: " + list + ")");
+            }
+        }
+    }
+
+    // Calls read for every element of the array member; a missing member is an empty list
+    // unless required.
+    template <class Read>
+    void forEach(const JsonTree& object, std::string_view key, const std::string& path,
+                 bool required, Read read) {
+        const std::string at = member(path, key);
+        auto found = object.find(key);
+        if (found == object.end()) {
+            if (required) {
+                error(at, "missing: the package needs at least one entry here");
+            }
+            return;
+        }
+        if (!found->is_array() || (required && found->empty())) {
+            error(at, required ? "expected a non-empty array" : "expected an array");
+            return;
+        }
+        for (std::size_t i = 0; i < found->size(); ++i) {
+            const JsonTree& entry = (*found)[i];
+            if (!entry.is_object()) {
+                error(element(at, i), "expected an object");
+                continue;
+            }
+            read(entry, element(at, i));
+        }
+    }
+
+    std::optional<std::string> readString(const JsonTree& object, std::string_view key,
+                                          const std::string& path, bool required) {
+        auto found = object.find(key);
+        if (found == object.end()) {
+            if (required) {
+                error(member(path, key), "missing");
+            }
+            return std::nullopt;
+        }
+        if (!found->is_string() || found->get_ref<const std::string&>().empty()) {
+            error(member(path, key), "expected a non-empty text, got " + found->dump());
+            return std::nullopt;
+        }
+        return found->get<std::string>();
+    }
+
+    // A name unique among the entries of one list.
+    std::optional<std::string> readName(const JsonTree& object, const std::string& path,
+                                        std::set<std::string, std::less<>>& seen) {
+        std::optional<std::string> name = readString(object, "name", path, true);
+        if (name && !seen.insert(*name).second) {
+            error(member(path, "name"), inQuotes(*name) + " is used by an earlier entry");
+            return std::nullopt;
+        }
+        return name;
+    }
+
+    static std::string describe(const Range& range) {
+        auto number = [](double value) {
+            JsonTree text = value;
+            return text.dump();
+        };
+        return (range.minExclusive ? "above " : "from ") + number(range.min) + " to " +
+               number(range.max);
+    }
+
+    // A number in range; the fallback when missing and optional, none on error.
+    std::optional<double> readNumber(const JsonTree& object, std::string_view key,
+                                     const std::string& path, const Range& range,
+                                     std::optional<double> fallback) {
+        auto found = object.find(key);
+        if (found == object.end()) {
+            if (!fallback) {
+                error(member(path, key), "missing");
+            }
+            return fallback;
+        }
+        if (!found->is_number()) {
+            error(member(path, key), "expected a number, got " + found->dump());
+            return std::nullopt;
+        }
+        double value = found->get<double>();
+        if (!std::isfinite(value) || value > range.max ||
+            (range.minExclusive ? value <= range.min : value < range.min)) {
+            error(member(path, key),
+                  "expected a number " + describe(range) + ", got " + found->dump());
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    std::optional<int> readInteger(const JsonTree& object, std::string_view key,
+                                   const std::string& path, int min, int max,
+                                   std::optional<int> fallback) {
+        auto found = object.find(key);
+        if (found == object.end()) {
+            if (!fallback) {
+                error(member(path, key), "missing");
+            }
+            return fallback;
+        }
+        if (!found->is_number_integer() || found->get<long long>() < min ||
+            found->get<long long>() > max) {
+            error(member(path, key), "expected a whole number from " + std::to_string(min) +
+                                         " to " + std::to_string(max) + ", got " + found->dump());
+            return std::nullopt;
+        }
+        return static_cast<int>(found->get<long long>());
+    }
+
+    std::optional<glm::vec3> readVector(const JsonTree& object, std::string_view key,
+                                        const std::string& path, std::optional<glm::vec3> fallback,
+                                        bool positive = false) {
+        auto found = object.find(key);
+        if (found == object.end()) {
+            if (!fallback) {
+                error(member(path, key), "missing");
+            }
+            return fallback;
+        }
+        bool ok = found->is_array() && found->size() == 3;
+        glm::vec3 value(0.0f);
+        for (std::size_t i = 0; ok && i < 3; ++i) {
+            ok = (*found)[i].is_number() && (!positive || (*found)[i].get<double>() > 0.0);
+            if (ok) {
+                value[static_cast<int>(i)] = (*found)[i].get<float>();
+            }
+        }
+        if (!ok) {
+            error(member(path, key), std::string("expected three ") +
+                                         (positive ? "positive numbers" : "numbers") + ", got " +
+                                         found->dump());
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    std::optional<Rgba8> readColour(const JsonTree& value, const std::string& path) {
+        std::optional<Rgba8> colour;
+        if (value.is_string()) {
+            colour = parseColour(value.get_ref<const std::string&>());
+        }
+        if (!colour) {
+            error(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + value.dump());
+        }
+        return colour;
+    }
+
+    // A file named by a source entry: relative, inside the package folder.
+    std::optional<std::string> readFilePath(const JsonTree& object, const std::string& path) {
+        std::optional<std::string> file = readString(object, "file", path, true);
+        if (!file) {
+            return std::nullopt;
+        }
+        bool escapes = file->front() == '/' || file->find('\\') != std::string::npos;
+        for (std::size_t from = 0; !escapes && from <= file->size();) {
+            std::size_t to = std::min(file->find('/', from), file->size());
+            escapes = file->compare(from, to - from, "..") == 0;
+            from = to + 1;
+        }
+        if (escapes) {
+            error(member(path, "file"),
+                  inQuotes(*file) + ": expected a path inside the package folder, with '/'");
+            return std::nullopt;
+        }
+        return m_folder + "/" + *file;
+    }
+
+    void readPackageName(const JsonTree& root) {
+        std::optional<std::string> name = readString(root, "package", "$", true);
+        if (name && !isValidPackageName(*name)) {
+            error("$.package", inQuotes(*name) +
+                                   ": expected a file name of letters, digits, '.', '_' and '-' "
+                                   "ending in \".glb\"");
+            return;
+        }
+        if (name) {
+            m_source.packageName = *name;
+        }
+    }
+
+    void readTexture(const JsonTree& entry, const std::string& path) {
+        checkKeys(entry, path, {"name", "file", "generate"});
+        std::optional<std::string> name = readName(entry, path, m_textureNames);
+        const bool hasFile = entry.contains("file"), hasGenerate = entry.contains("generate");
+        if (hasFile == hasGenerate) {
+            error(path, "expected either \"file\" (a PNG next to package.json) or \"generate\"");
+            return;
+        }
+        std::vector<std::uint8_t> png;
+        if (hasFile) {
+            std::optional<std::string> file = readFilePath(entry, path);
+            if (!file) {
+                return;
+            }
+            engine::FileResult<std::vector<std::uint8_t>> bytes = engine::files::readBytes(*file);
+            if (!bytes) {
+                error(member(path, "file"), bytes.error);
+                return;
+            }
+            if (!readPngHeader(bytes.value)) {
+                error(member(path, "file"), "'" + *file + "' is not a PNG image");
+                return;
+            }
+            png = std::move(bytes.value);
+        } else {
+            png = generateTexture(entry["generate"], member(path, "generate"));
+            if (png.empty()) {
+                return;
+            }
+        }
+        if (name) {
+            m_textureIndex[*name] = static_cast<int>(m_source.content.textures.size());
+            m_source.content.textures.push_back({*name, std::move(png)});
+        }
+    }
+
+    std::vector<std::uint8_t> generateTexture(const JsonTree& recipe, const std::string& path) {
+        if (!recipe.is_object()) {
+            error(path, "expected an object");
+            return {};
+        }
+        std::optional<std::string> kind = readString(recipe, "kind", path, true);
+        if (!kind) {
+            return {};
+        }
+        if (*kind == "stripes") {
+            checkKeys(recipe, path, {"kind", "size", "colors", "period", "direction"});
+        } else if (*kind == "checker") {
+            checkKeys(recipe, path, {"kind", "size", "colors", "period"});
+        } else if (*kind == "noise") {
+            checkKeys(recipe, path, {"kind", "size", "colors", "period", "seed"});
+        } else {
+            error(member(path, "kind"),
+                  "unknown kind " + inQuotes(*kind) + " (stripes, checker, noise)");
+            return {};
+        }
+        std::optional<int> size = readInteger(recipe, "size", path, 1, kMaxTextureSize, 64);
+        std::optional<int> period = readInteger(recipe, "period", path, 1, kMaxTextureSize, 8);
+        std::vector<Rgba8> colours;
+        bool coloursOk = true;
+        auto list = recipe.find("colors");
+        if (list == recipe.end() || !list->is_array() || list->size() < 2) {
+            error(member(path, "colors"), "expected an array of at least two colours");
+            coloursOk = false;
+        } else {
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                std::optional<Rgba8> colour =
+                    readColour((*list)[i], element(member(path, "colors"), i));
+                coloursOk = coloursOk && colour;
+                if (colour) {
+                    colours.push_back(*colour);
+                }
+            }
+        }
+        bool horizontal = false;
+        if (std::optional<std::string> direction = readString(recipe, "direction", path, false)) {
+            if (*direction != "vertical" && *direction != "horizontal") {
+                error(member(path, "direction"),
+                      "expected \"vertical\" or \"horizontal\", got " + inQuotes(*direction));
+                return {};
+            }
+            horizontal = *direction == "horizontal";
+        }
+        std::optional<double> seed = readNumber(recipe, "seed", path, {0.0, 4294967295.0}, 1.0);
+        if (seed && std::floor(*seed) != *seed) {
+            error(member(path, "seed"), "expected a whole number");
+            seed.reset();
+        }
+        if (!size || !period || !coloursOk || !seed) {
+            return {};
+        }
+        Image image;
+        if (*kind == "stripes") {
+            image = makeStripes(*size, colours, *period, horizontal);
+        } else if (*kind == "checker") {
+            image = makeChecker(*size, colours, *period);
+        } else {
+            image = makeNoise(*size, colours, *period, static_cast<std::uint32_t>(*seed));
+        }
+        std::vector<std::uint8_t> png = encodePng(image);
+        if (png.empty()) {
+            error(path, "the image could not be encoded as PNG");
+        }
+        return png;
+    }
+
+    void readMaterial(const JsonTree& entry, const std::string& path) {
+        checkKeys(entry, path, {"name", "baseColor", "metallic", "roughness", "texture"});
+        std::optional<std::string> name = readName(entry, path, m_materialNames);
+        engine::MaterialData material;
+        bool ok = name.has_value();
+        if (entry.contains("baseColor")) {
+            std::optional<Rgba8> colour = readColour(entry["baseColor"], member(path, "baseColor"));
+            ok = ok && colour;
+            if (colour) {
+                material.baseColor = linearColour(*colour);
+            }
+        }
+        std::optional<double> metallic = readNumber(entry, "metallic", path, {0.0, 1.0}, 0.0);
+        std::optional<double> roughness = readNumber(entry, "roughness", path, {0.0, 1.0}, 0.5);
+        ok = ok && metallic && roughness;
+        if (std::optional<std::string> texture = readString(entry, "texture", path, false)) {
+            auto found = m_textureIndex.find(*texture);
+            if (found == m_textureIndex.end()) {
+                // A texture that is listed but broken has its own error already.
+                if (!m_textureNames.contains(*texture)) {
+                    error(member(path, "texture"),
+                          "no texture " + inQuotes(*texture) + " in $.textures");
+                }
+                ok = false;
+            } else {
+                material.baseColorTexture = found->second;
+            }
+        }
+        if (!ok) {
+            return;
+        }
+        material.name = *name;
+        material.metallic = static_cast<float>(*metallic);
+        material.roughness = static_cast<float>(*roughness);
+        m_materialIndex[*name] = static_cast<int>(m_source.content.materials.size());
+        m_source.content.materials.push_back(material);
+    }
+
+    std::optional<engine::MeshPrimitive> readShape(const JsonTree& part, const std::string& path) {
+        std::optional<std::string> shape = readString(part, "shape", path, true);
+        if (!shape) {
+            return std::nullopt;
+        }
+        const Range positive{0.0, 1.0e6, true};
+        auto segments = [&](std::string_view key, int min, int fallback) {
+            return readInteger(part, key, path, min, kMaxSegments, fallback);
+        };
+        if (*shape == "box") {
+            checkKeys(part, path, {"shape", "size", "center", "rotation", "material"});
+            if (std::optional<glm::vec3> size =
+                    readVector(part, "size", path, std::nullopt, true)) {
+                return makeBox(*size);
+            }
+        } else if (*shape == "cylinder" || *shape == "cone") {
+            checkKeys(part, path,
+                      {"shape", "radius", "height", "segments", "center", "rotation", "material"});
+            auto radius = readNumber(part, "radius", path, positive, std::nullopt);
+            auto height = readNumber(part, "height", path, positive, std::nullopt);
+            auto count = segments("segments", 3, 32);
+            if (radius && height && count) {
+                return *shape == "cone" ? makeCone(float(*radius), float(*height), *count)
+                                        : makeCylinder(float(*radius), float(*height), *count);
+            }
+        } else if (*shape == "sphere") {
+            checkKeys(part, path,
+                      {"shape", "radius", "segments", "rings", "center", "rotation", "material"});
+            auto radius = readNumber(part, "radius", path, positive, std::nullopt);
+            auto count = segments("segments", 3, 32);
+            auto rings = segments("rings", 2, 16);
+            if (radius && count && rings) {
+                return makeSphere(float(*radius), *count, *rings);
+            }
+        } else if (*shape == "torus") {
+            checkKeys(
+                part, path,
+                {"shape", "radius", "tube", "segments", "sides", "center", "rotation", "material"});
+            auto radius = readNumber(part, "radius", path, positive, std::nullopt);
+            auto tube = readNumber(part, "tube", path, positive, std::nullopt);
+            auto count = segments("segments", 3, 32);
+            auto sides = segments("sides", 3, 16);
+            if (radius && tube && count && sides) {
+                return makeTorus(float(*radius), float(*tube), *count, *sides);
+            }
+        } else {
+            error(member(path, "shape"),
+                  "unknown shape " + inQuotes(*shape) + " (box, cylinder, cone, sphere, torus)");
+        }
+        return std::nullopt;
+    }
+
+    void readMesh(const JsonTree& entry, const std::string& path) {
+        checkKeys(entry, path, {"name", "parts"});
+        std::optional<std::string> name = readName(entry, path, m_meshNames);
+        engine::MeshData mesh;
+        bool ok = name.has_value();
+        std::map<int, std::size_t> primitiveOfMaterial; // parts with one material share a draw
+        auto parts = entry.find("parts");
+        if (parts == entry.end() || !parts->is_array() || parts->empty()) {
+            error(member(path, "parts"), "expected a non-empty array of shapes");
+            ok = false;
+        } else {
+            for (std::size_t i = 0; i < parts->size(); ++i) {
+                const std::string at = element(member(path, "parts"), i);
+                const JsonTree& part = (*parts)[i];
+                if (!part.is_object()) {
+                    error(at, "expected an object");
+                    ok = false;
+                    continue;
+                }
+                std::optional<engine::MeshPrimitive> shape = readShape(part, at);
+                auto center = readVector(part, "center", at, glm::vec3(0.0f));
+                auto rotation = readVector(part, "rotation", at, glm::vec3(0.0f));
+                int material = -1;
+                if (std::optional<std::string> materialName =
+                        readString(part, "material", at, false)) {
+                    auto found = m_materialIndex.find(*materialName);
+                    if (found == m_materialIndex.end()) {
+                        if (!m_materialNames.contains(*materialName)) {
+                            error(member(at, "material"),
+                                  "no material " + inQuotes(*materialName) + " in $.materials");
+                        }
+                        ok = false;
+                    } else {
+                        material = found->second;
+                    }
+                } else if (part.contains("material")) {
+                    ok = false;
+                }
+                if (!shape || !center || !rotation) {
+                    ok = false;
+                    continue;
+                }
+                placeShape(*shape, *center, *rotation);
+                auto [slot, added] =
+                    primitiveOfMaterial.try_emplace(material, mesh.primitives.size());
+                if (added) {
+                    mesh.primitives.emplace_back().material = material;
+                }
+                appendShape(mesh.primitives[slot->second], *shape);
+            }
+        }
+        if (ok) {
+            mesh.name = *name;
+            m_meshIndex[*name] = m_source.content.meshes.size();
+            m_source.content.meshes.push_back(std::move(mesh));
+        }
+    }
+
+    // Reads a JSON document a source entry names; errors name that entry.
+    std::optional<JsonTree> readDocument(const JsonTree& entry, const std::string& path,
+                                         std::string& file) {
+        std::optional<std::string> resolved = readFilePath(entry, path);
+        if (!resolved) {
+            return std::nullopt;
+        }
+        file = *resolved;
+        engine::FileResult<std::string> text = engine::files::readText(file);
+        if (!text) {
+            error(member(path, "file"), text.error);
+            return std::nullopt;
+        }
+        engine::JsonParseResult parsed = engine::parseJson(text.value);
+        if (!parsed.ok()) {
+            m_errors.push_back(file + ": " + parsed.error->message);
+            return std::nullopt;
+        }
+        return std::move(parsed.tree);
+    }
+
+    void readAsset(const JsonTree& entry, const std::string& path) {
+        checkKeys(entry, path, {"name", "file"});
+        std::optional<std::string> name = readName(entry, path, m_assetNames);
+        std::string file;
+        std::optional<JsonTree> document = readDocument(entry, path, file);
+        if (!document) {
+            return;
+        }
+        if (!document->is_object()) {
+            errorIn(file, "$", "expected a data asset {\"type\": ..., \"fields\": {...}}");
+            return;
+        }
+        auto type = document->find("type");
+        auto fields = document->find("fields");
+        bool ok = true;
+        if (type == document->end() || !type->is_string() ||
+            type->get_ref<const std::string&>().empty()) {
+            errorIn(file, "$.type", "expected the asset's type name");
+            ok = false;
+        }
+        if (fields != document->end() && !fields->is_object()) {
+            errorIn(file, "$.fields", "expected an object");
+            ok = false;
+        }
+        if (ok && name) {
+            m_source.assets.push_back({*name, std::move(*document)});
+        }
+    }
+
+    // Replaces every object's "mesh" name with the mesh's index, through the children.
+    bool resolveMeshes(JsonTree& object, const std::string& file, const std::string& path) {
+        bool ok = true;
+        if (auto mesh = object.find("mesh"); mesh != object.end()) {
+            auto found = mesh->is_string() ? m_meshIndex.find(mesh->get_ref<const std::string&>())
+                                           : m_meshIndex.end();
+            if (found == m_meshIndex.end() && mesh->is_string() &&
+                m_meshNames.contains(mesh->get_ref<const std::string&>())) {
+                ok = false; // the mesh is listed but broken, and has its own error
+            } else if (found == m_meshIndex.end()) {
+                errorIn(file, member(path, "mesh"),
+                        (mesh->is_string() ? "no mesh " + mesh->dump() + " in "
+                                           : "expected the name of a mesh in ") +
+                            m_file + " $.meshes");
+                ok = false;
+            } else {
+                *mesh = found->second;
+            }
+        }
+        if (auto children = object.find("children"); children != object.end()) {
+            if (!children->is_array()) {
+                errorIn(file, member(path, "children"), "expected an array of objects");
+                return false;
+            }
+            for (std::size_t i = 0; i < children->size(); ++i) {
+                JsonTree& child = (*children)[i];
+                const std::string at = element(member(path, "children"), i);
+                if (!child.is_object()) {
+                    errorIn(file, at, "expected an object");
+                    ok = false;
+                } else {
+                    ok = resolveMeshes(child, file, at) && ok;
+                }
+            }
+        }
+        return ok;
+    }
+
+    void readTemplate(const JsonTree& entry, const std::string& path) {
+        checkKeys(entry, path, {"name", "file"});
+        std::optional<std::string> name = readName(entry, path, m_templateNames);
+        std::string file;
+        std::optional<JsonTree> document = readDocument(entry, path, file);
+        if (!document) {
+            return;
+        }
+        if (!document->is_object()) {
+            errorIn(file, "$", "expected one object tree (a template file)");
+            return;
+        }
+        if (resolveMeshes(*document, file, "$") && name) {
+            m_source.content.templates.push_back({*name, std::move(*document)});
+        }
+    }
+
+    std::string m_folder;
+    std::string m_file;
+    std::vector<std::string> m_errors;
+    PackageSource m_source;
+    std::set<std::string, std::less<>> m_textureNames, m_materialNames, m_meshNames, m_assetNames,
+        m_templateNames;
+    std::map<std::string, int, std::less<>> m_textureIndex, m_materialIndex;
+    std::map<std::string, std::size_t, std::less<>> m_meshIndex;
+};
+
+} // namespace
+
+bool isValidPackageName(std::string_view name) {
+    if (name.size() <= 4 || !name.ends_with(".glb") || name.front() == '.') {
+        return false;
+    }
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+    });
+}
+
+PackageSourceResult readPackageSource(std::string_view folder) {
+    return SourceReader(folder).run();
+}
+
+} // namespace pack
