@@ -47,7 +47,9 @@ TEST_P(VersionCheck, ClearsStaleDataOnlyOnAVersionChange) {
     EXPECT_EQ(!PreferenceHelper::HasKey("AcceptedPrivacyPolicy"), c.expectCleared)
         << env.log.dump();
     EXPECT_EQ(!std::filesystem::exists(engine::downloadcache::folder()), c.expectCleared);
-    EXPECT_EQ(loader.ClearCount() > 0, c.expectCleared);
+    EXPECT_EQ(
+        env.log.contains(engine::LogLevel::Warning, "[ArticlePrefabLoader] ClearDownloadCache. "),
+        c.expectCleared);
     std::int32_t stored = -1;
     const bool hasHash = PreferenceHelper::FetchInt(PreferenceManager::ApplicationHashKey, stored);
     EXPECT_EQ(hasHash, c.expectStoredHash.has_value());
