@@ -1,11 +1,14 @@
 # Stages the shipped data (content/ plus files the build generates) into <build>/data, the folder
 # the apps and tests read their resources, scenes and catalogue from. The web build embeds the
-# same folder into its virtual file system.
+# same folder into its virtual file system. The package sources in content/packages are not
+# staged: the model packages built from them are (ZelvarPackages.cmake).
 
 set(ZELVAR_DATA_DIR "${CMAKE_BINARY_DIR}/data")
+include(ZelvarPackages)
 
 add_custom_target(zelvar_data ALL
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CMAKE_SOURCE_DIR}/content" "${ZELVAR_DATA_DIR}"
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/packages"
     COMMAND "${CMAKE_COMMAND}"
         -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
         -DOUTPUT=${ZELVAR_DATA_DIR}/resources/ApplicationInfo.json
@@ -14,6 +17,7 @@ add_custom_target(zelvar_data ALL
         -P "${CMAKE_SOURCE_DIR}/cmake/WriteApplicationInfo.cmake"
     COMMENT "Staging shipped data in ${ZELVAR_DATA_DIR}"
     VERBATIM)
+add_dependencies(zelvar_data zelvar_packages)
 
 # Embeds the staged data folder into a web executable's virtual file system at /data.
 function(zelvar_embed_data target)
