@@ -2,7 +2,7 @@
 # Runs zelvar-cli on the shipped article documents and on broken copies of them in a fresh
 # temporary folder, and checks standard output, standard error and exit codes.
 #
-#     tests/cli/zelvar-cli-test.sh build/debug/apps/zelvar-cli/zelvar-cli content/articles
+#     tests/cli/zelvar-cli-test.sh build/debug/apps/zelvar-cli/zelvar-cli content/resources/articles
 set -uo pipefail
 
 cli=$1
@@ -40,10 +40,10 @@ equals() { # equals ACTUAL EXPECTED WHAT
     [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"
 }
 
-table_config=$articles/TableArvelund.config.json
-table_custom=$articles/TableArvelund.custom.json
-chair_config=$articles/ChairKestrup.config.json
-chair_custom=$articles/ChairKestrup.custom.json
+table_config=$articles/TableArvelund_en.json
+table_custom=$articles/TableArvelund_custom.json
+chair_config=$articles/ChairKestrup_en.json
+chair_custom=$articles/ChairKestrup_custom.json
 
 # --- arguments
 run 0 --help
@@ -120,7 +120,7 @@ run 2 export "$chair_config" "$chair_custom" --limit 10
 contains "$err" "the article has 108 combinations, more than the limit of 10" "export limit"
 
 # --- lang
-languages=$articles/../resources/Localisation
+languages=$articles/../Localisation
 run 0 lang "$languages/LocalisationLanguage_en.xml" "$languages/LocalisationLanguage_de.xml"
 equals "$out" "0 problems in 2 files" "shipped language files"
 grep -v 'id="PrivacyPolicyReject"' "$languages/LocalisationLanguage_de.xml" |

@@ -49,11 +49,11 @@ struct ToolInstance {
 };
 
 std::shared_ptr<ArticleConfigurationGroup> LoadArticle(const std::string& name) {
-    const std::string folder = std::string(ZELVAR_TEST_DATA_DIR) + "/articles/";
+    const std::string folder = std::string(ZELVAR_TEST_DATA_DIR) + "/resources/articles/";
     ArticlePrefabConfigData data;
-    EXPECT_EQ(data.SetJSONData(engine::files::readText(folder + name + ".config.json").value),
+    EXPECT_EQ(data.SetJSONData(engine::files::readText(folder + name + "_en.json").value),
               std::nullopt);
-    EXPECT_EQ(data.SetJSONDataCustom(engine::files::readText(folder + name + ".custom.json").value),
+    EXPECT_EQ(data.SetJSONDataCustom(engine::files::readText(folder + name + "_custom.json").value),
               std::nullopt);
     engine::CapturingLogSink quiet;
     return data.ConvertConfigData();

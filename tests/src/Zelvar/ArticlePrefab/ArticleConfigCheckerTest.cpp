@@ -65,9 +65,9 @@ std::string Dump(const std::vector<ArticleConfigProblem>& problems) {
 TEST(ArticleConfigChecker, TheWorkedExampleAndTheShippedArticlesAreClean) {
     EXPECT_EQ(Dump(Check(kChair, kChairCustom)), "");
     for (const std::string article : {"TableArvelund", "ChairKestrup"}) {
-        const std::string folder = std::string(ZELVAR_TEST_DATA_DIR) + "/articles/";
-        const auto config = engine::files::readText(folder + article + ".config.json");
-        const auto custom = engine::files::readText(folder + article + ".custom.json");
+        const std::string folder = std::string(ZELVAR_TEST_DATA_DIR) + "/resources/articles/";
+        const auto config = engine::files::readText(folder + article + "_en.json");
+        const auto custom = engine::files::readText(folder + article + "_custom.json");
         ASSERT_TRUE(config && custom) << config.error << custom.error;
         const auto report =
             ArticleConfigChecker::Check(config.value, article, custom.value, article + " custom");
