@@ -89,7 +89,8 @@ engine::FileStatus writeBuild(const BuildResult& build, std::string_view outFold
     if (engine::FileStatus created = engine::files::createDirectories(out); !created) {
         return created;
     }
-    const std::string suffix = "-" + std::to_string(::getpid());
+    std::string suffix = "-"; // appended, not "-" + text: GCC 12 warns falsely on that in release
+    suffix += std::to_string(::getpid());
     std::vector<std::string> filled;
     auto discard = [&filled](engine::FileStatus status) {
         for (const std::string& folder : filled) {

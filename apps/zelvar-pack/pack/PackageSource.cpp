@@ -366,12 +366,19 @@ private:
             }
             horizontal = *direction == "horizontal";
         }
-        std::optional<double> seed = readNumber(recipe, "seed", path, {0.0, 4294967295.0}, 1.0);
-        if (seed && std::floor(*seed) != *seed) {
-            error(member(path, "seed"), "expected a whole number");
-            seed.reset();
+        std::uint32_t seed = 1;
+        bool seedOk = true;
+        if (std::optional<double> value =
+                readNumber(recipe, "seed", path, {0.0, 4294967295.0}, 1.0)) {
+            seedOk = std::floor(*value) == *value;
+            if (!seedOk) {
+                error(member(path, "seed"), "expected a whole number");
+            }
+            seed = static_cast<std::uint32_t>(*value);
+        } else {
+            seedOk = false;
         }
-        if (!size || !period || !coloursOk || !seed) {
+        if (!size || !period || !coloursOk || !seedOk) {
             return {};
         }
         Image image;
@@ -380,7 +387,7 @@ private:
         } else if (*kind == "checker") {
             image = makeChecker(*size, colours, *period);
         } else {
-            image = makeNoise(*size, colours, *period, static_cast<std::uint32_t>(*seed));
+            image = makeNoise(*size, colours, *period, seed);
         }
         std::vector<std::uint8_t> png = encodePng(image);
         if (png.empty()) {
