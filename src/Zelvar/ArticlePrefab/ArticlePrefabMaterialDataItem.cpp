@@ -30,7 +30,8 @@ ArticlePrefabMaterialDataItem::fieldTable() {
         engine::FieldTable<ArticlePrefabMaterialDataItem> t("ArticlePrefabMaterialDataItem");
         t.field("_sSKU", &ArticlePrefabMaterialDataItem::_sSKU)
             .field("_materials", &ArticlePrefabMaterialDataItem::_materials)
-            .field("_materialOverrides", &ArticlePrefabMaterialDataItem::_materialOverrides);
+            .field("_materialOverrides", &ArticlePrefabMaterialDataItem::_materialOverrides)
+            .field("_sprite", &ArticlePrefabMaterialDataItem::_sprite);
         return t;
     }();
     return table;

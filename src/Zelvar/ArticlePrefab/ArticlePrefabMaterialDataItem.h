@@ -7,6 +7,7 @@
 // tags change later.
 
 #include "Zelvar/ArticlePrefab/MaterialColorOverride.h"
+#include "Zelvar/ArticlePrefab/MaterialDataSprite.h"
 #include "Zelvar/ArticlePrefab/PairMaterialColor.h"
 #include "engine/render/Material.h"
 #include "engine/scene/FieldTable.h"
@@ -26,8 +27,8 @@ public:
     std::string _sSKU;
     std::vector<PairMaterialColor> _materials;
     std::vector<MaterialColorOverride> _materialOverrides;
-    // The option's picture for the menus; files leave it empty until pictures can be named.
-    std::shared_ptr<engine::Texture> _sprite;
+    // The option's picture for the menus.
+    MaterialDataSprite _sprite;
 
     const std::string& SKU() const { return _sSKU; }
 

@@ -57,7 +57,8 @@ inline std::vector<std::uint8_t> tablePackage(const std::string& tag = "package"
             {"_sSKU": "BLU", "_materials": [{"_material": null, "_color": [0, 0, 0, 1]},
                                             {"_material": {"material": "Linen"},
                                              "_color": [0, 0, 1, 1]}],
-             "_sprite": null}
+             "_sprite": null},
+            {"_sSKU": "160", "_materials": []}
         ]}})")});
     content.templates.push_back({"TableArvelund", engine::JsonTree::parse(R"({
         "name": "TableArvelund", "tag": ")" + tag + R"(",
