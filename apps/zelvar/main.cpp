@@ -1,7 +1,9 @@
-// The configurator application. For now it runs headless: it loads the start scene from the
-// shipped data, runs its frames and reports what happened.
+// The configurator application. For now it runs headless: it loads the start scene and the
+// configurator scene from the shipped data, spawns every catalogue article once and reports, per
+// article, its source, default SKU and price; then it quits.
 
 #include "BUtilities/ApplicationHelper.h"
+#include "app/HeadlessRun.h"
 #include "app/ZelvarComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -22,16 +24,25 @@ namespace {
 struct Options {
     std::string dataFolder = ZELVAR_DEFAULT_DATA_DIR;
     std::string persistentFolder;
-    long long frames = 90;
+    std::string articleServer;
+    bool clearCaches = false;
+    engine::LogLevel logLevel = engine::LogLevel::Warning;
+    long long frames = -1; // -1: until the catalogue has been reported
 };
 
 void printUsage() {
     std::printf(
-        "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--frames N]\n"
-        "  --data FOLDER        shipped data (default: the build's staged data)\n"
-        "  --persistent FOLDER  where preferences and downloads are kept\n"
-        "                       (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
-        "  --frames N           frames to run before quitting (default 90)\n");
+        "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--article-server URL]\n"
+        "              [--clear-cache] [--frames N]\n"
+        "  --data FOLDER         shipped data (default: the build's staged data)\n"
+        "  --persistent FOLDER   where preferences and downloads are kept\n"
+        "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
+        "  --article-server URL  load articles from a server first (see scripts/serve-articles)\n"
+        "  --clear-cache         delete downloaded packages and cached configurations first\n"
+        "  --frames N            quit after N frames (default: once the catalogue is reported)\n"
+        "  --log LEVEL           info, warning or error: the least severe log lines shown\n"
+        "                        (default warning)\n"
+        "exit status: 0 when every article spawned, 3 when one did not\n");
 }
 
 // Returns false (after printing why) when the arguments cannot be used.
@@ -49,6 +60,23 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             options.dataFolder = argv[++i];
         } else if (argument == "--persistent" && hasValue) {
             options.persistentFolder = argv[++i];
+        } else if (argument == "--article-server" && hasValue) {
+            options.articleServer = argv[++i];
+        } else if (argument == "--log" && hasValue) {
+            const std::string_view level = argv[++i];
+            if (level == "info") {
+                options.logLevel = engine::LogLevel::Info;
+            } else if (level == "warning") {
+                options.logLevel = engine::LogLevel::Warning;
+            } else if (level == "error") {
+                options.logLevel = engine::LogLevel::Error;
+            } else {
+                std::fprintf(stderr, "zelvar: --log takes info, warning or error, not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+        } else if (argument == "--clear-cache") {
+            options.clearCaches = true;
         } else if (argument == "--frames" && hasValue) {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
@@ -94,6 +122,7 @@ struct Application {
     engine::World world;
     engine::SceneManager scenes;
     engine::FrameLoop loop;
+    bool catalogueOk = false;
 };
 
 } // namespace
@@ -109,6 +138,7 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    engine::log::setConsoleLevel(options.logLevel);
     engine::FolderSettings folders;
     folders.applicationName = "Zelvar";
     folders.shippedData = options.dataFolder;
@@ -124,6 +154,14 @@ int main(int argc, char** argv) {
         delete app;
         return 1;
     }
+    auto& run = app->world.createObject("HeadlessRun", &app->world.persistentScene())
+                    .addComponent<HeadlessRun>();
+    run.articleServer = options.articleServer;
+    run.clearCaches = options.clearCaches;
+    run.onFinished = [app](bool ok) {
+        app->catalogueOk = ok;
+        app->loop.requestStop();
+    };
     const auto& info = Brenvik::BUtilities::ApplicationHelper::GetApplicationInfo();
     engine::log::info("[zelvar] " + info.ProductName() + " " + info.VersionMajor() + "." +
                       info.VersionMinor() + " build " + info.BuildNumber() + " (hash " +
@@ -131,7 +169,10 @@ int main(int argc, char** argv) {
                       "', persistent folder '" + engine::folders::persistent() + "'");
     app->loop.run();
 #ifndef __EMSCRIPTEN__
+    const bool ok = app->catalogueOk;
     delete app;
-#endif
+    return ok ? 0 : 3;
+#else
     return 0;
+#endif
 }

@@ -36,9 +36,6 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
         .method("DeleteDownloadCache", &PreferenceManager::DeleteDownloadCache)
         .method("DeleteStoredPrefs", &PreferenceManager::DeleteStoredPrefs);
 
-    registry.add<ArticlePrefab::ArticlePrefabLoader>("ArticlePrefabLoader")
-        .method("ClearDownloadCache", &ArticlePrefab::ArticlePrefabLoader::ClearDownloadCache);
-
     // Configuration and custom configuration loaders. The base address is set through SetURI;
     // the credential (_sAuth) is a deployment setting in the scene, never a built-in value.
     using ArticlePrefab::ArticlePrefabConfigurationLoader;

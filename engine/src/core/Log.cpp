@@ -11,6 +11,7 @@ namespace {
 struct LogState {
     bool enabled = true;
     bool consoleEnabled = true;
+    LogLevel consoleLevel = LogLevel::Info;
     std::vector<LogSink*> sinks;
 };
 
@@ -33,7 +34,7 @@ void write(LogLevel level, std::string_view message, const Object* context) {
         return;
     }
     LogEntry entry{level, std::string(message), context ? context->instanceId() : 0};
-    if (s.consoleEnabled) {
+    if (s.consoleEnabled && level >= s.consoleLevel) {
         writeConsole(entry);
     }
     // A sink may remove itself while being written to; iterate over a copy.
@@ -64,6 +65,12 @@ void setConsoleEnabled(bool enabled) {
 }
 bool isConsoleEnabled() {
     return state().consoleEnabled;
+}
+void setConsoleLevel(LogLevel minimum) {
+    state().consoleLevel = minimum;
+}
+LogLevel consoleLevel() {
+    return state().consoleLevel;
 }
 
 void addSink(LogSink* sink) {

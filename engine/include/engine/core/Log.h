@@ -43,6 +43,9 @@ bool isEnabled();
 // their output clean that way. It can be muted, for example while a test captures the log.
 void setConsoleEnabled(bool enabled);
 bool isConsoleEnabled();
+// The least severe level the console shows (default Info); the other sinks get everything.
+void setConsoleLevel(LogLevel minimum);
+LogLevel consoleLevel();
 
 void addSink(LogSink* sink);
 void removeSink(LogSink* sink);
