@@ -170,10 +170,10 @@ BENCHMARK(ConvertLargeArticleParsed)->Unit(benchmark::kMillisecond);
 // Every combination of a shipped article, validated by an instance; items are combinations.
 void ExportShippedArticle(benchmark::State& state, const char* name) {
     QuietLog quiet;
-    const std::string folder = std::string(ZELVAR_BENCH_DATA_DIR) + "/articles/";
+    const std::string folder = std::string(ZELVAR_BENCH_DATA_DIR) + "/resources/articles/";
     ArticlePrefabConfigData data;
-    (void)data.SetJSONData(engine::files::readText(folder + name + ".config.json").value);
-    (void)data.SetJSONDataCustom(engine::files::readText(folder + name + ".custom.json").value);
+    (void)data.SetJSONData(engine::files::readText(folder + name + "_en.json").value);
+    (void)data.SetJSONDataCustom(engine::files::readText(folder + name + "_custom.json").value);
     const auto group = data.ConvertConfigData();
     if (!group) {
         state.SkipWithError("the article did not convert");
