@@ -10,6 +10,7 @@
 #include "engine/package/ContentHash.h"
 #include "engine/package/PackageManifest.h"
 #include "engine/platform/DownloadCache.h"
+#include "engine/scene/Instantiate.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -266,4 +267,37 @@ TEST(ArticlePrefabAssetLoader, ArticleWithoutInfoFailsOnceAtOnce) {
         f.step();
     }
     EXPECT_EQ(errors, 1) << "and not again";
+}
+
+TEST(ArticlePrefabAssetLoader, SceneFieldsNameTheBuiltInTemplatesInAPackage) {
+    ArticleLoadingFixture f;
+    const std::vector<std::uint8_t> package = tablePackage("built into the app");
+    f.env.temp.write("shipped/resources/packages/tablearvelund.glb", bodyOf(package));
+    const std::unique_ptr<engine::ObjectTemplate> scene = engine::ObjectTemplate::fromText(
+        f.world, R"({"name": "Loaders", "components": [{"type": "ArticlePrefabAssetLoader",
+            "fields": {
+                "_sourceLimit": 3, "LocalLoadingAsync": false,
+                "_articlePrefabAssetLoaderInfoItems": [{
+                    "_article": "TableArvelund", "_sAssetBundleName": "tablearvelund.glb",
+                    "_sAssetName": "TableArvelund", "_sAssetNameData": "TableArvelundData",
+                    "_goPrefabLocal": {"package": "resources/packages/tablearvelund.glb",
+                                       "template": "TableArvelund"},
+                    "_goPrefabDataLocal": {"package": "resources/packages/tablearvelund.glb",
+                                           "template": "TableArvelundData"}}]}}]})",
+        "Loaders");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(f.env.log.count(LogLevel::Error), 0) << f.env.log.dump();
+    engine::SceneObject* loaders = engine::instantiate(*scene);
+    ASSERT_NE(loaders, nullptr);
+    f.assets = loaders->getComponent<ArticlePrefabAssetLoader>();
+    ASSERT_NE(f.assets, nullptr);
+    EXPECT_EQ(f.assets->SourceLimit(), Source::Local | Source::Reference);
+    EXPECT_EQ(f.assets->GetArticleAvailableSource(EArticle::TableArvelund), Source::Local);
+
+    // No shipped package file: the built-in templates are the package's.
+    const Outcome outcome = load(f);
+    ASSERT_EQ(outcome.loaded, 1) << f.env.log.dump();
+    EXPECT_EQ(outcome.data->Source, Source::Reference);
+    EXPECT_EQ(outcome.modelTag(), "built into the app");
+    EXPECT_NE(outcome.data->PrefabData->root(), nullptr);
 }
