@@ -65,6 +65,8 @@ run 0 info "$work/first/Linux/stoolvendra.glb"
 contains "$out" "templates:
   StoolVendra
   StoolVendraData" "info templates"
+contains "$out" "assets:
+  StoolVendraMaterials (\"SOArticlePrefabMaterialData\")" "info assets"
 contains "$out" "0 Seat: 2 primitive(s)" "info meshes (parts of one material share a primitive)"
 contains "$out" "Ash: base colour #e0cfb1, metallic 0, roughness 0.65, texture ash_grain" \
     "info materials (the colour survives the linear round trip)"

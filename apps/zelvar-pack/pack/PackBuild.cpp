@@ -12,17 +12,6 @@ namespace pack {
 
 namespace {
 
-// Data assets go into the package once the package content has a place for them; until then
-// they are read and checked only.
-template <class Content>
-void addAssets(Content& content, const std::vector<AssetDocument>& assets) {
-    if constexpr (requires { content.assets; }) {
-        for (const AssetDocument& asset : assets) {
-            content.assets.push_back({asset.name, asset.document});
-        }
-    }
-}
-
 engine::FileStatus writePlatform(const BuildResult& build, std::string_view platform,
                                  const std::string& folder) {
     engine::PackageManifest manifest;
@@ -69,7 +58,6 @@ BuildResult buildPackages(std::string_view sourcesFolder) {
                                     "\" is also built from " + earlier->second);
             continue;
         }
-        addAssets(source.source->content, source.source->assets);
         engine::PackageWriteResult written = engine::writePackage(source.source->content);
         if (!written.ok()) {
             result.errors.push_back(file + ": " + written.error);

@@ -40,6 +40,13 @@ std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
     for (const std::string& templateName : package.templateNames()) {
         out += "  " + templateName + "\n";
     }
+    out += "assets:\n";
+    for (const engine::AssetSource& asset : package.assets()) {
+        const engine::JsonTree* type = asset.document.is_object() && asset.document.contains("type")
+                                           ? &asset.document["type"]
+                                           : nullptr;
+        out += "  " + asset.name + " (" + (type ? type->dump() : std::string("no type")) + ")\n";
+    }
     out += "meshes:\n";
     for (std::size_t i = 0; i < package.meshes().size(); ++i) {
         const engine::MeshData& mesh = package.meshes()[i];

@@ -590,7 +590,7 @@ private:
             ok = false;
         }
         if (ok && name) {
-            m_source.assets.push_back({*name, std::move(*document)});
+            m_source.content.assets.push_back({*name, std::move(*document)});
         }
     }
 

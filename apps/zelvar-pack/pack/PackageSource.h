@@ -21,17 +21,10 @@
 
 namespace pack {
 
-// A data asset of the package: a {"type": ..., "fields": ...} document stored under its name.
-struct AssetDocument {
-    std::string name;
-    engine::JsonTree document;
-};
-
 struct PackageSource {
     std::string folder;      // the source folder, as given
     std::string packageName; // the package's file name, which is also its asset-bundle name
     engine::PackageContent content;
-    std::vector<AssetDocument> assets;
 };
 
 struct PackageSourceResult {
