@@ -111,11 +111,14 @@ sed -i 's/"shape": "torus"/"shape": "donut"/; s/"segments": 12, "rings"/"segment
     "$stool/package.json"
 sed -i 's/"texture": "ash_grain"/"texture": "ash_grian"/; s/"roughness": 0.95/"roughnes": 0.95/' \
     "$stool/package.json"
+sed -i 's|"file": "StoolVendra.materials.json"|"file": "../StoolVendra/StoolVendra.materials.json"|' \
+    "$stool/package.json"
 expect_failure several \
     "\$.meshes[2].parts[0].shape: unknown shape \"donut\"" \
     "\$.meshes[3].parts[0].segments: expected a whole number from 3 to 512, got 2" \
     "\$.materials[0].texture: no texture \"ash_grian\"" \
-    "\$.materials[1].roughnes: unknown member"
+    "\$.materials[1].roughnes: unknown member" \
+    "\$.assets[0].file: \"../StoolVendra/StoolVendra.materials.json\": expected a path inside"
 
 broken not-json
 echo '{"name": "StoolVendra",' >"$stool/StoolVendra.template.json"
