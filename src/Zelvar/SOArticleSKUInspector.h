@@ -2,8 +2,9 @@
 // A stored SKU as a data asset of its own, so that several spawners can share one.
 
 #include "Zelvar/ArticleSKUInspector.h"
+#include "engine/scene/DataAsset.h"
 
-class SOArticleSKUInspector {
+class SOArticleSKUInspector : public engine::DataAsset {
 public:
     ArticleSKUInspector _articleSKUInspector;
 };
