@@ -3,16 +3,24 @@
 // (and from the host page). A persistent singleton: at most one exists, it survives scene loads,
 // and it may be absent, in which case readers use their own defaults.
 //
-// This is the part the start-up needs: the article, the SKU, the two pending JSON texts and
-// Reset(). Reading an instance configuration text into article and SKU comes with the spawner.
+//     spawnInfo.SetArticleInstanceConfiguration(R"({"sku": "TA-180", "options": {...}})");
+//     spawnInfo.Article();        // TableArvelund, through the parser's article table
+//     spawnInfo.GetArticleSKU();  // TA-180 with the options in the document's order
+//
+// Whoever chooses the article (the host-page bridge, the article tools) fills it; the
+// configurator's spawner and the configuration loaders read it.
 
 #include "BUtilities/SingletonComponentNullablePersistent.h"
+#include "Zelvar/ArticleInstanceConfigurationJSONParser.h"
 #include "Zelvar/ArticlePrefab/EArticle.h"
 #include "Zelvar/ArticleSKU.h"
+#include "engine/core/Object.h"
 
 #include <memory>
 #include <optional>
 #include <string>
+
+class ArticleSKUInspector;
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 
@@ -34,10 +42,11 @@ public:
     const std::optional<std::string>& ArticleInstanceConfiguration() const {
         return _sArticleInstanceConfiguration;
     }
-    // Clearing the pending text leaves the article and SKU that were chosen.
-    void SetArticleInstanceConfiguration(std::optional<std::string> json) {
-        _sArticleInstanceConfiguration = std::move(json);
-    }
+    // Stores the text and reads it into Article and the SKU with the parser; a text that gives
+    // nothing (not JSON, unknown article) leaves them Unset and none. None only clears the
+    // pending text: the article and SKU that were chosen stay. Without a parser the text is
+    // kept, the article and SKU stay, and the missing parser is logged.
+    void SetArticleInstanceConfiguration(std::optional<std::string> json);
 
     // Article configuration JSON handed over by the host page, stored unchanged.
     const std::optional<std::string>& ArticlePrefabConfigurationData() const {
@@ -47,6 +56,10 @@ public:
         _sArticlePrefabConfigurationData = std::move(json);
     }
 
+    // A new SKU from the inspector's configuration and option SKUs, and the article the parser
+    // finds for its configuration SKU (Unset without a parser).
+    void SetConfiguration(const ArticleSKUInspector& articleSKUInspector);
+
     // Clears both pending texts.
     void Reset() {
         SetArticleInstanceConfiguration(std::nullopt);
@@ -55,6 +68,7 @@ public:
 
     // Set in the scene.
     EArticle _article = EArticle::Unset;
+    engine::Ref<ArticleInstanceConfigurationJSONParser> _articleInstanceConfigurationParser;
 
 private:
     std::shared_ptr<ArticleSKU> _articleSKU;
