@@ -93,7 +93,10 @@ private:
         }
         if (object.contains("mesh")) {
             const JsonTree& mesh = object["mesh"];
-            if (!mesh.is_number_unsigned() || mesh.get<std::size_t>() >= m_content.meshes.size()) {
+            // Any non-negative whole number: trees built in code hold signed integers.
+            const bool index = mesh.is_number_unsigned() ||
+                               (mesh.is_number_integer() && mesh.get<std::int64_t>() >= 0);
+            if (!index || mesh.get<std::size_t>() >= m_content.meshes.size()) {
                 m_error = path + ": mesh " + mesh.dump() + " is not one of the package's " +
                           std::to_string(m_content.meshes.size()) + " meshes";
                 return false;

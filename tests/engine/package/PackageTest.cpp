@@ -139,6 +139,13 @@ TEST(Package, WritingIsDeterministic) {
     EXPECT_EQ(first.size() % 4, 0u);
 }
 
+// Trees built in code hold signed integers; a mesh index is any non-negative whole number.
+TEST(Package, MeshIndexMayBeASignedInteger) {
+    PackageContent content = tableContent();
+    content.templates[0].object["mesh"] = static_cast<int>(0);
+    EXPECT_TRUE(writePackage(content).ok());
+}
+
 TEST(Package, WriterNamesTheBadPieceOfContent) {
     struct Case {
         const char* name;
@@ -147,6 +154,8 @@ TEST(Package, WriterNamesTheBadPieceOfContent) {
     };
     const Case cases[] = {
         {"mesh index", [](PackageContent& c) { c.templates[0].object["mesh"] = 5; }, "Table"},
+        {"negative mesh index", [](PackageContent& c) { c.templates[0].object["mesh"] = -1; },
+         "Table"},
         {"rotation", [](PackageContent& c) { c.templates[1].object["rotation"] = "x"; },
          "TableData.rotation"},
         {"vertex index", [](PackageContent& c) { c.meshes[0].primitives[0].indices[2] = 3; },
