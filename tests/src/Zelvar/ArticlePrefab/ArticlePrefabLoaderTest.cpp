@@ -43,7 +43,7 @@ TEST(ArticlePrefabLoader, RequestsDuringALoadShareItsOneArticlePrefab) {
     EXPECT_EQ(calls.order, (std::vector<std::string>{"first", "second"}));
     EXPECT_EQ(f.modelLoads(), 1);
     EXPECT_TRUE(f.loader->LoadRequests().empty());
-    const ArticlePrefabLoadRequestResult& result = calls.results.front();
+    const ArticlePrefabLoadRequestResult result = calls.results.front();
     ASSERT_NE(result.ArticlePrefab, nullptr);
     EXPECT_EQ(calls.results.back().ArticlePrefab, result.ArticlePrefab);
     EXPECT_EQ(result.Article, EArticle::TableArvelund);
