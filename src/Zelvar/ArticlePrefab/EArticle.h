@@ -17,8 +17,8 @@ enum class EArticle : int {
     ShelfKorvelund = 7,    // free-standing bookcase
     SideboardLinmarsk = 8, // low sideboard
     LampHeddrup = 9,       // floor lamp
-    LampSvelmo = 10,       // pendant lamp
-    LampGrindvar = 11,     // table lamp
+    LampSvelmo = 10,       // table lamp
+    LampGrindvar = 11,     // pendant lamp
 };
 ENGINE_REFLECT_ENUM(EArticle, Unset, TableArvelund, ChairKestrup, ChairMorlind, SofaTavnesby,
                     ArmchairBelvard, ShelfOstravik, ShelfKorvelund, SideboardLinmarsk, LampHeddrup,
