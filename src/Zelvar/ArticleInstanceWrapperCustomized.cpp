@@ -71,7 +71,7 @@ void ArticleInstanceWrapperCustomized::BuildCustomConfigs() {
             merged.push_back(*sku);
             for (const auto& optionGroup : configuration->ArticelConfigurationOptionGroups()) {
                 const std::optional<std::string>& groupID = optionGroup->IDName();
-                const bool specific = groupID == structure.configspecificOptionGroupID;
+                const bool selectsConfiguration = groupID == structure.configspecificOptionGroupID;
                 auto entry = std::find_if(groups.begin(), groups.end(), [&](const MergedGroup& g) {
                     return g.group->IDName() == groupID;
                 });
@@ -93,7 +93,7 @@ void ArticleInstanceWrapperCustomized::BuildCustomConfigs() {
                     if (!listed) {
                         entry->options.push_back(option);
                     }
-                    if (specific) {
+                    if (selectsConfiguration) {
                         _alwaysAvailableOptionsToSelectOriginalConfig.push_back(optionID);
                         // Two real configurations offering the same SKU here: the first keeps it.
                         _optionToOrigConfigMap.emplace(prefix + groupID.value_or("") +
