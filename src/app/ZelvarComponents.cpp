@@ -120,6 +120,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
 
     RegisterArticleLoadingComponents(registry);
     RegisterSelectionComponents(registry);
+    RegisterModelBehaviourComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

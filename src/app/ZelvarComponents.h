@@ -13,5 +13,6 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry);
 // The areas' own registrations, called by RegisterZelvarComponents (one file each).
 void RegisterArticleLoadingComponents(engine::ComponentRegistry& registry);
 void RegisterSelectionComponents(engine::ComponentRegistry& registry);
+void RegisterModelBehaviourComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar
