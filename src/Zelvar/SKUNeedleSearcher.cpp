@@ -61,3 +61,15 @@ std::string SKUNeedleSearcher::SearchModeName(ESKUSearchMode mode) {
     }
     return std::string(name);
 }
+
+const engine::FieldTable<SKUNeedleSearcher>& SKUNeedleSearcher::fieldTable() {
+    static const engine::FieldTable<SKUNeedleSearcher> table = [] {
+        engine::FieldTable<SKUNeedleSearcher> t("SKUNeedleSearcher");
+        t.field("_stringNeedleSearcherConfiguration",
+                &SKUNeedleSearcher::_stringNeedleSearcherConfiguration)
+            .field("_stringNeedleSearcherSKU", &SKUNeedleSearcher::_stringNeedleSearcherSKU)
+            .field("_eSKUSearchMode", &SKUNeedleSearcher::_eSKUSearchMode);
+        return t;
+    }();
+    return table;
+}

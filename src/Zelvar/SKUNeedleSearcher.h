@@ -17,6 +17,7 @@
 #include "Zelvar/StringFilter.h"
 #include "Zelvar/StringNeedleSearcher.h"
 #include "engine/core/Enum.h"
+#include "engine/scene/FieldTable.h"
 
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,10 @@ public:
 
     // The mode's name; the number for a value that names no mode.
     static std::string SearchModeName(ESKUSearchMode mode);
+
+    // "_stringNeedleSearcherConfiguration", "_stringNeedleSearcherSKU", "_eSKUSearchMode" for
+    // scene and template files; the compiled filters are never stored.
+    static const engine::FieldTable<SKUNeedleSearcher>& fieldTable();
 
 private:
     StringNeedleSearcher _stringNeedleSearcherConfiguration;

@@ -12,3 +12,12 @@ std::string SKUNeedleSearcherItem::ToString() const {
            " Configuration: " + Describe(_skuComparer.StringNeedleSearcherConfiguration()) +
            " SKU: " + Describe(_skuComparer.StringNeedleSearcherSKU());
 }
+
+const engine::FieldTable<SKUNeedleSearcherItem>& SKUNeedleSearcherItem::fieldTable() {
+    static const engine::FieldTable<SKUNeedleSearcherItem> table = [] {
+        engine::FieldTable<SKUNeedleSearcherItem> t("SKUNeedleSearcherItem");
+        AddFields(t);
+        return t;
+    }();
+    return table;
+}

@@ -2,6 +2,7 @@
 // One entry of the lists of SKU searchers that option-change components hold.
 
 #include "Zelvar/SKUNeedleSearcher.h"
+#include "engine/scene/FieldTable.h"
 
 #include <optional>
 #include <string>
@@ -22,6 +23,15 @@ public:
 
     const SKUNeedleSearcher& SKUComparer() const { return _skuComparer; }
     SKUNeedleSearcher& SKUComparer() { return _skuComparer; }
+
+    // "_skuComparer", for scene and template files.
+    static const engine::FieldTable<SKUNeedleSearcherItem>& fieldTable();
+    // Adds "_skuComparer" to the table of a derived item; call it first, as the base's field
+    // comes first in files.
+    template <class T>
+    static void AddFields(engine::FieldTable<T>& table) {
+        table.field("_skuComparer", &SKUNeedleSearcherItem::_skuComparer);
+    }
 
 private:
     SKUNeedleSearcher _skuComparer;

@@ -36,3 +36,13 @@ std::string StringNeedleSearcher::CompareMethodName(EStringCompareMethod method)
 std::string StringNeedleSearcher::ToString() const {
     return "needle: " + _sNeedle.value_or("") + " method: " + CompareMethodName(_compareMethod);
 }
+
+const engine::FieldTable<StringNeedleSearcher>& StringNeedleSearcher::fieldTable() {
+    static const engine::FieldTable<StringNeedleSearcher> table = [] {
+        engine::FieldTable<StringNeedleSearcher> t("StringNeedleSearcher");
+        t.field("_sNeedle", &StringNeedleSearcher::_sNeedle)
+            .field("_compareMethod", &StringNeedleSearcher::_compareMethod);
+        return t;
+    }();
+    return table;
+}

@@ -11,6 +11,7 @@
 // Contains, StartsWith and EndsWith, which then answer false).
 
 #include "engine/core/Enum.h"
+#include "engine/scene/FieldTable.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,10 +50,39 @@ public:
 
     bool operator==(const StringNeedleSearcher&) const = default;
 
+    // "_sNeedle" (a text, or null for none) and "_compareMethod", for scene and template files.
+    static const engine::FieldTable<StringNeedleSearcher>& fieldTable();
+
 private:
     std::optional<std::string> _sNeedle;
     EStringCompareMethod _compareMethod = EStringCompareMethod::Equals;
 };
+
+namespace engine {
+
+// An optional text in files: a string, or null for an absent text (which differs from "").
+template <>
+struct FieldCodec<std::optional<std::string>> {
+    static constexpr bool remaps = false;
+    static bool read(const JsonTree& json, std::optional<std::string>& value,
+                     ReadContext& context) {
+        if (json.is_null()) {
+            value.reset();
+            return true;
+        }
+        if (!json.is_string()) {
+            context.error("expected a string or null, got " + describeJson(json));
+            return false;
+        }
+        value = json.get<std::string>();
+        return true;
+    }
+    static JsonTree write(const std::optional<std::string>& value, WriteContext&) {
+        return value ? JsonTree(*value) : JsonTree(nullptr);
+    }
+};
+
+} // namespace engine
 
 ENGINE_REFLECT_ENUM(StringNeedleSearcher::EStringCompareMethod, Equals, Contains, StartsWith,
                     EndsWith, Always, Never, IsNull)
