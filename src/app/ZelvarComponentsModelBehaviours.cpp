@@ -1,12 +1,136 @@
 // Registers the component types that turn configuration changes into changes of the model:
 // option-change behaviours, material application and lights.
+#include "BCamera/CameraOrbitPreset.h"
+#include "BCamera/CameraOrbitPresetHolder.h"
 #include "app/ZelvarComponents.h"
 #include "engine/scene/ComponentRegistry.h"
+#include "model-behaviours/ArticleInstanceConfigurationChangedSetActiveBySKU.h"
+#include "model-behaviours/ArticleInstanceOptionChangedDimension.h"
+#include "model-behaviours/ArticleInstanceOptionChangedDimensionScale.h"
+#include "model-behaviours/ArticleInstanceOptionChangedReparentTransform.h"
+#include "model-behaviours/ArticleInstanceOptionChangedReparentTransformSelecter.h"
+#include "model-behaviours/ArticleInstanceOptionChangedSetActiveBySKU.h"
+#include "model-behaviours/ArticleInstanceOptionChangedSetActiveByState.h"
+#include "model-behaviours/ArticleInstanceOptionChangedSetCameraOrbitPreset.h"
+#include "model-behaviours/ArticleInstanceOptionChangedSetTransformValues.h"
 
 namespace Brenvik::Zelvar {
 
+// ---- Option-change behaviours: visibility, transforms, dimensions, camera presets, lights.
+
+namespace {
+
+// Both handlers of a member that hears configuration and option notifications.
+template <class C>
+engine::ComponentRegistration<C>& BothHandlers(engine::ComponentRegistration<C>& registration) {
+    return registration
+        .method("HandleArticleInstanceConfigurationChanged",
+                &C::HandleArticleInstanceConfigurationChanged)
+        .method("HandleArticleInstanceOptionSKUChanged", &C::HandleArticleInstanceOptionSKUChanged);
+}
+
+void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
+    using CameraOrbitPreset = Brenvik::BCamera::CameraOrbit::CameraOrbitPreset;
+
+    {
+        using C = ArticleInstanceOptionChangedSetActiveBySKU;
+        auto r = registry.add<C>("ArticleInstanceOptionChangedSetActiveBySKU");
+        r.field("disabled", &C::disabled)
+            .field("_items", &C::_items)
+            .field("_itemsNoMatch", &C::_itemsNoMatch);
+        BothHandlers(r);
+    }
+    {
+        using C = ArticleInstanceOptionChangedSetActiveByState;
+        registry.add<C>("ArticleInstanceOptionChangedSetActiveByState")
+            .field("_go", &C::_go)
+            .method("HandleArticleInstanceOptionSKUChanged",
+                    &C::HandleArticleInstanceOptionSKUChanged);
+    }
+    {
+        using C = ArticleInstanceConfigurationChangedSetActiveBySKU;
+        registry.add<C>("ArticleInstanceConfigurationChangedSetActiveBySKU")
+            .field("_items", &C::_items)
+            .method("HandleArticleInstanceConfigurationChanged",
+                    &C::HandleArticleInstanceConfigurationChanged);
+    }
+    {
+        using C = ArticleInstanceOptionChangedReparentTransform;
+        auto r = registry.add<C>("ArticleInstanceOptionChangedReparentTransform");
+        r.field("_transformToPlace", &C::_transformToPlace)
+            .field("_items", &C::_items)
+            .field("_itemNoMatch", &C::_itemNoMatch);
+        BothHandlers(r);
+        using S = ArticleInstanceOptionChangedReparentTransformSelecter;
+        registry.add<S>("ArticleInstanceOptionChangedReparentTransformSelecter")
+            .field("_sID", &S::_sID);
+    }
+    {
+        using C = ArticleInstanceOptionChangedSetTransformValues;
+        auto r = registry.add<C>("ArticleInstanceOptionChangedSetTransformValues");
+        r.field("_itemDefault", &C::_itemDefault)
+            .field("_items", &C::_items)
+            .field("_itemNoMatch", &C::_itemNoMatch);
+        BothHandlers(r);
+    }
+    {
+        using C = ArticleInstanceOptionChangedDimension;
+        registry.add<C>("ArticleInstanceOptionChangedDimension")
+            .field("_goDefault", &C::_goDefault)
+            .field("_items", &C::_items)
+            .field("_iLength", &C::_iLength)
+            .field("_iWidth", &C::_iWidth)
+            .field("_iHeight", &C::_iHeight)
+            .method("HandleArticleInstanceOptionSKUChanged",
+                    &C::HandleArticleInstanceOptionSKUChanged);
+    }
+    {
+        using C = ArticleInstanceOptionChangedDimensionScale;
+        registry.add<C>("ArticleInstanceOptionChangedDimensionScale")
+            .field("_transform", &C::_transform)
+            .method("HandleArticleInstanceOptionSKUChanged",
+                    &C::HandleArticleInstanceOptionSKUChanged);
+    }
+    {
+        using C = ArticleInstanceOptionChangedSetCameraOrbitPreset;
+        auto r = registry.add<C>("ArticleInstanceOptionChangedSetCameraOrbitPreset");
+        r.field("_cameraOrbitPresetHolder", &C::_cameraOrbitPresetHolder)
+            .field("_items", &C::_items)
+            .field("_bUseItemNoMatch", &C::_bUseItemNoMatch)
+            .field("_itemNoMatch", &C::_itemNoMatch);
+        BothHandlers(r);
+    }
+    registry.add<CameraOrbitPresetHolder>("CameraOrbitPresetHolder")
+        .field("_onPresetChanged", &CameraOrbitPresetHolder::_onPresetChanged)
+        .field("_cameraOrbitPreset", &CameraOrbitPresetHolder::_cameraOrbitPreset);
+    registry.add<CameraOrbitPreset>("CameraOrbitPreset")
+        .field("_fRotateX", &CameraOrbitPreset::_fRotateX)
+        .field("_fRotateY", &CameraOrbitPreset::_fRotateY)
+        .field("_fDistance", &CameraOrbitPreset::_fDistance)
+        .field("_bRotateXClamp", &CameraOrbitPreset::_bRotateXClamp)
+        .field("_fRotateXLeft", &CameraOrbitPreset::_fRotateXLeft)
+        .field("_fRotateXRight", &CameraOrbitPreset::_fRotateXRight)
+        .field("_bRotateYClamp", &CameraOrbitPreset::_bRotateYClamp)
+        .field("_fRotateYMin", &CameraOrbitPreset::_fRotateYMin)
+        .field("_fRotateYMax", &CameraOrbitPreset::_fRotateYMax)
+        .field("_fDistanceMin", &CameraOrbitPreset::_fDistanceMin)
+        .field("_fDistanceMax", &CameraOrbitPreset::_fDistanceMax)
+        .field("_fFOV", &CameraOrbitPreset::_fFOV)
+        .field("_bIsOrtho", &CameraOrbitPreset::_bIsOrtho)
+        .field("_bAutoClippingPlanes", &CameraOrbitPreset::_bAutoClippingPlanes)
+        .field("_v3PositionOffset", &CameraOrbitPreset::_v3PositionOffset)
+        .field("_bSetNear", &CameraOrbitPreset::_bSetNear)
+        .field("_fNear", &CameraOrbitPreset::_fNear)
+        .field("_bSetFar", &CameraOrbitPreset::_bSetFar)
+        .field("_fFar", &CameraOrbitPreset::_fFar)
+        .field("_bPanEnable", &CameraOrbitPreset::_bPanEnable);
+}
+
+} // namespace
+
 void RegisterModelBehaviourComponents(engine::ComponentRegistry& registry) {
     (void)registry;
+    RegisterOptionChangeBehaviours(registry);
 }
 
 } // namespace Brenvik::Zelvar
