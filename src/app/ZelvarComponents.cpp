@@ -15,6 +15,7 @@
 #include "app/FetchLocalization.h"
 #include "app/SceneLoader.h"
 #include "app/ZelvarAppSettingsInit.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Text.h"
 
@@ -120,6 +121,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
 
     RegisterArticleLoadingComponents(registry);
     RegisterSelectionComponents(registry);
+    engine::registerRenderComponents(registry);
     RegisterModelBehaviourComponents(registry);
 }
 

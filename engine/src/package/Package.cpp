@@ -7,7 +7,10 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/scene/DataAsset.h"
 
 #include <algorithm>
@@ -276,6 +279,34 @@ bool readFloats(const JsonTree& value, std::size_t size, float* out) {
     return true;
 }
 
+// The offset and scale of a texture reference's KHR_texture_transform; a malformed value is
+// dropped (keeping the default) and reported.
+template <class Dropped>
+void readTextureTransform(const JsonTree& textureInfo, MaterialData& material,
+                          const Dropped& dropped) {
+    if (!textureInfo.is_object() || !textureInfo.contains("extensions") ||
+        !textureInfo["extensions"].is_object() ||
+        !textureInfo["extensions"].contains("KHR_texture_transform")) {
+        return;
+    }
+    const JsonTree& transform = textureInfo["extensions"]["KHR_texture_transform"];
+    const std::string what = "material '" + material.name + "' texture transform";
+    if (!transform.is_object()) {
+        dropped(what, "is not an object");
+        return;
+    }
+    if (transform.contains("offset") &&
+        !readFloats(transform["offset"], 2, material.baseColorTextureOffset.data())) {
+        material.baseColorTextureOffset = {0.0f, 0.0f};
+        dropped(what + " offset", "is not two numbers");
+    }
+    if (transform.contains("scale") &&
+        !readFloats(transform["scale"], 2, material.baseColorTextureScale.data())) {
+        material.baseColorTextureScale = {1.0f, 1.0f};
+        dropped(what + " scale", "is not two numbers");
+    }
+}
+
 } // namespace
 
 // Resolves the names in the package's templates and assets to the package's own objects, and
@@ -294,6 +325,18 @@ public:
         std::string names;
         for (const MaterialData& material : m_package.m_materials) {
             names += (names.empty() ? "'" : ", '") + material.name + "'";
+        }
+        return names;
+    }
+
+    std::shared_ptr<Mesh> findMesh(std::string_view name) override {
+        return m_package.findMesh(name);
+    }
+
+    std::string meshNames() const override {
+        std::string names;
+        for (const MeshData& mesh : m_package.m_meshes) {
+            names += (names.empty() ? "'" : ", '") + mesh.name + "'";
         }
         return names;
     }
@@ -465,6 +508,7 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
                         memberIndex(pbr["baseColorTexture"], "index");
                     if (texture && *texture < package->m_textures.size()) {
                         material.baseColorTexture = static_cast<int>(*texture);
+                        readTextureTransform(pbr["baseColorTexture"], material, dropped);
                     } else {
                         dropped("material '" + material.name + "' texture", "does not exist");
                     }
@@ -528,9 +572,25 @@ void Package::makeObjects() {
         // A texture left out while opening has no image, so there is nothing to draw with.
         if (data.baseColorTexture >= 0 && !m_textures[data.baseColorTexture].png.empty()) {
             material->setTexture("_MainTex", m_textureObjects[data.baseColorTexture]);
+            material->setTextureOffset(
+                "_MainTex", {data.baseColorTextureOffset[0], data.baseColorTextureOffset[1]});
+            material->setTextureScale(
+                "_MainTex", {data.baseColorTextureScale[0], data.baseColorTextureScale[1]});
         }
         m_materialObjects.push_back(std::move(material));
     }
+    for (const MeshData& data : m_meshes) {
+        m_meshObjects.push_back(std::make_shared<Mesh>(data));
+    }
+}
+
+std::shared_ptr<Mesh> Package::findMesh(std::string_view name) const {
+    for (const std::shared_ptr<Mesh>& mesh : m_meshObjects) {
+        if (mesh->name() == name) {
+            return mesh;
+        }
+    }
+    return nullptr;
 }
 
 std::shared_ptr<Material> Package::findMaterial(std::string_view name) const {
@@ -588,8 +648,8 @@ public:
 
     TemplateBuilder(const JsonTree& gltf, std::size_t meshCount, const ComponentRegistry& registry,
                     std::string where)
-        : m_nodes(arrayOf(gltf, "nodes")), m_meshCount(meshCount), m_registry(registry),
-          m_where(std::move(where)), m_visited(m_nodes.size(), false) {}
+        : m_nodes(arrayOf(gltf, "nodes")), m_lights(punctualLights(gltf)), m_meshCount(meshCount),
+          m_registry(registry), m_where(std::move(where)), m_visited(m_nodes.size(), false) {}
 
     bool build(std::size_t index, std::size_t depth, JsonTree& object, MeshPlan& plan) {
         if (index >= m_nodes.size() || m_visited[index] || depth > kMaxDepth) {
@@ -617,6 +677,7 @@ public:
         if (!object.contains("name") && !nodeName.empty()) {
             object["name"] = nodeName;
         }
+        addLight(node, label, object);
         dropUnknownComponents(object, label);
         readTransform(node, label, object);
         if (node.is_object() && node.contains("mesh")) {
@@ -653,6 +714,71 @@ private:
     void error(const std::string& cause) {
         log::error("[Package] " + m_where + ", " + cause);
         ++m_errorCount;
+    }
+
+    static const JsonTree& punctualLights(const JsonTree& gltf) {
+        if (gltf.is_object() && gltf.contains("extensions") && gltf["extensions"].is_object()) {
+            const JsonTree& extensions = gltf["extensions"];
+            if (extensions.contains("KHR_lights_punctual")) {
+                return arrayOf(extensions["KHR_lights_punctual"], "lights");
+            }
+        }
+        return emptyArray();
+    }
+
+    // The node's punctual light as a Light component, appended to the object's components.
+    void addLight(const JsonTree& node, const std::string& label, JsonTree& object) {
+        if (!node.is_object() || !node.contains("extensions") || !node["extensions"].is_object() ||
+            !node["extensions"].contains("KHR_lights_punctual")) {
+            return;
+        }
+        std::optional<std::size_t> index =
+            memberIndex(node["extensions"]["KHR_lights_punctual"], "light");
+        if (!index || *index >= m_lights.size() || !m_lights[*index].is_object()) {
+            error(label + ": the punctual light does not exist; left out");
+            return;
+        }
+        const JsonTree& light = m_lights[*index];
+        const std::string kind = stringMember(light, "type");
+        JsonTree fields = JsonTree::object();
+        if (kind == "directional") {
+            fields["type"] = "Directional";
+        } else if (kind == "point") {
+            fields["type"] = "Point";
+        } else if (kind == "spot") {
+            fields["type"] = "Spot";
+        } else {
+            error(label + ": punctual light type '" + kind + "' is not known; left out");
+            return;
+        }
+        float colour[3];
+        if (light.contains("color")) {
+            if (readFloats(light["color"], 3, colour)) {
+                fields["color"] = {colour[0], colour[1], colour[2], 1.0f};
+            } else {
+                error(label + ": the light's colour is not three numbers");
+            }
+        }
+        for (const char* key : {"intensity", "range"}) {
+            if (light.contains(key) && light[key].is_number()) {
+                fields[key] = light[key];
+            }
+        }
+        // glTF gives the cone's half angle in radians; the component the full angle in degrees.
+        if (light.contains("spot") && light["spot"].is_object() &&
+            light["spot"].contains("outerConeAngle") &&
+            light["spot"]["outerConeAngle"].is_number()) {
+            fields["spotAngle"] = light["spot"]["outerConeAngle"].get<double>() * 2.0 * 180.0 /
+                                  3.14159265358979323846;
+        }
+        if (light.contains("extras") && light["extras"].is_object() &&
+            light["extras"].contains("cullingMask")) {
+            fields["cullingMask"] = light["extras"]["cullingMask"];
+        }
+        if (!object.contains("components") || !object["components"].is_array()) {
+            object["components"] = JsonTree::array();
+        }
+        object["components"].push_back({{"type", "Light"}, {"fields", std::move(fields)}});
     }
 
     void dropUnknownComponents(JsonTree& object, const std::string& label) {
@@ -702,6 +828,7 @@ private:
     }
 
     const JsonTree& m_nodes;
+    const JsonTree& m_lights;
     std::size_t m_meshCount;
     const ComponentRegistry& m_registry;
     std::string m_where;
@@ -721,6 +848,24 @@ void assignMeshes(Transform& transform, const TemplateBuilder::MeshPlan& plan,
 }
 
 } // namespace
+
+void Package::addRenderer(SceneObject& object, std::size_t meshIndex) const {
+    auto* renderer = object.getComponent<MeshRenderer>();
+    if (!renderer) {
+        renderer = &object.addComponent<MeshRenderer>();
+    }
+    if (!renderer->mesh()) {
+        renderer->setMesh(m_meshObjects[meshIndex]);
+    }
+    if (renderer->sharedMaterials().empty()) {
+        std::vector<std::shared_ptr<Material>> slots;
+        for (const MeshPrimitive& primitive : m_meshes[meshIndex].primitives) {
+            slots.push_back(primitive.material >= 0 ? m_materialObjects[primitive.material]
+                                                    : nullptr);
+        }
+        renderer->setSharedMaterials(std::move(slots));
+    }
+}
 
 TemplateLoadResult Package::loadTemplate(World& world, std::string_view templateName,
                                          const ComponentRegistry& registry) const {
@@ -775,6 +920,11 @@ TemplateLoadResult Package::loadTemplate(World& world, std::string_view template
     }
     if (SceneObject* rootObject = result.objectTemplate->root()) {
         assignMeshes(rootObject->transform(), plan, result.meshes);
+    }
+    if (registry.find<MeshRenderer>()) {
+        for (const MeshAssignment& assignment : result.meshes) {
+            addRenderer(*assignment.object, assignment.mesh);
+        }
     }
     return result;
 }

@@ -20,9 +20,15 @@
 // shared by every template of the package; the asset's own fields may name materials too. Every
 // template of one opened package therefore shares the same material and asset objects.
 //
+// Meshes become engine objects once as well (meshObjects()). A template node with a mesh gets a
+// MeshRenderer when the template loads: the package's Mesh and, slot for slot, the material of
+// each primitive. A MeshRenderer already in the node's components keeps what its fields set and
+// is only filled where they left the mesh or the materials empty. A glTF punctual light on a node
+// becomes a Light component. Instantiated copies share the mesh and the materials.
+//
 // glTF materials map onto material properties as: baseColorFactor -> colour "_Color",
 // metallicFactor -> float "_Metallic", roughnessFactor -> float "_Roughness", baseColorTexture
-// -> texture "_MainTex".
+// -> texture "_MainTex", with its texture transform offset and scale when it has one.
 
 #include "engine/package/PackageData.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -40,6 +46,7 @@ namespace engine {
 
 class DataAsset;
 class Material;
+class Mesh;
 class Package;
 class SceneObject;
 class Texture;
@@ -97,6 +104,11 @@ public:
         return m_materialObjects;
     }
     const std::vector<std::shared_ptr<Texture>>& textureObjects() const { return m_textureObjects; }
+    // The engine meshes made from meshes(), index for index, shared by every renderer of every
+    // template of this package.
+    const std::vector<std::shared_ptr<Mesh>>& meshObjects() const { return m_meshObjects; }
+    // The first mesh of that name; null when there is none.
+    std::shared_ptr<Mesh> findMesh(std::string_view name) const;
     // The first material of that name; null when there is none.
     std::shared_ptr<Material> findMaterial(std::string_view name) const;
     // The data asset of that name, made on first use and shared afterwards; null, logged, when
@@ -111,6 +123,8 @@ private:
 
     class Resolver;
     void makeObjects();
+    // Gives a template object showing a mesh its renderer (see above).
+    void addRenderer(SceneObject& object, std::size_t meshIndex) const;
 
     std::string m_name;
     std::unique_ptr<Document> m_document;
@@ -121,6 +135,7 @@ private:
     std::vector<AssetSource> m_assets;
     std::vector<std::shared_ptr<Material>> m_materialObjects;
     std::vector<std::shared_ptr<Texture>> m_textureObjects;
+    std::vector<std::shared_ptr<Mesh>> m_meshObjects;
     std::size_t m_errorCount = 0;
 };
 

@@ -24,6 +24,9 @@ struct MaterialData {
     float metallic = 1.0f;
     float roughness = 1.0f;
     int baseColorTexture = -1;
+    // Placement of the base colour texture's coordinates: uv * scale + offset.
+    std::array<float, 2> baseColorTextureOffset{0.0f, 0.0f};
+    std::array<float, 2> baseColorTextureScale{1.0f, 1.0f};
 };
 
 // One draw of a mesh with one material (a material slot).
@@ -42,7 +45,8 @@ struct MeshData {
 
 // One object template: an object tree in the scene-file format (SceneFile.h). An object may name
 // the mesh it shows with "mesh": <index into the package's meshes>; the package keeps that on
-// its glTF node.
+// its glTF node. A "Light" component among its components travels as the node's glTF punctual
+// light (the first one; further ones stay in the node's extras).
 struct TemplateSource {
     std::string name; // the name the template is loaded by
     JsonTree object;

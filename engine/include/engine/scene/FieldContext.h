@@ -6,8 +6,9 @@
 //                 of the objects read so far, and collects (and by default logs) errors.
 //   WriteContext  value -> JSON. Knows the id of every object that is being written.
 //   CopyContext   value -> value. Maps objects of a copied tree to their copies.
-//   ReadResolver  names that fields resolve against inside a container (a package's materials
-//                 and data assets), reached by the read contexts made in a ReadResolverScope.
+//   ReadResolver  names that fields resolve against inside a container (a package's materials,
+//                 meshes and data assets), reached by the read contexts made in a
+//                 ReadResolverScope.
 
 #include "engine/core/Object.h"
 #include "engine/platform/Json.h"
@@ -25,6 +26,7 @@ namespace engine {
 class ComponentRegistry;
 class DataAsset;
 class Material;
+class Mesh;
 
 // A JSON path such as "objects[0].components[1].fields._iCount", built while walking a document.
 class JsonPath {
@@ -75,6 +77,11 @@ public:
     // True when the container holds a data asset of that name: out is then the asset, or null
     // when it could not be made (that is logged). False: the name is looked up as usual.
     virtual bool findAsset(std::string_view name, std::shared_ptr<DataAsset>& out) = 0;
+    // The mesh of that name; null when there is none (the caller records the error). Containers
+    // without meshes keep the defaults.
+    virtual std::shared_ptr<Mesh> findMesh(std::string_view name) { return nullptr; }
+    // Meshes by name, for messages.
+    virtual std::string meshNames() const { return {}; }
 };
 
 class ReadContext {

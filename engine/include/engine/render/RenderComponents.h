@@ -1,0 +1,11 @@
+#pragma once
+// Registers the render components for scene and template files: MeshRenderer, Light and
+// Animator, with their fields and methods. The application and each test call it once.
+
+namespace engine {
+
+class ComponentRegistry;
+
+void registerRenderComponents(ComponentRegistry& registry);
+
+} // namespace engine

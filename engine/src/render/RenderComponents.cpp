@@ -1,0 +1,31 @@
+#include "engine/render/RenderComponents.h"
+
+#include "engine/render/Animator.h"
+#include "engine/render/Light.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/scene/ComponentRegistry.h"
+
+namespace engine {
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.add<MeshRenderer>("MeshRenderer")
+        .field("_mesh", &MeshRenderer::m_mesh)
+        .field("_sharedMaterials", &MeshRenderer::m_sharedMaterials)
+        .field("_lightmapIndex", &MeshRenderer::lightmapIndex)
+        .field("_lightmapScaleOffset", &MeshRenderer::lightmapScaleOffset);
+    registry.add<Light>("Light")
+        .field("type", &Light::type)
+        .field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("range", &Light::range)
+        .field("spotAngle", &Light::spotAngle)
+        .field("cullingMask", &Light::cullingMask);
+    registry.add<Animator>("Animator")
+        .field("speed", &Animator::speed)
+        .field("clip", &Animator::clip)
+        .method("SetTrigger", &Animator::setTrigger)
+        .method("ResetTrigger", &Animator::resetTrigger)
+        .method("Play", &Animator::playFromStart);
+}
+
+} // namespace engine
