@@ -7,17 +7,13 @@ set -uo pipefail
 
 serve=$1
 work=$(mktemp -d)
-server_pid=""
+source "$(dirname "$0")/../support/article-server.sh"
 cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null
+    stop_article_server
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
-    echo "SKIPPED: nginx is missing (scripts/install-deps installs it)"
-    exit 77
-fi
+require_nginx
 
 failures=0
 fail() {
@@ -32,29 +28,7 @@ echo '{"custom": true}' >"$data/resources/articles/StoolVendra_custom.json"
 head -c 3000 /dev/urandom >"$data/AssetBundles/Linux/stoolvendra.glb"
 echo '{"platforms": {}}' >"$data/AssetBundles/Linux/Linux"
 
-# A port nothing listens on; another start is tried if it is taken in the meantime.
-started=""
-for _ in 1 2 3 4 5; do
-    port=$((20000 + RANDOM % 20000))
-    (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && continue
-    "$serve" --port "$port" --data "$data" >"$work/log" 2>&1 &
-    server_pid=$!
-    for _ in $(seq 100); do
-        grep -q "^ready on" "$work/log" && break
-        kill -0 "$server_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if grep -q "^ready on" "$work/log"; then
-        started=yes
-        break
-    fi
-    wait "$server_pid"
-    server_pid=""
-done
-if [ -z "$started" ]; then
-    echo "FAIL: serve-articles did not start: $(cat "$work/log")"
-    exit 1
-fi
+start_article_server "$serve" "$data" "$work/log"
 
 base=http://127.0.0.1:$port
 grep -q "packages base URL: *$base/packages" "$work/log" || fail "no packages URL in: $(cat "$work/log")"

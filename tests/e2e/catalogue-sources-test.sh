@@ -15,41 +15,18 @@ zelvar=$1
 data=$2
 serve=$3
 work=$(mktemp -d)
-server_pid=""
+source "$(dirname "$0")/../support/article-server.sh"
 cleanup() {
-    [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+    stop_article_server
     rm -rf "$work"
 }
 trap cleanup EXIT
-
-if ! command -v nginx >/dev/null && [ ! -x /usr/sbin/nginx ]; then
-    echo "SKIPPED: nginx is missing (scripts/install-deps installs it)"
-    exit 77
-fi
+require_nginx
 
 failures=0
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
-}
-
-start_server() {
-    for _ in 1 2 3 4 5; do
-        port=$((20000 + RANDOM % 20000))
-        (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && continue
-        "$serve" --port "$port" --data "$data" >"$work/server.log" 2>&1 &
-        server_pid=$!
-        for _ in $(seq 100); do
-            grep -q "^ready on" "$work/server.log" && return 0
-            kill -0 "$server_pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$server_pid" 2>/dev/null
-        wait "$server_pid" 2>/dev/null
-        server_pid=""
-    done
-    echo "FAIL: serve-articles did not start: $(cat "$work/server.log")"
-    exit 1
 }
 
 # Runs the application; its catalogue lines go to <name>.out, the log to <name>.log.
@@ -74,7 +51,7 @@ check_run() {
     [ -z "$other" ] || fail "$name: articles from other sources than $pattern: $other"
 }
 
-start_server
+start_article_server "$serve" "$data" "$work/server.log"
 base=http://127.0.0.1:$port
 
 run online --article-server "$base"
@@ -88,9 +65,7 @@ done
 [ -n "$(find "$work/persistent" -path '*download-cache*' -type f | head -1)" ] ||
     fail "online: the download cache is empty"
 
-kill "$server_pid" 2>/dev/null
-wait "$server_pid" 2>/dev/null
-server_pid=""
+stop_article_server
 
 run offline --article-server "$base"
 check_run offline LocalCache
