@@ -1,6 +1,7 @@
 // zelvar-cli: the article author's tool. It checks an article's configuration documents, shows
-// the SKU an article instance arrives at for a set of choices, and exports every SKU the article
-// accepts. It only reads files and wires the pieces in src/ together.
+// the SKU an article instance arrives at for a set of choices, exports every SKU the article
+// accepts, and shows what a built-in article's model looks like after a set of choices. It only
+// reads files and wires the pieces in src/ together.
 
 #include "BUtilities/Localisation/LanguageFileCheck.h"
 #include "Zelvar/ArticleConfiguration.h"
@@ -10,6 +11,7 @@
 #include "Zelvar/ArticleInstanceSummary.h"
 #include "Zelvar/ArticlePrefab/ArticleConfigChecker.h"
 #include "Zelvar/ArticlePrefab/ArticlePrefabConfigData.h"
+#include "app/ArticleApply.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
@@ -40,6 +42,7 @@ void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json [OPTIONS]\n"
         "       zelvar-cli lang FILE.xml...\n"
+        "       zelvar-cli apply ARTICLE [--set GROUP=OPTIONSKU]... [--data FOLDER]\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -56,6 +59,13 @@ void PrintUsage(std::FILE* out) {
         "  export   print every SKU the article accepts, one per line, sorted per configuration\n"
         "             --limit N    refuse articles with more than N combinations (default\n"
         "                          100000000)\n"
+        "  apply    spawn a catalogue article (TableArvelund, LampHeddrup, ...) from the shipped\n"
+        "           data as the configurator does, choose options and print the model's state\n"
+        "           as JSON: SKU, price and per object its activity, transform, materials and\n"
+        "           light\n"
+        "             --set GROUP=OPTIONSKU      choose an option; repeatable, applied in order\n"
+        "             --data FOLDER              the shipped data (default: the build's)\n"
+        "           (exit 1 when the article or a choice is unknown or not on offer)\n"
         "\n"
         "options for every command:\n"
         "  --verbose   also show the engine's information lines (standard error)\n"
@@ -121,6 +131,9 @@ struct Arguments {
     std::string configPath;
     std::string customPath;
     std::vector<std::string> languageFiles; // for lang
+    std::string article;                    // for apply
+    std::string dataFolder = ZELVAR_CLI_DATA_DIR;
+    bool dataGiven = false;
     std::optional<std::string> configuration;
     std::vector<std::pair<std::string, std::string>> sets;
     std::uint64_t limit = kDefaultLimit;
@@ -180,6 +193,11 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             }
             arguments.sets.emplace_back(assignment.substr(0, equals),
                                         assignment.substr(equals + 1));
+        } else if (argument == "--data") {
+            if (!value(arguments.dataFolder)) {
+                return fail("--data needs a folder");
+            }
+            arguments.dataGiven = true;
         } else if (argument == "--limit") {
             std::string number;
             if (!value(number) || !ParseUnsigned(number, arguments.limit)) {
@@ -200,7 +218,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     }
     arguments.command = positional[0];
     if (arguments.command != "check" && arguments.command != "sku" &&
-        arguments.command != "export" && arguments.command != "lang") {
+        arguments.command != "export" && arguments.command != "lang" &&
+        arguments.command != "apply") {
         return fail("unknown command \"" + arguments.command + "\"");
     }
     if (arguments.command == "lang") {
@@ -212,6 +231,19 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         }
         arguments.languageFiles.assign(positional.begin() + 1, positional.end());
         return true;
+    }
+    if (arguments.command == "apply") {
+        if (positional.size() != 2) {
+            return fail("apply needs one article name");
+        }
+        if (arguments.configuration || arguments.limitGiven) {
+            return fail("apply takes --set, --data and --verbose");
+        }
+        arguments.article = positional[1];
+        return true;
+    }
+    if (arguments.dataGiven) {
+        return fail("--data belongs to the apply command");
     }
     if (positional.size() != 3) {
         return fail(arguments.command + " needs CONFIG.json and CUSTOM.json");
@@ -416,6 +448,34 @@ int RunLang(const Arguments& arguments) {
     return problems.empty() ? kExitOK : kExitProblems;
 }
 
+// Spawns the article headless, applies the choices in order and prints the model's state. A bad
+// choice stops the run: a later choice may depend on it.
+int RunApply(const Arguments& arguments) {
+    using namespace Brenvik::Zelvar;
+    const auto article = ArticleFromName(arguments.article);
+    if (!article) {
+        std::fprintf(stderr, "zelvar-cli: apply: no catalogue article named \"%s\"\n",
+                     arguments.article.c_str());
+        return kExitProblems;
+    }
+    ArticleApplySession session(arguments.dataFolder);
+    ArticleInstance* instance = session.Ready() ? session.Spawn(*article) : nullptr;
+    if (!instance) {
+        std::fprintf(stderr, "zelvar-cli: apply: %s\n", session.Error().c_str());
+        return kExitProblems;
+    }
+    for (const auto& [groupID, optionSKU] : arguments.sets) {
+        if (const auto problem = ApplyChoice(*instance, groupID, optionSKU)) {
+            std::fprintf(stderr, "zelvar-cli: --set %s=%s: %s\n", groupID.c_str(),
+                         optionSKU.c_str(), problem->c_str());
+            return kExitProblems;
+        }
+    }
+    session.Step();
+    std::printf("%s\n", DumpArticleState(*instance).c_str());
+    return kExitOK;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -430,6 +490,9 @@ int main(int argc, char** argv) {
     StderrLogSink log(arguments.verbose);
     if (arguments.command == "lang") {
         return RunLang(arguments);
+    }
+    if (arguments.command == "apply") {
+        return RunApply(arguments);
     }
     Documents documents;
     if (!ReadDocuments(arguments, documents)) {

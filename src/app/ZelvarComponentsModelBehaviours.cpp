@@ -13,6 +13,19 @@
 #include "model-behaviours/ArticleInstanceOptionChangedSetActiveByState.h"
 #include "model-behaviours/ArticleInstanceOptionChangedSetCameraOrbitPreset.h"
 #include "model-behaviours/ArticleInstanceOptionChangedSetTransformValues.h"
+// Material application and lights.
+#include "engine/scene/DataAsset.h"
+#include "model-behaviours/ArticleInstanceOptionChangedMaterialBySKUExtended.h"
+#include "model-behaviours/ArticleInstanceOptionChangedMaterialBySKUExtended2.h"
+#include "model-behaviours/LampLift.h"
+#include "model-behaviours/LightControl.h"
+#include "model-behaviours/LightControlApply.h"
+#include "model-behaviours/LightLayerManager.h"
+#include "model-behaviours/LightSwitch.h"
+#include "model-behaviours/LightSwitchSettings.h"
+#include "model-behaviours/MaterialMaskDirectionHelper.h"
+#include "model-behaviours/TaggedObject.h"
+#include "model-behaviours/TaggedObjectSetActive.h"
 
 namespace Brenvik::Zelvar {
 
@@ -126,11 +139,91 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
         .field("_bPanEnable", &CameraOrbitPreset::_bPanEnable);
 }
 
+// ---- Material application and lights.
+
+void RegisterMaterialAndLightBehaviours(engine::ComponentRegistry& registry) {
+    {
+        using C = ArticleInstanceOptionChangedMaterialBySKUExtended;
+        auto r = registry.add<C>("ArticleInstanceOptionChangedMaterialBySKUExtended");
+        r.field("_texturePropertyNameRemap", &C::_texturePropertyNameRemap)
+            .field("_items", &C::_items)
+            .field("_itemsNoMatch", &C::_itemsNoMatch)
+            .field("_onSKUChangedPost", &C::_onSKUChangedPost);
+        BothHandlers(r);
+    }
+    {
+        using C = ArticleInstanceOptionChangedMaterialBySKUExtended2;
+        auto r = registry.add<C>("ArticleInstanceOptionChangedMaterialBySKUExtended2");
+        r.field("_texturePropertyNameRemap", &C::_texturePropertyNameRemap)
+            .field("_materialApplyDescriptions", &C::_materialApplyDescriptions)
+            .field("_items", &C::_items)
+            .field("_itemsNoMatch", &C::_itemsNoMatch);
+        BothHandlers(r);
+    }
+    registry.add<MaterialMaskDirectionHelper>("MaterialMaskDirectionHelper")
+        .field("source", &MaterialMaskDirectionHelper::source)
+        .field("target", &MaterialMaskDirectionHelper::target)
+        .field("maskProperty", &MaterialMaskDirectionHelper::maskProperty)
+        .field("updateConstantly", &MaterialMaskDirectionHelper::updateConstantly)
+        .method("UpdateMaskDirection", &MaterialMaskDirectionHelper::UpdateMaskDirection);
+
+    registry.add<LightControl>("LightControl")
+        .field("_onChanged", &LightControl::_onChanged)
+        .field("_sTag", &LightControl::_sTag)
+        .field("_item", &LightControl::_item);
+    registry.add<LightControlApply>("LightControlApply")
+        .field("_light", &LightControlApply::_light)
+        .field("_getSceneObject", &LightControlApply::_getSceneObject)
+        .field("_itemDefault", &LightControlApply::_itemDefault)
+        .field("_sTag", &LightControlApply::_sTag)
+        .method("RegisterArticleInstance", &LightControlApply::RegisterArticleInstance)
+        .method("HandleLightControlChanged", &LightControlApply::HandleLightControlChanged);
+    registry.add<TaggedObject>("TaggedObject").field("_sTag", &TaggedObject::_sTag);
+    registry.add<TaggedObjectSetActive>("TaggedObjectSetActive")
+        .field("_sTag", &TaggedObjectSetActive::_sTag)
+        .field("_action", &TaggedObjectSetActive::_action)
+        .field("_articlePrefabManager", &TaggedObjectSetActive::_articlePrefabManager);
+    registry.add<LightLayerManager>("LightLayerManager")
+        .field("_iLayerMin", &LightLayerManager::_iLayerMin)
+        .field("_iLayerMax", &LightLayerManager::_iLayerMax)
+        .field("_articlePrefabManager", &LightLayerManager::_articlePrefabManager);
+    registry.add<LampLift>("LampLift")
+        .field("selectionScript", &LampLift::selectionScript)
+        .field("_moveYStep", &LampLift::_moveYStep)
+        .field("_translateYClampMin", &LampLift::_translateYClampMin)
+        .field("_translateYClampMax", &LampLift::_translateYClampMax)
+        .method("OnMoveUp", &LampLift::OnMoveUp)
+        .method("OnMoveDown", &LampLift::OnMoveDown)
+        .method("MoveY", &LampLift::MoveY);
+    registry.add<LightSwitch>("LightSwitch")
+        .field("animator", &LightSwitch::animator)
+        .field("LightFX", &LightSwitch::LightFX)
+        .field("_sTriggerOn", &LightSwitch::_sTriggerOn)
+        .field("_sTriggerOff", &LightSwitch::_sTriggerOff)
+        .method("SetSwitchedOn", &LightSwitch::SetSwitchedOn);
+
+    engine::DataAssetRegistry::global()
+        .add<LightSwitchSettings>("LightSwitchSettings")
+        .field("uiInvertIntensity", &LightSwitchSettings::uiInvertIntensity)
+        .field("backgroundColorDefault", &LightSwitchSettings::backgroundColorDefault)
+        .field("backgroundColorLightSwitchOn", &LightSwitchSettings::backgroundColorLightSwitchOn)
+        .field("ambientLightIntensity", &LightSwitchSettings::ambientLightIntensity)
+        .field("reflectionIntensity", &LightSwitchSettings::reflectionIntensity)
+        .field("lightIntensity", &LightSwitchSettings::lightIntensity)
+        .field("lightConeIntensity", &LightSwitchSettings::lightConeIntensity)
+        .field("twoThousandSevenHundredK", &LightSwitchSettings::twoThousandSevenHundredK)
+        .field("threeThousandK", &LightSwitchSettings::threeThousandK)
+        .field("fourThousandK", &LightSwitchSettings::fourThousandK)
+        .field("windSpeed", &LightSwitchSettings::windSpeed)
+        .field("enableDustMotes", &LightSwitchSettings::enableDustMotes);
+}
+
 } // namespace
 
 void RegisterModelBehaviourComponents(engine::ComponentRegistry& registry) {
     (void)registry;
     RegisterOptionChangeBehaviours(registry);
+    RegisterMaterialAndLightBehaviours(registry);
 }
 
 } // namespace Brenvik::Zelvar
