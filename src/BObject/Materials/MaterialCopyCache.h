@@ -4,6 +4,7 @@
 // keep one cache each; copies live as long as the component.
 
 #include "BObject/Materials/MaterialApplyDescription.h"
+#include "BObject/Materials/PairStringStringField.h"
 #include "BUtilities/Types/Pair.h"
 #include "engine/render/Material.h"
 
