@@ -646,10 +646,11 @@ public:
         std::vector<MeshPlan> children;
     };
 
-    TemplateBuilder(const JsonTree& gltf, std::size_t meshCount, const ComponentRegistry& registry,
+    TemplateBuilder(const JsonTree& gltf, const Package& package, const ComponentRegistry& registry,
                     std::string where)
-        : m_nodes(arrayOf(gltf, "nodes")), m_lights(punctualLights(gltf)), m_meshCount(meshCount),
-          m_registry(registry), m_where(std::move(where)), m_visited(m_nodes.size(), false) {}
+        : m_nodes(arrayOf(gltf, "nodes")), m_lights(punctualLights(gltf)), m_package(package),
+          m_meshCount(package.meshes().size()), m_registry(registry), m_where(std::move(where)),
+          m_visited(m_nodes.size(), false) {}
 
     bool build(std::size_t index, std::size_t depth, JsonTree& object, MeshPlan& plan) {
         if (index >= m_nodes.size() || m_visited[index] || depth > kMaxDepth) {
@@ -679,6 +680,7 @@ public:
         }
         addLight(node, label, object);
         dropUnknownComponents(object, label);
+        checkRendererNames(object, label);
         readTransform(node, label, object);
         if (node.is_object() && node.contains("mesh")) {
             std::optional<std::size_t> mesh = memberIndex(node, "mesh");
@@ -781,6 +783,50 @@ private:
         object["components"].push_back({{"type", "Light"}, {"fields", std::move(fields)}});
     }
 
+    // A renderer's mesh or material that the package lacks is one error naming the template and
+    // the object, and that entry reads as empty; the renderer's other slots still load.
+    void checkRendererNames(JsonTree& object, const std::string& label) {
+        if (!object.contains("components") || !object["components"].is_array()) {
+            return;
+        }
+        for (JsonTree& component : object["components"]) {
+            if (stringMember(component, "type") != "MeshRenderer" ||
+                !component.contains("fields") || !component["fields"].is_object()) {
+                continue;
+            }
+            JsonTree& fields = component["fields"];
+            if (fields.contains("_mesh")) {
+                const std::string name = stringMember(fields["_mesh"], "mesh");
+                if (!name.empty() && !m_package.findMesh(name)) {
+                    error(label + ": MeshRenderer names mesh '" + name + "', which the package " +
+                          "lacks (it has " + listNames(m_package.meshes()) + "); left empty");
+                    fields["_mesh"] = nullptr;
+                }
+            }
+            if (fields.contains("_sharedMaterials") && fields["_sharedMaterials"].is_array()) {
+                JsonTree& slots = fields["_sharedMaterials"];
+                for (std::size_t i = 0; i < slots.size(); ++i) {
+                    const std::string name = stringMember(slots[i], "material");
+                    if (!name.empty() && !m_package.findMaterial(name)) {
+                        error(label + ": MeshRenderer slot " + std::to_string(i) +
+                              " names material '" + name + "', which the package lacks (it has " +
+                              listNames(m_package.materials()) + "); the slot is left empty");
+                        slots[i] = nullptr;
+                    }
+                }
+            }
+        }
+    }
+
+    template <class Named>
+    static std::string listNames(const std::vector<Named>& list) {
+        std::string names;
+        for (const Named& entry : list) {
+            names += (names.empty() ? "'" : ", '") + entry.name + "'";
+        }
+        return names.empty() ? "none" : names;
+    }
+
     void dropUnknownComponents(JsonTree& object, const std::string& label) {
         if (!object.contains("components") || !object["components"].is_array()) {
             return;
@@ -829,6 +875,7 @@ private:
 
     const JsonTree& m_nodes;
     const JsonTree& m_lights;
+    const Package& m_package;
     std::size_t m_meshCount;
     const ComponentRegistry& m_registry;
     std::string m_where;
@@ -901,7 +948,7 @@ TemplateLoadResult Package::loadTemplate(World& world, std::string_view template
                    " root nodes; only the first is the template");
         ++result.errorCount;
     }
-    TemplateBuilder builder(m_document->gltf, m_meshes.size(), registry, where);
+    TemplateBuilder builder(m_document->gltf, *this, registry, where);
     JsonTree object;
     TemplateBuilder::MeshPlan plan;
     if (!builder.build(*root, 0, object, plan)) {

@@ -2,9 +2,11 @@
 
 #include "GlbFormat.h"
 #include "engine/core/EulerAngles.h"
+#include "engine/render/Light.h"
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -68,6 +70,17 @@ public:
         if (!assets.empty()) {
             gltf["extras"] = {{"assets", std::move(assets)}};
         }
+        JsonTree used = JsonTree::array();
+        if (!m_lights.empty()) {
+            gltf["extensions"] = {{"KHR_lights_punctual", {{"lights", m_lights}}}};
+            used.push_back("KHR_lights_punctual");
+        }
+        if (m_textureTransforms) {
+            used.push_back("KHR_texture_transform");
+        }
+        if (!used.empty()) {
+            gltf["extensionsUsed"] = std::move(used);
+        }
         return {container(gltf.dump()), {}};
     }
 
@@ -88,7 +101,7 @@ private:
         if (object.contains("name") && object["name"].is_string()) {
             node["name"] = object["name"];
         }
-        if (!writeTransform(object, path, node)) {
+        if (!writeTransform(object, path, node) || !moveLight(extras, path, node)) {
             return false;
         }
         if (object.contains("mesh")) {
@@ -129,6 +142,79 @@ private:
         }
         node["extras"] = extras;
         m_nodes[index] = std::move(node);
+        return true;
+    }
+
+    // The node's first Light component leaves the extras and becomes the node's glTF punctual
+    // light, which viewers show; the reader turns it back into the component.
+    bool moveLight(JsonTree& extras, const std::string& path, JsonTree& node) {
+        if (!extras.contains("components") || !extras["components"].is_array()) {
+            return true;
+        }
+        JsonTree& components = extras["components"];
+        std::size_t at = 0;
+        while (at < components.size() &&
+               !(components[at].is_object() && components[at].contains("type") &&
+                 components[at]["type"] == "Light")) {
+            ++at;
+        }
+        if (at == components.size()) {
+            return true;
+        }
+        const std::string where = path + ".components[" + std::to_string(at) + "] (Light)";
+        const JsonTree& component = components[at];
+        Light light;
+        if (component.contains("fields")) {
+            ReadContext context(where, false);
+            if (!Light::fields().read(component["fields"], light, context)) {
+                m_error = context.errors().front();
+                return false;
+            }
+        }
+        for (int channel = 0; channel < 3; ++channel) {
+            if (!(light.color[channel] >= 0.0f && light.color[channel] <= 1.0f)) {
+                m_error = where + ": the colour's channels must lie between 0 and 1";
+                return false;
+            }
+        }
+        if (!(light.intensity >= 0.0f) || !std::isfinite(light.intensity)) {
+            m_error = where + ": the intensity must be a number of at least 0";
+            return false;
+        }
+        static constexpr const char* kTypes[] = {"directional", "point", "spot"};
+        const auto type = static_cast<std::size_t>(light.type);
+        if (type >= std::size(kTypes)) {
+            m_error = where + ": the type is not Directional, Point or Spot";
+            return false;
+        }
+        JsonTree out = {{"type", kTypes[type]},
+                        {"color", {light.color[0], light.color[1], light.color[2]}},
+                        {"intensity", light.intensity}};
+        if (node.contains("name")) {
+            out["name"] = node["name"];
+        }
+        if (light.type != LightType::Directional && light.range > 0.0f &&
+            std::isfinite(light.range)) {
+            out["range"] = light.range;
+        }
+        if (light.type == LightType::Spot) {
+            // glTF takes the half angle in radians, strictly between 0 and a right angle.
+            if (!(light.spotAngle > 0.0f && light.spotAngle < 180.0f)) {
+                m_error = where + ": the spot angle must lie between 0 and 180 degrees";
+                return false;
+            }
+            out["spot"] = {{"innerConeAngle", 0.0f},
+                           {"outerConeAngle", light.spotAngle * 0.5f * 3.14159265f / 180.0f}};
+        }
+        if (light.cullingMask != Light{}.cullingMask) {
+            out["extras"] = {{"cullingMask", light.cullingMask}};
+        }
+        node["extensions"] = {{"KHR_lights_punctual", {{"light", m_lights.size()}}}};
+        m_lights.push_back(std::move(out));
+        components.erase(at);
+        if (components.empty()) {
+            extras.erase("components");
+        }
         return true;
     }
 
@@ -224,6 +310,15 @@ private:
                     return false;
                 }
                 pbr["baseColorTexture"] = {{"index", material.baseColorTexture}};
+                const auto& offset = material.baseColorTextureOffset;
+                const auto& scale = material.baseColorTextureScale;
+                if (offset[0] != 0.0f || offset[1] != 0.0f || scale[0] != 1.0f ||
+                    scale[1] != 1.0f) {
+                    pbr["baseColorTexture"]["extensions"] = {
+                        {"KHR_texture_transform",
+                         {{"offset", {offset[0], offset[1]}}, {"scale", {scale[0], scale[1]}}}}};
+                    m_textureTransforms = true;
+                }
             }
             m_materials.push_back({{"name", material.name}, {"pbrMetallicRoughness", pbr}});
         }
@@ -391,6 +486,8 @@ private:
     JsonTree m_images = JsonTree::array();
     JsonTree m_accessors = JsonTree::array();
     JsonTree m_bufferViews = JsonTree::array();
+    JsonTree m_lights = JsonTree::array();
+    bool m_textureTransforms = false;
     std::vector<std::uint8_t> m_binary;
 };
 

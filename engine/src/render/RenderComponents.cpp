@@ -1,5 +1,6 @@
 #include "engine/render/RenderComponents.h"
 
+#include "LightFields.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
@@ -13,13 +14,8 @@ void registerRenderComponents(ComponentRegistry& registry) {
         .field("_sharedMaterials", &MeshRenderer::m_sharedMaterials)
         .field("_lightmapIndex", &MeshRenderer::lightmapIndex)
         .field("_lightmapScaleOffset", &MeshRenderer::lightmapScaleOffset);
-    registry.add<Light>("Light")
-        .field("type", &Light::type)
-        .field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("range", &Light::range)
-        .field("spotAngle", &Light::spotAngle)
-        .field("cullingMask", &Light::cullingMask);
+    auto light = registry.add<Light>("Light");
+    detail::addLightFields(light);
     registry.add<Animator>("Animator")
         .field("speed", &Animator::speed)
         .field("clip", &Animator::clip)

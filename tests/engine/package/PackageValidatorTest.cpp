@@ -47,7 +47,8 @@ validator.validateBytes(new Uint8Array(fs.readFileSync(process.argv[2]))).then((
 )";
 #endif
 
-TEST(PackageValidator, WrittenPackagePassesTheGltfValidator) {
+// The table package, or with lit lamps and a scaled texture (the glTF extensions packages use).
+void expectValid(const std::vector<std::uint8_t>& package) {
 #ifdef __EMSCRIPTEN__
     GTEST_SKIP() << "no processes on the web";
 #else
@@ -56,13 +57,33 @@ TEST(PackageValidator, WrittenPackagePassesTheGltfValidator) {
         GTEST_SKIP() << "node or the gltf-validator npm package is missing";
     }
     TempFolder temp;
-    std::vector<std::uint8_t> package = packagetest::tablePackage();
     ASSERT_TRUE(engine::files::writeBytes(temp.file("table.glb"), package));
     ASSERT_TRUE(engine::files::writeText(temp.file("validate.js"), kValidateScript));
     std::string command = "NODE_PATH='" + modules + "' node '" + temp.file("validate.js") + "' '" +
                           temp.file("table.glb") + "'";
     EXPECT_EQ(std::system(command.c_str()), 0) << "the validator's findings are printed above";
 #endif
+}
+
+TEST(PackageValidator, WrittenPackagePassesTheGltfValidator) {
+    expectValid(packagetest::tablePackage());
+}
+
+TEST(PackageValidator, LightsAndTextureTransformsPassTheGltfValidator) {
+    engine::PackageContent content = packagetest::tableContent();
+    content.materials[0].baseColorTextureOffset = {0.5f, 0.0f};
+    content.materials[0].baseColorTextureScale = {4.0f, 4.0f};
+    for (const char* fields : {R"({"type": "Point", "color": [1, 0.8, 0.6, 1], "range": 3})",
+                               R"({"type": "Spot", "spotAngle": 70, "cullingMask": 3})",
+                               R"({"type": "Directional", "intensity": 2})"}) {
+        engine::JsonTree lamp = {{"name", "Lamp"}, {"mesh", 0}};
+        lamp["components"] = engine::JsonTree::array(
+            {{{"type", "Light"}, {"fields", engine::JsonTree::parse(fields)}}});
+        content.templates.push_back({"Lamp" + std::to_string(content.templates.size()), lamp});
+    }
+    engine::PackageWriteResult written = engine::writePackage(content);
+    ASSERT_TRUE(written.ok()) << written.error;
+    expectValid(written.bytes);
 }
 
 } // namespace

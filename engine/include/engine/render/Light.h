@@ -4,10 +4,12 @@
 //
 // Scene-file fields: "type" ("Directional", "Point", "Spot"), "color", "intensity", "range",
 // "spotAngle" (the full cone, degrees) and "cullingMask" (layer bits). In model packages a light
-// travels as a glTF punctual light on its node (PackageWriter.h), so viewers show it too.
+// travels as a glTF punctual light on its node (PackageData.h), so viewers show it too; the
+// colour's alpha, and the spot angle of a light that is no spot, are not kept there.
 
 #include "engine/core/Component.h"
 #include "engine/core/Enum.h"
+#include "engine/scene/FieldTable.h"
 
 #include <cstdint>
 #include <glm/vec4.hpp>
@@ -25,6 +27,10 @@ public:
     float range = 10.0f;
     float spotAngle = 30.0f;
     std::uint32_t cullingMask = 0xFFFFFFFFu;
+
+    // The scene-file fields above, for code that reads or writes a light's fields without a
+    // component registry (the package writer).
+    static const FieldTable<Light>& fields();
 
     const char* typeName() const override { return "Light"; }
 };
