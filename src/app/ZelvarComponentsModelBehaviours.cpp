@@ -7,11 +7,15 @@
 #include "model-behaviours/ArticleInstanceConfigurationChangedSetActiveBySKU.h"
 #include "model-behaviours/ArticleInstanceOptionChangedDimension.h"
 #include "model-behaviours/ArticleInstanceOptionChangedDimensionScale.h"
+#include "model-behaviours/ArticleInstanceOptionChangedMaterial.h"
+#include "model-behaviours/ArticleInstanceOptionChangedMaterialAssignable.h"
+#include "model-behaviours/ArticleInstanceOptionChangedMaterialBySKU.h"
 #include "model-behaviours/ArticleInstanceOptionChangedReparentTransform.h"
 #include "model-behaviours/ArticleInstanceOptionChangedReparentTransformSelecter.h"
 #include "model-behaviours/ArticleInstanceOptionChangedSetActiveBySKU.h"
 #include "model-behaviours/ArticleInstanceOptionChangedSetActiveByState.h"
 #include "model-behaviours/ArticleInstanceOptionChangedSetCameraOrbitPreset.h"
+#include "model-behaviours/ArticleInstanceOptionChangedSetLightControl.h"
 #include "model-behaviours/ArticleInstanceOptionChangedSetTransformValues.h"
 // Material application and lights.
 #include "engine/scene/DataAsset.h"
@@ -112,6 +116,36 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
             .field("_bUseItemNoMatch", &C::_bUseItemNoMatch)
             .field("_itemNoMatch", &C::_itemNoMatch);
         BothHandlers(r);
+    }
+    {
+        using C = ArticleInstanceOptionChangedSetLightControl;
+        auto r = registry.add<C>("ArticleInstanceOptionChangedSetLightControl");
+        r.field("_lightControl", &C::_lightControl)
+            .field("_items", &C::_items)
+            .field("_bUseItemNoMatch", &C::_bUseItemNoMatch)
+            .field("_itemNoMatch", &C::_itemNoMatch);
+        BothHandlers(r);
+    }
+    {
+        using C = ArticleInstanceOptionChangedMaterial;
+        registry.add<C>("ArticleInstanceOptionChangedMaterial")
+            .field("_renderer", &C::_renderer)
+            .method("HandleArticleInstanceOptionSKUChanged",
+                    &C::HandleArticleInstanceOptionSKUChanged);
+    }
+    {
+        using C = ArticleInstanceOptionChangedMaterialAssignable;
+        registry.add<C>("ArticleInstanceOptionChangedMaterialAssignable")
+            .field("_items", &C::_items)
+            .method("HandleArticleInstanceOptionSKUChanged",
+                    &C::HandleArticleInstanceOptionSKUChanged);
+    }
+    {
+        using C = ArticleInstanceOptionChangedMaterialBySKU;
+        registry.add<C>("ArticleInstanceOptionChangedMaterialBySKU")
+            .field("_items", &C::_items)
+            .method("HandleArticleInstanceOptionSKUChanged",
+                    &C::HandleArticleInstanceOptionSKUChanged);
     }
     registry.add<CameraOrbitPresetHolder>("CameraOrbitPresetHolder")
         .field("_onPresetChanged", &CameraOrbitPresetHolder::_onPresetChanged)

@@ -1,0 +1,46 @@
+#include "model-behaviours/ArticleInstanceOptionChangedSetLightControl.h"
+
+#include "model-behaviours/ArticleInstanceChangeReading.h"
+
+using Item = ArticleInstanceOptionChangedSetLightControl::SetLightControlItem;
+
+const engine::FieldTable<Item>& Item::fieldTable() {
+    static const engine::FieldTable<Item> table = [] {
+        engine::FieldTable<Item> t("SetLightControlItem");
+        AddFields(t);
+        t.field("_item", &Item::_item);
+        return t;
+    }();
+    return table;
+}
+
+void ArticleInstanceOptionChangedSetLightControl::HandleArticleInstanceConfigurationChanged(
+    const ArticleInstanceConfigurationChangedArgument& args) {
+    HandleSKUChanged(args.ArticleSKUCached(), std::nullopt);
+}
+
+void ArticleInstanceOptionChangedSetLightControl::HandleArticleInstanceOptionSKUChanged(
+    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
+    HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
+}
+
+void ArticleInstanceOptionChangedSetLightControl::HandleSKUChanged(
+    const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
+    const Item* selected = nullptr;
+    for (const Item& item : _items) {
+        if (item.Match(articleSKU, optionSKU)) {
+            selected = &item;
+            break;
+        }
+    }
+    if (!selected || selected == &_itemNoMatch) {
+        if (!_bUseItemNoMatch) {
+            return;
+        }
+        selected = &_itemNoMatch;
+    }
+    if (_lightControl) {
+        _lightControl->SetItem(selected->_item);
+    }
+}
