@@ -13,6 +13,7 @@
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ObjectTemplate.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -31,8 +32,14 @@ struct ModelFixture {
     ArticleInstance* instance = nullptr;
     ArticleData data;
 
-    explicit ModelFixture(std::string_view json) {
+    // registerMore adds test components (probes) before the model is read.
+    explicit ModelFixture(
+        std::string_view json,
+        const std::function<void(engine::ComponentRegistry&)>& registerMore = {}) {
         Brenvik::Zelvar::RegisterZelvarComponents(registry);
+        if (registerMore) {
+            registerMore(registry);
+        }
         model = engine::ObjectTemplate::fromText(world, json, "Model", registry);
         if (!model) {
             ADD_FAILURE() << "the model does not read: " << log.dump();
