@@ -63,6 +63,7 @@ void PrintUsage(std::FILE* out) {
         "           data as the configurator does, choose options and print the model's state\n"
         "           as JSON: SKU, price and per object its activity, transform, materials and\n"
         "           light\n"
+        "             --configuration SKU        switch to this configuration first\n"
         "             --set GROUP=OPTIONSKU      choose an option; repeatable, applied in order\n"
         "             --data FOLDER              the shipped data (default: the build's)\n"
         "           (exit 1 when the article or a choice is unknown or not on offer)\n"
@@ -236,8 +237,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         if (positional.size() != 2) {
             return fail("apply needs one article name");
         }
-        if (arguments.configuration || arguments.limitGiven) {
-            return fail("apply takes --set, --data and --verbose");
+        if (arguments.limitGiven) {
+            return fail("apply takes --configuration, --set, --data and --verbose");
         }
         arguments.article = positional[1];
         return true;
@@ -462,6 +463,12 @@ int RunApply(const Arguments& arguments) {
     ArticleInstance* instance = session.Ready() ? session.Spawn(*article) : nullptr;
     if (!instance) {
         std::fprintf(stderr, "zelvar-cli: apply: %s\n", session.Error().c_str());
+        return kExitProblems;
+    }
+    if (arguments.configuration && !instance->SetConfigurationSKU(arguments.configuration)) {
+        std::fprintf(stderr,
+                     "zelvar-cli: --configuration %s: the article has no such configuration\n",
+                     arguments.configuration->c_str());
         return kExitProblems;
     }
     for (const auto& [groupID, optionSKU] : arguments.sets) {
