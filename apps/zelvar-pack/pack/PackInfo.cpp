@@ -75,6 +75,12 @@ std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
             static_cast<std::size_t>(material.baseColorTexture) < package.textures().size()) {
             out += ", texture " +
                    package.textures()[static_cast<std::size_t>(material.baseColorTexture)].name;
+            const auto& offset = material.baseColorTextureOffset;
+            const auto& scale = material.baseColorTextureScale;
+            if (offset[0] != 0.0f || offset[1] != 0.0f || scale[0] != 1.0f || scale[1] != 1.0f) {
+                out += " (offset " + number(offset[0]) + " " + number(offset[1]) + ", scale " +
+                       number(scale[0]) + " " + number(scale[1]) + ")";
+            }
         }
         out += "\n";
     }

@@ -212,6 +212,22 @@ private:
         return static_cast<int>(found->get<long long>());
     }
 
+    // An optional [u, v]; out keeps its value when the key is missing or the value is bad.
+    bool readPair(const JsonTree& object, std::string_view key, const std::string& path,
+                  std::array<float, 2>& out) {
+        auto found = object.find(key);
+        if (found == object.end()) {
+            return true;
+        }
+        if (!found->is_array() || found->size() != 2 || !(*found)[0].is_number() ||
+            !(*found)[1].is_number()) {
+            error(member(path, key), "expected two numbers [u, v], got " + found->dump());
+            return false;
+        }
+        out = {(*found)[0].get<float>(), (*found)[1].get<float>()};
+        return true;
+    }
+
     std::optional<glm::vec3> readVector(const JsonTree& object, std::string_view key,
                                         const std::string& path, std::optional<glm::vec3> fallback,
                                         bool positive = false) {
@@ -397,7 +413,9 @@ private:
     }
 
     void readMaterial(const JsonTree& entry, const std::string& path) {
-        checkKeys(entry, path, {"name", "baseColor", "metallic", "roughness", "texture"});
+        checkKeys(entry, path,
+                  {"name", "baseColor", "metallic", "roughness", "texture", "textureOffset",
+                   "textureScale"});
         std::optional<std::string> name = readName(entry, path, m_materialNames);
         engine::MaterialData material;
         bool ok = name.has_value();
@@ -424,6 +442,9 @@ private:
                 material.baseColorTexture = found->second;
             }
         }
+        // Where the texture lies on the surface: uv * textureScale + textureOffset.
+        ok = readPair(entry, "textureOffset", path, material.baseColorTextureOffset) && ok;
+        ok = readPair(entry, "textureScale", path, material.baseColorTextureScale) && ok;
         if (!ok) {
             return;
         }

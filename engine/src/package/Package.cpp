@@ -728,7 +728,8 @@ private:
         return emptyArray();
     }
 
-    // The node's punctual light as a Light component, appended to the object's components.
+    // The node's punctual light as the fields of the object's first Light component (the
+    // writer leaves it there without fields), or of a new one at the end.
     void addLight(const JsonTree& node, const std::string& label, JsonTree& object) {
         if (!node.is_object() || !node.contains("extensions") || !node["extensions"].is_object() ||
             !node["extensions"].contains("KHR_lights_punctual")) {
@@ -779,6 +780,15 @@ private:
         }
         if (!object.contains("components") || !object["components"].is_array()) {
             object["components"] = JsonTree::array();
+        }
+        for (JsonTree& component : object["components"]) {
+            if (stringMember(component, "type") == "Light") {
+                if (!component.contains("fields") || !component["fields"].is_object()) {
+                    component["fields"] = JsonTree::object();
+                }
+                component["fields"].update(fields);
+                return;
+            }
         }
         object["components"].push_back({{"type", "Light"}, {"fields", std::move(fields)}});
     }

@@ -145,8 +145,9 @@ private:
         return true;
     }
 
-    // The node's first Light component leaves the extras and becomes the node's glTF punctual
-    // light, which viewers show; the reader turns it back into the component.
+    // The fields of the node's first Light component become the node's glTF punctual light,
+    // which viewers show. The component stays in the extras without its fields, keeping its
+    // place and id for references; the reader fills it from the light again.
     bool moveLight(JsonTree& extras, const std::string& path, JsonTree& node) {
         if (!extras.contains("components") || !extras["components"].is_array()) {
             return true;
@@ -187,15 +188,18 @@ private:
             m_error = where + ": the type is not Directional, Point or Spot";
             return false;
         }
-        JsonTree out = {{"type", kTypes[type]},
-                        {"color", {light.color[0], light.color[1], light.color[2]}},
-                        {"intensity", light.intensity}};
+        using detail::jsonFloat;
+        JsonTree out = {
+            {"type", kTypes[type]},
+            {"color",
+             {jsonFloat(light.color[0]), jsonFloat(light.color[1]), jsonFloat(light.color[2])}},
+            {"intensity", jsonFloat(light.intensity)}};
         if (node.contains("name")) {
             out["name"] = node["name"];
         }
         if (light.type != LightType::Directional && light.range > 0.0f &&
             std::isfinite(light.range)) {
-            out["range"] = light.range;
+            out["range"] = jsonFloat(light.range);
         }
         if (light.type == LightType::Spot) {
             // glTF takes the half angle in radians, strictly between 0 and a right angle.
@@ -203,18 +207,16 @@ private:
                 m_error = where + ": the spot angle must lie between 0 and 180 degrees";
                 return false;
             }
-            out["spot"] = {{"innerConeAngle", 0.0f},
-                           {"outerConeAngle", light.spotAngle * 0.5f * 3.14159265f / 180.0f}};
+            out["spot"] = {
+                {"innerConeAngle", 0.0f},
+                {"outerConeAngle", jsonFloat(light.spotAngle * 0.5f * 3.14159265f / 180.0f)}};
         }
         if (light.cullingMask != Light{}.cullingMask) {
             out["extras"] = {{"cullingMask", light.cullingMask}};
         }
         node["extensions"] = {{"KHR_lights_punctual", {{"light", m_lights.size()}}}};
         m_lights.push_back(std::move(out));
-        components.erase(at);
-        if (components.empty()) {
-            extras.erase("components");
-        }
+        components[at].erase("fields");
         return true;
     }
 

@@ -46,9 +46,17 @@ PackageContent stoolContent() {
     return content;
 }
 
+// Refers to a light, so a test sees whether the light kept its id.
+struct LightUser : Component {
+    Ref<Light> light;
+};
+
 class PackageRender : public testing::Test {
 protected:
-    void SetUp() override { registerRenderComponents(registry); }
+    void SetUp() override {
+        registerRenderComponents(registry);
+        registry.add<LightUser>("LightUser").field("light", &LightUser::light);
+    }
 
     std::unique_ptr<Package> open(const PackageContent& content) {
         PackageWriteResult written = writePackage(content);
@@ -162,25 +170,29 @@ TEST_F(PackageRender, LightsRoundTripAsPunctualLights) {
         SCOPED_TRACE(c.fields);
         PackageContent content;
         JsonTree lamp = {{"name", "Lamp"}};
-        lamp["components"] =
-            JsonTree::array({{{"type", "Light"}, {"fields", JsonTree::parse(c.fields)}}});
+        lamp["components"] = JsonTree::array(
+            {{{"type", "Light"}, {"id", "light"}, {"fields", JsonTree::parse(c.fields)}},
+             {{"type", "LightUser"}, {"fields", {{"light", {{"ref", "light"}}}}}}});
         content.templates.push_back({"Lamp", lamp});
         PackageWriteResult written = writePackage(content);
         ASSERT_TRUE(written.ok()) << written.error;
 
-        // Viewers see a punctual light, and the node's extras no longer hold the component.
+        // Viewers see a punctual light; the extras keep the component without its fields.
         JsonTree gltf = split(written.bytes).json;
         EXPECT_EQ(gltf["extensionsUsed"], JsonTree::array({"KHR_lights_punctual"}));
         EXPECT_EQ(gltf["extensions"]["KHR_lights_punctual"]["lights"].size(), 1u);
         EXPECT_EQ(gltf["nodes"][0]["extensions"]["KHR_lights_punctual"]["light"], 0);
-        EXPECT_FALSE(gltf["nodes"][0]["extras"].contains("components"));
+        EXPECT_FALSE(gltf["nodes"][0]["extras"]["components"][0].contains("fields"));
 
         PackageOpenResult opened = Package::open(written.bytes, "lamp.glb");
         ASSERT_TRUE(opened);
         TemplateLoadResult loaded = load(*opened.package, "Lamp");
         ASSERT_TRUE(loaded);
         const auto* light = loaded.objectTemplate->component<Light>();
-        ASSERT_NE(light, nullptr);
+        const auto* user = loaded.objectTemplate->component<LightUser>();
+        ASSERT_TRUE(light && user);
+        EXPECT_EQ(loaded.objectTemplate->root()->getComponents<Light>().size(), 1u);
+        EXPECT_EQ(user->light.get(), light) << "the light keeps its id";
         Light expected;
         readFieldsFromJson(JsonTree::parse(c.fields), expected, Light::fields());
         EXPECT_EQ(light->type, c.type);

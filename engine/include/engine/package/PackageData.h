@@ -45,8 +45,8 @@ struct MeshData {
 
 // One object template: an object tree in the scene-file format (SceneFile.h). An object may name
 // the mesh it shows with "mesh": <index into the package's meshes>; the package keeps that on
-// its glTF node. A "Light" component among its components travels as the node's glTF punctual
-// light (the first one; further ones stay in the node's extras).
+// its glTF node. The fields of its first "Light" component travel as the node's glTF punctual
+// light (further ones stay in the node's extras as they are).
 struct TemplateSource {
     std::string name; // the name the template is loaded by
     JsonTree object;
