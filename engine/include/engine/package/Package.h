@@ -21,10 +21,11 @@
 // template of one opened package therefore shares the same material and asset objects.
 //
 // Meshes become engine objects once as well (meshObjects()). A template node with a mesh gets a
-// MeshRenderer when the template loads: the package's Mesh and, slot for slot, the material of
-// each primitive. A MeshRenderer already in the node's components keeps what its fields set and
-// is only filled where they left the mesh or the materials empty. A glTF punctual light on a node
-// becomes a Light component. Instantiated copies share the mesh and the materials.
+// MeshRenderer when the template loads (if the registry knows MeshRenderer, see
+// RenderComponents.h): the package's Mesh and, slot for slot, the material of each primitive. A
+// MeshRenderer already in the node's components keeps what its fields set and is only filled where
+// they left the mesh or the materials empty. A glTF punctual light on a node becomes a Light
+// component. Instantiated copies share the mesh and the materials.
 //
 // glTF materials map onto material properties as: baseColorFactor -> colour "_Color",
 // metallicFactor -> float "_Metallic", roughnessFactor -> float "_Roughness", baseColorTexture
