@@ -1,6 +1,8 @@
 #include "model-behaviours/ArticleInstanceOptionChangedMaterialBySKUExtended.h"
 
 #include "Zelvar/ArticleConfigurationOption.h"
+#include "model-behaviours/ArticleInstanceChangeReading.h"
+#include "model-behaviours/SelectMatchingItem.h"
 
 using Component = ArticleInstanceOptionChangedMaterialBySKUExtended;
 
@@ -34,29 +36,14 @@ void Component::HandleArticleInstanceConfigurationChanged(
 
 void Component::HandleArticleInstanceOptionSKUChanged(
     const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
-    const auto current = args.ArticleConfigurationOption();
-    const std::optional<std::string> optionSKU = current ? current->SKU() : std::nullopt;
+    const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
 }
 
 void Component::HandleSKUChanged(const ArticleSKU& articleSKU,
                                  std::optional<std::string_view> optionSKU) {
-    int matches = 0;
-    for (const MaterialItem& item : _items) {
-        if (!item.Match(articleSKU, optionSKU)) {
-            continue;
-        }
-        ApplyItem(item);
-        ++matches;
-        if (item._flowMatch == EMatchFlow::Break) {
-            break;
-        }
-    }
-    if (matches == 0) {
-        for (const MaterialItem& item : _itemsNoMatch) {
-            ApplyItem(item);
-        }
-    }
+    ApplyMatchingItems(_items, _itemsNoMatch, articleSKU, optionSKU,
+                       [this](const MaterialItem& item) { ApplyItem(item); });
     _onSKUChangedPost.invoke();
 }
 

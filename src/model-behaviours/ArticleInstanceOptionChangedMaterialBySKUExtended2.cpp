@@ -3,6 +3,8 @@
 #include "Zelvar/ArticleConfigurationOption.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeName.h"
+#include "model-behaviours/ArticleInstanceChangeReading.h"
+#include "model-behaviours/SelectMatchingItem.h"
 
 using Component = ArticleInstanceOptionChangedMaterialBySKUExtended2;
 
@@ -25,8 +27,7 @@ void Component::HandleArticleInstanceConfigurationChanged(
 
 void Component::HandleArticleInstanceOptionSKUChanged(
     const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
-    const auto current = args.ArticleConfigurationOption();
-    const std::optional<std::string> optionSKU = current ? current->SKU() : std::nullopt;
+    const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
 }
 
@@ -34,22 +35,8 @@ void Component::HandleSKUChanged(const ArticleSKU& articleSKU,
                                  std::optional<std::string_view> optionSKU) {
     // A trace line content tools look for; kept word for word.
     engine::log::info("EYYYY YOOO " + std::string(engine::shortTypeName<ArticleSKU>()), this);
-    int matches = 0;
-    for (const MaterialItem& item : _items) {
-        if (!item.Match(articleSKU, optionSKU)) {
-            continue;
-        }
-        ApplyItem(item);
-        ++matches;
-        if (item._flowMatch == EMatchFlow::Break) {
-            break;
-        }
-    }
-    if (matches == 0) {
-        for (const MaterialItem& item : _itemsNoMatch) {
-            ApplyItem(item);
-        }
-    }
+    ApplyMatchingItems(_items, _itemsNoMatch, articleSKU, optionSKU,
+                       [this](const MaterialItem& item) { ApplyItem(item); });
 }
 
 void Component::ApplyItem(const MaterialItem& item) {

@@ -1,6 +1,7 @@
 #include "model-behaviours/ArticleInstanceOptionChangedSetCameraOrbitPreset.h"
 
 #include "model-behaviours/ArticleInstanceChangeReading.h"
+#include "model-behaviours/SelectMatchingItem.h"
 
 using Item = ArticleInstanceOptionChangedSetCameraOrbitPreset::CameraOrbitPresetItem;
 
@@ -27,20 +28,9 @@ void ArticleInstanceOptionChangedSetCameraOrbitPreset::HandleArticleInstanceOpti
 
 void ArticleInstanceOptionChangedSetCameraOrbitPreset::HandleSKUChanged(
     const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
-    const Item* selected = nullptr;
-    for (const Item& item : _items) {
-        if (item.Match(articleSKU, optionSKU)) {
-            selected = &item;
-            break;
-        }
-    }
-    if (!selected || selected == &_itemNoMatch) {
-        if (!_bUseItemNoMatch) {
-            return;
-        }
-        selected = &_itemNoMatch;
-    }
-    if (selected->_preset && _cameraOrbitPresetHolder) {
+    const Item* selected =
+        SelectMatchingItem(_items, _itemNoMatch, _bUseItemNoMatch, articleSKU, optionSKU);
+    if (selected && selected->_preset && _cameraOrbitPresetHolder) {
         _cameraOrbitPresetHolder->SetCameraOrbitPresetCurrent(selected->_preset.get());
     }
 }

@@ -1,6 +1,7 @@
 #include "model-behaviours/ArticleInstanceOptionChangedSetLightControl.h"
 
 #include "model-behaviours/ArticleInstanceChangeReading.h"
+#include "model-behaviours/SelectMatchingItem.h"
 
 using Item = ArticleInstanceOptionChangedSetLightControl::SetLightControlItem;
 
@@ -27,20 +28,9 @@ void ArticleInstanceOptionChangedSetLightControl::HandleArticleInstanceOptionSKU
 
 void ArticleInstanceOptionChangedSetLightControl::HandleSKUChanged(
     const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
-    const Item* selected = nullptr;
-    for (const Item& item : _items) {
-        if (item.Match(articleSKU, optionSKU)) {
-            selected = &item;
-            break;
-        }
-    }
-    if (!selected || selected == &_itemNoMatch) {
-        if (!_bUseItemNoMatch) {
-            return;
-        }
-        selected = &_itemNoMatch;
-    }
-    if (_lightControl) {
+    const Item* selected =
+        SelectMatchingItem(_items, _itemNoMatch, _bUseItemNoMatch, articleSKU, optionSKU);
+    if (selected && _lightControl) {
         _lightControl->SetItem(selected->_item);
     }
 }
