@@ -10,11 +10,8 @@ data=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+tool=$cli
+source "$(dirname "$0")/../support/shell-test.sh"
 
 # run EXPECTED_EXIT ARGS...: runs "zelvar-cli apply ARGS", keeping its output in $out and $err.
 run() {
@@ -44,12 +41,6 @@ has() {
     esac
 }
 
-contains() { # contains TEXT NEEDLE WHAT
-    case "$1" in
-    *"$2"*) ;;
-    *) fail "$3 lacks [$2]; it is: $1" ;;
-    esac
-}
 
 # ---- the table: top variant, base material, length
 T=TableArvelund

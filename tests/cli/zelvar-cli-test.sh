@@ -10,35 +10,8 @@ articles=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# run EXPECTED_EXIT ARGS...: runs the tool, keeping its output in $out and $err.
-run() {
-    local expected=$1
-    shift
-    "$cli" "$@" >"$work/out" 2>"$work/err"
-    local status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-    if [ "$status" -ne "$expected" ]; then
-        fail "zelvar-cli $* exited $status, expected $expected; stdout: $out; stderr: $err"
-    fi
-}
-
-contains() { # contains TEXT NEEDLE WHAT
-    case "$1" in
-    *"$2"*) ;;
-    *) fail "$3 lacks [$2]; it is: $1" ;;
-    esac
-}
-
-equals() { # equals ACTUAL EXPECTED WHAT
-    [ "$1" == "$2" ] || fail "$3: expected [$2], got [$1]"
-}
+tool=$cli
+source "$(dirname "$0")/../support/shell-test.sh"
 
 table_config=$articles/TableArvelund_en.json
 table_custom=$articles/TableArvelund_custom.json

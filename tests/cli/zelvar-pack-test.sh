@@ -15,31 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# run EXPECTED_EXIT ARGS...: runs the tool, keeping its output in $out and $err.
-run() {
-    local expected=$1
-    shift
-    "$pack" "$@" >"$work/out" 2>"$work/err"
-    local status=$?
-    out=$(cat "$work/out")
-    err=$(cat "$work/err")
-    if [ "$status" -ne "$expected" ]; then
-        fail "zelvar-pack $* exited $status, expected $expected; stdout: $out; stderr: $err"
-    fi
-}
-
-contains() { # contains TEXT NEEDLE WHAT
-    case "$1" in
-    *"$2"*) ;;
-    *) fail "$3 lacks [$2]; it is: $1" ;;
-    esac
-}
+tool=$pack
+source "$here/../support/shell-test.sh"
 
 # --- arguments
 run 2
