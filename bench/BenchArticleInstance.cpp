@@ -3,13 +3,13 @@
 // groups, so validation has real filter work to do. Each iteration is one change of one option,
 // cycling through the groups, with a listener on every option event as a model would have.
 
-#include "Zelvar/ArticleConfiguration.h"
-#include "Zelvar/ArticleConfigurationGroup.h"
-#include "Zelvar/ArticleConfigurationOption.h"
-#include "Zelvar/ArticleConfigurationOptionCollection.h"
-#include "Zelvar/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/ArticleInstance.h"
-#include "Zelvar/ArticleSKUFilter.h"
+#include "Zelvar/Model/ArticleConfiguration.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
+#include "Zelvar/Model/ArticleConfigurationOption.h"
+#include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
+#include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 

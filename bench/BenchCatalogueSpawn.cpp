@@ -5,11 +5,11 @@
 // process's peak resident memory.
 
 #include "BPreferences/PreferenceHelper.h"
-#include "Zelvar/ArticlePrefab/ArticlePrefabAssetLoader.h"
-#include "Zelvar/ArticlePrefab/ArticlePrefabConfigurationCustomLoader.h"
-#include "Zelvar/ArticlePrefab/ArticlePrefabConfigurationLoader.h"
-#include "Zelvar/ArticlePrefab/ArticlePrefabManager.h"
-#include "app/ZelvarComponents.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoader.h"
+#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "app/Registration/ZelvarComponents.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

@@ -5,9 +5,9 @@
 // (bytes in use after the changes minus before, from the allocator's statistics): it stays near
 // zero when a change keeps no memory.
 
-#include "Zelvar/ArticleConfiguration.h"
-#include "Zelvar/ArticleInstance.h"
-#include "app/ArticleApply.h"
+#include "Zelvar/Model/ArticleConfiguration.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "app/Headless/ArticleApply.h"
 #include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>

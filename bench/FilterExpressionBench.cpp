@@ -1,9 +1,9 @@
 // Compiling and matching filter expressions: a typical designer filter, and long expressions that
 // show the builders stay linear in the text's length.
 
-#include "Zelvar/ArticleSKU.h"
-#include "Zelvar/ArticleSKUFilter.h"
-#include "Zelvar/StringFilter.h"
+#include "Zelvar/SKU/ArticleSKU.h"
+#include "Zelvar/Filters/ArticleSKUFilter.h"
+#include "Zelvar/Filters/StringFilter.h"
 #include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>

@@ -3,12 +3,12 @@
 // leaf diagnostics included. Matching is probed against SKUs built from the input's own leaves.
 
 #include "ReferenceFilterBuilder.h"
-#include "Zelvar/ArticleSKU.h"
-#include "Zelvar/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
-#include "Zelvar/SKUFilterExpression/ArticleSKUFilterExpressionNodeAND.h"
-#include "Zelvar/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
-#include "Zelvar/SKUFilterExpression/ArticleSKUFilterExpressionNodeNOT.h"
-#include "Zelvar/SKUFilterExpression/ArticleSKUFilterExpressionNodeOR.h"
+#include "Zelvar/SKU/ArticleSKU.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeAND.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeNOT.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeOR.h"
 
 #include <cstdint>
 #include <cstdio>

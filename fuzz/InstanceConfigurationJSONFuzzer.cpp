@@ -1,8 +1,8 @@
 // Fuzzes the instance configuration reader with texts from the host page: any text must give a
 // result without crashing or leaking, and the result must agree with the document it came from.
 
-#include "Zelvar/ArticleInstanceConfigurationJSONParser.h"
-#include "Zelvar/ArticleSKU.h"
+#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Json.h"

@@ -6,7 +6,7 @@
 //
 // Family supplies the node types: Node, and static Leaf(text), And(a, b), Or(a, b), Not(a).
 
-#include "Zelvar/StringFilterExpression/StringFilterExpressionHelper.h"
+#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionHelper.h"
 #include "engine/core/Log.h"
 
 #include <memory>

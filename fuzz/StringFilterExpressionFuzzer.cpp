@@ -2,11 +2,11 @@
 // exhausting the stack, and short texts must compile exactly as the recursive definition says.
 
 #include "ReferenceFilterBuilder.h"
-#include "Zelvar/StringFilterExpression/StringFilterExpressionBuilder.h"
-#include "Zelvar/StringFilterExpression/StringFilterExpressionNodeAND.h"
-#include "Zelvar/StringFilterExpression/StringFilterExpressionNodeLeaf.h"
-#include "Zelvar/StringFilterExpression/StringFilterExpressionNodeNOT.h"
-#include "Zelvar/StringFilterExpression/StringFilterExpressionNodeOR.h"
+#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionBuilder.h"
+#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionNodeAND.h"
+#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionNodeLeaf.h"
+#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionNodeNOT.h"
+#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionNodeOR.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,8 +3,8 @@
 // article, its source, default SKU and price; then it quits.
 
 #include "BUtilities/ApplicationHelper.h"
-#include "app/HeadlessRun.h"
-#include "app/ZelvarComponents.h"
+#include "app/Headless/HeadlessRun.h"
+#include "app/Registration/ZelvarComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Folders.h"

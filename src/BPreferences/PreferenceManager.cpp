@@ -3,7 +3,7 @@
 #include "BPreferences/PreferenceHelper.h"
 #include "BUtilities/ApplicationHelper.h"
 #include "BUtilities/SceneLookup.h"
-#include "Zelvar/ArticlePrefab/ArticlePrefabLoader.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/PreferenceStore.h"

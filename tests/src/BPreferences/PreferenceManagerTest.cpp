@@ -2,7 +2,7 @@
 
 #include "AppEnvironment.h"
 #include "BPreferences/PreferenceHelper.h"
-#include "Zelvar/ArticlePrefab/ArticlePrefabLoader.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
 #include "engine/core/World.h"
 #include "engine/platform/DownloadCache.h"
 

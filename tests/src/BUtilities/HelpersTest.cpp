@@ -6,7 +6,7 @@
 #include "BUtilities/Types/EnumHelper.h"
 #include "BUtilities/Types/Pair.h"
 #include "BUtilities/UIPanelVersion.h"
-#include "Zelvar/ArticlePrefab/EArticlePrefabSource.h"
+#include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
 #include "engine/core/World.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "AppEnvironment.h"
 #include "BPreferences/PreferenceHelper.h"
 #include "BPreferences/PreferenceManager.h"
-#include "app/ZelvarComponents.h"
+#include "app/Registration/ZelvarComponents.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"

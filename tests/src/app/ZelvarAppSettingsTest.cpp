@@ -1,4 +1,4 @@
-#include "app/ZelvarAppSettings.h"
+#include "app/Startup/ZelvarAppSettings.h"
 
 #include "BUtilities/Localisation/LocalisationManager.h"
 #include "engine/core/Log.h"

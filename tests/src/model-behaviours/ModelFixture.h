@@ -3,8 +3,8 @@
 // ArticleInstance whose events are bound to the model's components), instantiated once, and an
 // article built in code to configure it with.
 
-#include "../Zelvar/ArticleInstanceFixture.h"
-#include "app/ZelvarComponents.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
+#include "app/Registration/ZelvarComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"

@@ -1,0 +1,26 @@
+#pragma once
+// The record of one custom configuration load; the same meanings as the configuration data
+// loader's record, without a language.
+
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
+#include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
+
+#include <optional>
+#include <string>
+
+namespace Brenvik::Zelvar::ArticlePrefab {
+
+class ArticlePrefabConfigurationCustomLoaderData {
+public:
+    explicit ArticlePrefabConfigurationCustomLoaderData(EArticle article) : Article(article) {}
+
+    EArticle Article = EArticle::Unset;
+    std::optional<std::string> JSON;
+    std::string JSONURLName;
+    EArticlePrefabSource Source = EArticlePrefabSource::Unset;
+
+    bool HasJSON() const { return ConfigurationLoading::HasUsableConfigurationJSON(JSON); }
+};
+
+} // namespace Brenvik::Zelvar::ArticlePrefab

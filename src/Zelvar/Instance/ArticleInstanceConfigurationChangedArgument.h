@@ -1,0 +1,31 @@
+#pragma once
+// What the configuration events of an article instance pass to their listeners: the instance and
+// the configuration the notification is about. The instance's SKU is taken on the first read of
+// ArticleSKUCached and kept, so every later reader of the same argument sees the same value.
+
+#include "Zelvar/SKU/ArticleSKU.h"
+
+#include <memory>
+#include <optional>
+
+class ArticleConfiguration;
+class ArticleInstance;
+
+class ArticleInstanceConfigurationChangedArgument {
+public:
+    ArticleInstanceConfigurationChangedArgument(
+        ::ArticleInstance* articleInstance,
+        std::shared_ptr<::ArticleConfiguration> articleConfiguration);
+
+    ::ArticleInstance* ArticleInstance() const { return _articleInstance; }
+    const std::shared_ptr<::ArticleConfiguration>& ArticleConfiguration() const {
+        return _articleConfiguration;
+    }
+    // The instance's SKU at the first read (an empty SKU without an instance).
+    const ArticleSKU& ArticleSKUCached() const;
+
+private:
+    ::ArticleInstance* _articleInstance = nullptr;
+    std::shared_ptr<::ArticleConfiguration> _articleConfiguration;
+    mutable std::optional<ArticleSKU> _articleSKUCached;
+};

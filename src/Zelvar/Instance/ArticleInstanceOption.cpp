@@ -1,0 +1,118 @@
+#include "Zelvar/Instance/ArticleInstanceOption.h"
+
+#include "Zelvar/Model/ArticleConfigurationOption.h"
+#include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
+#include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/SKU/ArticleSKU.h"
+
+#include <algorithm>
+
+ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleInstanceOptionChangedArgument(
+    const ::ArticleInstanceOption* articleInstanceOption)
+    : _articleInstanceOption(articleInstanceOption) {}
+
+ArticleInstanceOption::ArticleInstanceOptionChangedArgument::
+    ~ArticleInstanceOptionChangedArgument() = default;
+
+ArticleInstance*
+ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleInstance() const {
+    return _articleInstanceOption ? _articleInstanceOption->ArticleInstance() : nullptr;
+}
+
+std::shared_ptr<ArticleConfigurationOption>
+ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleConfigurationOption() const {
+    return _articleInstanceOption ? _articleInstanceOption->ConfigurationOptionCurrent() : nullptr;
+}
+
+const ArticleSKU&
+ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleSKUCached() const {
+    if (!_articleSKUCached) {
+        const ::ArticleInstance* instance = ArticleInstance();
+        _articleSKUCached =
+            std::make_unique<ArticleSKU>(instance ? instance->ArticleSKU() : ::ArticleSKU());
+    }
+    return *_articleSKUCached;
+}
+
+ArticleInstanceOption::ArticleInstanceOption()
+    : _onSKUChanged(std::make_shared<ArticleInstanceOptionChangedEvent>()),
+      _onAvailableOptionsChanged(std::make_shared<ArticleInstanceOptionChangedEvent>()) {}
+
+ArticleInstanceOption::ArticleInstanceOption(std::string id) : ArticleInstanceOption() {
+    _sID = std::move(id);
+}
+
+ArticleInstanceOption::ArticleInstanceOption(const ArticleInstanceOption& configured,
+                                             ::ArticleInstance* owner)
+    : _sID(configured._sID), _onSKUChanged(configured._onSKUChanged),
+      _onAvailableOptionsChanged(configured._onAvailableOptionsChanged), _articleInstance(owner) {
+    // Entries filled in by hand may lack an event; a working option always has both.
+    if (!_onSKUChanged) {
+        _onSKUChanged = std::make_shared<ArticleInstanceOptionChangedEvent>();
+    }
+    if (!_onAvailableOptionsChanged) {
+        _onAvailableOptionsChanged = std::make_shared<ArticleInstanceOptionChangedEvent>();
+    }
+}
+
+const std::optional<std::string>& ArticleInstanceOption::SKU() const {
+    static const std::optional<std::string> none;
+    return _articleConfigurationOptionCurrent ? _articleConfigurationOptionCurrent->SKU() : none;
+}
+
+ArticleInstanceOption::OptionList ArticleInstanceOption::ConfigurationOptionsAvailable() const {
+    if (!_articleConfigurationOptionCurrent) {
+        return {};
+    }
+    const auto collection =
+        _articleConfigurationOptionCurrent->ArticleConfigurationOptionCollection();
+    return collection ? collection->Options() : OptionList{};
+}
+
+ArticleInstanceOption::OptionList ArticleInstanceOption::ConfigurationOptionsUnavailable() const {
+    if (!_articleConfigurationOptionCurrent) {
+        return {};
+    }
+    const auto collection =
+        _articleConfigurationOptionCurrent->ArticleConfigurationOptionCollection();
+    const auto group = collection ? collection->ArticleConfigurationOptionGroupParent() : nullptr;
+    if (!group) {
+        return {};
+    }
+    OptionList options = group->ArticleConfigurationOptionsInGroup();
+    for (const auto& offered : collection->Options()) {
+        const auto found = std::find(options.begin(), options.end(), offered);
+        if (found != options.end()) {
+            options.erase(found);
+        }
+    }
+    return options;
+}
+
+void ArticleInstanceOption::InvokeOnSKUChanged() const {
+    // Hold the event: a listener may replace or destroy the option.
+    const SharedEvent event = _onSKUChanged;
+    if (event) {
+        event->invoke(ArticleInstanceOptionChangedArgument(this));
+    }
+}
+
+void ArticleInstanceOption::InvokeOnAvailableOptionsChanged() const {
+    const SharedEvent event = _onAvailableOptionsChanged;
+    if (event) {
+        event->invoke(ArticleInstanceOptionChangedArgument(this));
+    }
+}
+
+const engine::FieldTable<ArticleInstanceOption>& ArticleInstanceOption::fieldTable() {
+    static const engine::FieldTable<ArticleInstanceOption> table = [] {
+        engine::FieldTable<ArticleInstanceOption> t("ArticleInstanceOption");
+        t.field("_sID", &ArticleInstanceOption::_sID)
+            .field("_onSKUChanged", &ArticleInstanceOption::_onSKUChanged)
+            .field("_onAvailableOptionsChanged",
+                   &ArticleInstanceOption::_onAvailableOptionsChanged);
+        return t;
+    }();
+    return table;
+}

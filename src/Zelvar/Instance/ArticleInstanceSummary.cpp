@@ -1,0 +1,56 @@
+#include "Zelvar/Instance/ArticleInstanceSummary.h"
+
+#include "BUtilities/FloatText.h"
+#include "Zelvar/Model/ArticleConfiguration.h"
+#include "Zelvar/Model/ArticleConfigurationOption.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json Text(const std::optional<std::string>& text) {
+    return text ? Json(*text) : Json(nullptr);
+}
+
+Json SKUs(const ArticleInstanceOption::OptionList& options) {
+    Json list = Json::array();
+    for (const auto& option : options) {
+        list.push_back(option ? Text(option->SKU()) : Json(nullptr));
+    }
+    return list;
+}
+
+// The float's shortest digits as a double, so the JSON shows 0.1 rather than 0.100000001.
+Json Number(float value) {
+    const std::string text = Brenvik::BUtilities::ShortestFloatText(value);
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    return end && *end == '\0' ? Json(parsed) : Json(static_cast<double>(value));
+}
+
+} // namespace
+
+std::string ArticleInstanceSummary::ToJSON(const ArticleInstance& instance) {
+    Json summary = Json::object();
+    const auto& configuration = instance.ArticleConfigurationCurrent();
+    summary["configuration"] = configuration ? Text(configuration->SKUConfiguration()) : nullptr;
+    summary["sku"] = instance.ArticleSKU().SKU();
+    summary["skuSorted"] = instance.ArticleSKUSorted().SKU();
+    summary["price"] = Number(configuration ? instance.Price() : 0.0f);
+    summary["shopURL"] = configuration ? Text(instance.ShopURL()) : nullptr;
+    Json options = Json::array();
+    for (const auto& option : instance.ArticleInstanceOptions()) {
+        Json entry = Json::object();
+        entry["group"] = option->ID();
+        entry["selected"] = Text(option->SKU());
+        entry["available"] = SKUs(option->ConfigurationOptionsAvailable());
+        entry["unavailable"] = SKUs(option->ConfigurationOptionsUnavailable());
+        options.push_back(std::move(entry));
+    }
+    summary["options"] = std::move(options);
+    return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
+}

@@ -1,0 +1,97 @@
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
+
+#include "Zelvar/Model/ArticleConfiguration.h"
+#include "Zelvar/Model/ArticleConfigurationOption.h"
+#include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
+#include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
+#include "Zelvar/Filters/ArticleSKUFilter.h"
+#include "engine/core/Log.h"
+
+#include <atomic>
+
+namespace {
+
+int NextConfigurationHash() {
+    static std::atomic<int> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+void AppendCollection(std::string& text, const ArticleConfigurationOptionCollection& collection,
+                      const std::string& header) {
+    text += "\t\t" + collection.Name().value_or("") + " [" + std::to_string(collection.ID()) + "]" +
+            header + "\n";
+    for (const auto& option : collection.Options()) {
+        text += "\t\t\t" + (option ? option->ToString() : std::string("null")) + "\n";
+    }
+}
+
+} // namespace
+
+ArticleConfigurationGroup::ArticleConfigurationGroup(ConfigurationList articleConfigurations)
+    : _articleConfigurations(std::move(articleConfigurations)),
+      _iConfigurationHash(NextConfigurationHash()) {}
+
+void ArticleConfigurationGroup::AppendArticleConfiguration(
+    std::shared_ptr<ArticleConfiguration> configuration) {
+    _articleConfigurations.push_back(std::move(configuration));
+}
+
+std::shared_ptr<ArticleConfiguration>
+ArticleConfigurationGroup::ArticleConfigurationDefault() const {
+    if (_articleConfigurations.empty()) {
+        engine::log::error(
+            "[ArticleConfigurationGroup] ArticleConfigurationDefault: no configuration. "
+            "Configuration Hash: " +
+            std::to_string(_iConfigurationHash));
+        return nullptr;
+    }
+    return _articleConfigurations.front();
+}
+
+std::shared_ptr<ArticleConfiguration> ArticleConfigurationGroup::GetArticleConfiguration(
+    const std::optional<std::string>& skuConfiguration) const {
+    if (!skuConfiguration) {
+        return nullptr;
+    }
+    for (const auto& configuration : _articleConfigurations) {
+        if (configuration && configuration->SKUConfiguration() == skuConfiguration) {
+            return configuration;
+        }
+    }
+    return nullptr;
+}
+
+bool ArticleConfigurationGroup::ContainsArticleConfiguration(
+    const ArticleConfiguration* configuration) const {
+    if (!configuration) {
+        return false;
+    }
+    for (const auto& candidate : _articleConfigurations) {
+        if (candidate.get() == configuration) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string ArticleConfigurationGroup::ToString() const {
+    std::string text = "Configuration Hash: " + std::to_string(_iConfigurationHash) + "\n";
+    for (const auto& configuration : _articleConfigurations) {
+        if (!configuration) {
+            continue;
+        }
+        text += "Configuration: " + configuration->SKUConfiguration().value_or("") + "\n";
+        for (const auto& group : configuration->ArticelConfigurationOptionGroups()) {
+            if (!group) {
+                continue;
+            }
+            text += "\t" + group->ToString() + "\n";
+            AppendCollection(text, *group->OptionCollectionsDefault(), "");
+            for (const auto& [filter, collection] : group->OptionCollectionsFiltered()) {
+                AppendCollection(text, *collection, "  filter: " + filter->ToString());
+            }
+        }
+        text += "\n";
+    }
+    return text;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// A stored SKU as a data asset of its own, so that several spawners can share one.
+
+#include "Zelvar/SKU/ArticleSKUInspector.h"
+#include "engine/scene/DataAsset.h"
+
+class SOArticleSKUInspector : public engine::DataAsset {
+public:
+    ArticleSKUInspector _articleSKUInspector;
+};

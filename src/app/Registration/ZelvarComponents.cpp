@@ -1,0 +1,128 @@
+#include "app/Registration/ZelvarComponents.h"
+
+#include "BPreferences/PreferenceManager.h"
+#include "BUtilities/Localisation/LocalisationManager.h"
+#include "BUtilities/Localisation/WebGLLanguageID.h"
+#include "BUtilities/UIPanelVersion.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoader.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
+#include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
+#include "app/Startup/FetchArticleInfo.h"
+#include "app/Startup/FetchDebug.h"
+#include "app/Startup/FetchFinishLoadScene.h"
+#include "app/Startup/FetchLocalization.h"
+#include "app/Startup/SceneLoader.h"
+#include "app/Startup/ZelvarAppSettingsInit.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/ui/Text.h"
+
+namespace Brenvik::Zelvar {
+
+void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
+    using BPreferences::PreferenceManager;
+    registry.add<PreferenceManager>("PreferenceManager")
+        .field("_bDeleteDownloadCacheOnVersionChange",
+               &PreferenceManager::_bDeleteDownloadCacheOnVersionChange)
+        .field("_bDeleteStoredPrefsOnVersionChange",
+               &PreferenceManager::_bDeleteStoredPrefsOnVersionChange)
+        .field("_bClearPreferencesOnVersionChange",
+               &PreferenceManager::_bClearPreferencesOnVersionChange)
+        .field("_bSetHash", &PreferenceManager::_bSetHash)
+        .field("_articlePrefabLoader", &PreferenceManager::_articlePrefabLoader)
+        .method("ClearPreferences", &PreferenceManager::ClearPreferences)
+        .method("DeletePreferences", &PreferenceManager::DeletePreferences)
+        .method("DeleteDownloadCache", &PreferenceManager::DeleteDownloadCache)
+        .method("DeleteStoredPrefs", &PreferenceManager::DeleteStoredPrefs);
+
+    // Configuration and custom configuration loaders. The base address is set through SetURI;
+    // the credential (_sAuth) is a deployment setting in the scene, never a built-in value.
+    using ArticlePrefab::ArticlePrefabConfigurationLoader;
+    registry.add<ArticlePrefabConfigurationLoader>("ArticlePrefabConfigurationLoader")
+        .field("_articlePrefabConfigurationLoaderInfoItems",
+               &ArticlePrefabConfigurationLoader::_articlePrefabConfigurationLoaderInfoItems)
+        .field("_bRequiresAuth", &ArticlePrefabConfigurationLoader::_bRequiresAuth)
+        .field("_sAuth", &ArticlePrefabConfigurationLoader::_sAuth)
+        .field("_sourceLimit", &ArticlePrefabConfigurationLoader::_sourceLimit)
+        .field("_fRequestTimeoutSeconds",
+               &ArticlePrefabConfigurationLoader::_fRequestTimeoutSeconds)
+        .method("SetURI", &ArticlePrefabConfigurationLoader::SetURI)
+        .method("PrintURI", &ArticlePrefabConfigurationLoader::PrintURI);
+    using ArticlePrefab::ArticlePrefabConfigurationCustomLoader;
+    registry.add<ArticlePrefabConfigurationCustomLoader>("ArticlePrefabConfigurationCustomLoader")
+        .field("_articlePrefabConfigurationLoaderInfoItems",
+               &ArticlePrefabConfigurationCustomLoader::_articlePrefabConfigurationLoaderInfoItems)
+        .field("_bRequiresAuth", &ArticlePrefabConfigurationCustomLoader::_bRequiresAuth)
+        .field("_sAuth", &ArticlePrefabConfigurationCustomLoader::_sAuth)
+        .field("_sourceLimit", &ArticlePrefabConfigurationCustomLoader::_sourceLimit)
+        .field("_fRequestTimeoutSeconds",
+               &ArticlePrefabConfigurationCustomLoader::_fRequestTimeoutSeconds)
+        .method("SetURI", &ArticlePrefabConfigurationCustomLoader::SetURI)
+        .method("PrintURI", &ArticlePrefabConfigurationCustomLoader::PrintURI);
+
+    registry.add<UIPanelVersion>("UIPanelVersion")
+        .field("_uiTextVersion", &UIPanelVersion::_uiTextVersion)
+        .field("_sVersionString", &UIPanelVersion::_sVersionString);
+
+    registry.add<ArticleInstance>("ArticleInstance")
+        .field("CrosshairGroundMarker", &ArticleInstance::CrosshairGroundMarker)
+        .field("SelectionIndicator", &ArticleInstance::SelectionIndicator)
+        .field("PlacementMode", &ArticleInstance::PlacementMode)
+        .field("YHeightModification", &ArticleInstance::YHeightModification)
+        .field("OriginalY", &ArticleInstance::OriginalY)
+        .field("AvailableYminus", &ArticleInstance::AvailableYminus)
+        .field("_onConfigurationChanged", &ArticleInstance::_onConfigurationChanged)
+        .field("_onConfigurationChangedPost", &ArticleInstance::_onConfigurationChangedPost)
+        .field("OnDestroyArticle", &ArticleInstance::OnDestroyArticle)
+        .field("ArticlePlaced", &ArticleInstance::ArticlePlaced)
+        .field("ArticleRemoved", &ArticleInstance::ArticleRemoved)
+        .field("_articleInstanceOptionsInit", &ArticleInstance::_articleInstanceOptionsInit)
+        .field("Article", &ArticleInstance::Article)
+        .method("ArticlePlacedFirstTime", &ArticleInstance::ArticlePlacedFirstTime);
+
+    // App settings start-up.
+    registry.add<ZelvarAppSettingsInit>("ZelvarAppSettingsInit")
+        .field("_items", &ZelvarAppSettingsInit::_items)
+        .field("_onInitialized", &ZelvarAppSettingsInit::_onInitialized);
+    registry.add<FetchLocalization>("FetchLocalization")
+        .field("_mode", &FetchLocalization::_mode)
+        .method("RequestLanguageID", &FetchLocalization::RequestLanguageID);
+    registry.add<FetchArticleInfo>("FetchArticleInfo")
+        .field("_mode", &FetchArticleInfo::_mode)
+        .method("Request", &FetchArticleInfo::Request);
+    registry.add<FetchDebug>("FetchDebug").field("_mode", &FetchDebug::_mode);
+    registry.add<FetchFinishLoadScene>("FetchFinishLoadScene")
+        .method("LoadScene", &FetchFinishLoadScene::LoadScene);
+    registry.add<SceneLoader>("SceneLoader")
+        .method("SetArticleSelectScene", &SceneLoader::SetArticleSelectScene)
+        .method("SetArticleDisplayScene", &SceneLoader::SetArticleDisplayScene);
+    registry.add<ArticlePrefab::ArticlePrefabSpawnInfo>("ArticlePrefabSpawnInfo")
+        .field("_article", &ArticlePrefab::ArticlePrefabSpawnInfo::_article);
+
+    using BUtilities::Localisation::LocalisationManager;
+    registry.add<LocalisationManager>("LocalisationManager")
+        .field("URI", &LocalisationManager::URI)
+        .field("_preferredLanguages", &LocalisationManager::_preferredLanguages)
+        .field("_bUseSystemLanguage", &LocalisationManager::_bUseSystemLanguage)
+        .field("_bSetPreferredOnLanguagesChange",
+               &LocalisationManager::_bSetPreferredOnLanguagesChange)
+        .field("_fRequestTimeoutSeconds", &LocalisationManager::_fRequestTimeoutSeconds)
+        .method("SetLanguage", static_cast<void (LocalisationManager::*)(const std::string&)>(
+                                   &LocalisationManager::SetLanguage))
+        .method("SetPreferredLanguage", &LocalisationManager::SetPreferredLanguage)
+        .method("SetPreferredLanguageOnLanguagesChangeSM",
+                &LocalisationManager::SetPreferredLanguageOnLanguagesChangeSM);
+    registry.add<BUtilities::Localisation::WebGLLanguageID>("WebGLLanguageID");
+
+    // Engine widgets that the scenes use.
+    registry.add<engine::ui::Text>("Text").field("m_text", &engine::ui::Text::m_text);
+
+    RegisterArticleLoadingComponents(registry);
+    RegisterSelectionComponents(registry);
+    engine::registerRenderComponents(registry);
+    RegisterModelBehaviourComponents(registry);
+}
+
+} // namespace Brenvik::Zelvar

@@ -1,0 +1,48 @@
+#pragma once
+// The lighter variant of ArticleInstanceOptionChangedMaterialBySKUExtended: one table of slots
+// and textures for the whole component, and one source material per item. A matching item puts
+// its material, with those textures, into every slot of the table. Same walk, same sharing of
+// textured copies; no post event.
+
+#include "BObject/Materials/MaterialApplyDescription.h"
+#include "BObject/Materials/MaterialCopyCache.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+#include "engine/scene/FieldTable.h"
+#include "model-behaviours/Matching/EMatchFlow.h"
+
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+class ArticleInstanceOptionChangedMaterialBySKUExtended2 : public engine::Component {
+public:
+    class MaterialItem : public SKUNeedleSearcherItem {
+    public:
+        EMatchFlow _flowMatch = EMatchFlow::Continue;
+        std::shared_ptr<engine::Material> _material;
+
+        static const engine::FieldTable<MaterialItem>& fieldTable();
+    };
+
+    const char* typeName() const override {
+        return "ArticleInstanceOptionChangedMaterialBySKUExtended2";
+    }
+
+    void HandleArticleInstanceConfigurationChanged(
+        const ArticleInstanceConfigurationChangedArgument& args);
+    void HandleArticleInstanceOptionSKUChanged(
+        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+    void HandleSKUChanged(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU);
+    void ApplyItem(const MaterialItem& item);
+
+    Brenvik::BObject::Materials::TexturePropertyNameRemap _texturePropertyNameRemap;
+    std::vector<MaterialApplyDescription> _materialApplyDescriptions;
+    std::vector<MaterialItem> _items;
+    std::vector<MaterialItem> _itemsNoMatch;
+    // Textured copies made so far; not a file field.
+    Brenvik::BObject::Materials::MaterialCopies _materialsUniqueCached;
+};

@@ -1,0 +1,20 @@
+#pragma once
+// One entry of ArticleInstanceOptionChangedMaterialBySKU: the option SKUs it reacts to and the
+// material copies it makes then.
+
+#include "Zelvar/Filters/StringNeedleSearcher.h"
+#include "engine/scene/FieldTable.h"
+#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.h"
+
+#include <vector>
+
+class ArticleInstanceOptionChangedMaterialBySKUItem {
+public:
+    using MaterialCopyInstruction =
+        ArticleInstanceOptionChangedMaterialBySKU::MaterialCopyInstruction;
+
+    StringNeedleSearcher _skuComparer;
+    std::vector<MaterialCopyInstruction> _materialCopyInstructions;
+
+    static const engine::FieldTable<ArticleInstanceOptionChangedMaterialBySKUItem>& fieldTable();
+};

@@ -1,0 +1,18 @@
+#pragma once
+// Shows a part of an article model exactly while an option group is available in the current
+// configuration, for example the armrest controls of a configuration that has armrests.
+
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/SceneObject.h"
+
+class ArticleInstanceOptionChangedSetActiveByState : public engine::Component {
+public:
+    const char* typeName() const override { return "ArticleInstanceOptionChangedSetActiveByState"; }
+
+    void HandleArticleInstanceOptionSKUChanged(
+        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+
+    engine::Ref<engine::SceneObject> _go;
+};

@@ -1,0 +1,123 @@
+// The article loader: three part loads joined into one ArticlePrefab, requests for a running
+// load merged, and any failing part failing the whole article.
+
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
+
+#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
+
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+using namespace articleloading;
+using engine::LogLevel;
+
+namespace {
+
+struct Calls {
+    std::vector<std::string> order;
+    std::vector<ArticlePrefabLoadRequestResult> results;
+
+    DelegateArticlePrefabLoadRequestResultArgument record(std::string what) {
+        return [this, what](ArticlePrefabLoader&, const ArticlePrefabLoadRequestResult& result) {
+            order.push_back(what);
+            results.push_back(result);
+        };
+    }
+};
+
+} // namespace
+
+TEST(ArticlePrefabLoader, RequestsDuringALoadShareItsOneArticlePrefab) {
+    ArticleLoadingFixture f;
+    f.shipPackage(tablePackage());
+    Calls calls;
+    f.loader->LoadArticleAsync(EArticle::TableArvelund, calls.record("first"),
+                               calls.record("first failed"));
+    f.loader->LoadArticleAsync(EArticle::TableArvelund, calls.record("second"),
+                               calls.record("second failed"));
+    EXPECT_EQ(f.loader->LoadRequests().size(), 1u);
+
+    ASSERT_TRUE(f.runUntil([&] { return calls.order.size() == 2; })) << f.env.log.dump();
+    EXPECT_EQ(calls.order, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(f.modelLoads(), 1);
+    EXPECT_TRUE(f.loader->LoadRequests().empty());
+    const ArticlePrefabLoadRequestResult result = calls.results.front();
+    ASSERT_NE(result.ArticlePrefab, nullptr);
+    EXPECT_EQ(calls.results.back().ArticlePrefab, result.ArticlePrefab);
+    EXPECT_EQ(result.Article, EArticle::TableArvelund);
+    EXPECT_EQ(result.Source, Source::Reference) << "the stalest part: the built-in documents";
+    EXPECT_EQ(result.ArticlePrefab->ArticlePrefabObject()->tag(), "package");
+    EXPECT_NE(result.ArticlePrefab->ArticlePrefabDataObject().get(), nullptr);
+    ASSERT_NE(result.ArticlePrefab->ArticleConfigurationGroup(), nullptr);
+    EXPECT_EQ(result.ArticlePrefab->ArticleConfigurationGroup()->ArticleConfigurations().size(),
+              1u);
+
+    // The loader keeps nothing: the next request loads everything again.
+    f.loader->LoadArticleAsync(EArticle::TableArvelund, calls.record("third"), nullptr);
+    ASSERT_TRUE(f.runUntil([&] { return calls.order.size() == 3; }));
+    EXPECT_EQ(f.modelLoads(), 2);
+    EXPECT_NE(calls.results.back().ArticlePrefab, result.ArticlePrefab);
+}
+
+TEST(ArticlePrefabLoader, AnyFailingPartFailsTheArticleForEveryCaller) {
+    struct Case {
+        const char* name;
+        std::function<void(ArticleLoadingFixture&)> breakIt;
+        const char* logged;
+        bool shipPackage = true;
+    };
+    const Case cases[] = {
+        {"no custom configuration",
+         [](ArticleLoadingFixture& f) { f.custom->SetSourceLimit(Source::Unset); },
+         "[ArticlePrefabLoader] HandleConfigurationCustomDataLoadingError: article: "
+         "TableArvelund"},
+        {"no configuration",
+         [](ArticleLoadingFixture& f) { f.configuration->SetSourceLimit(Source::Unset); },
+         "[ArticlePrefabLoader] HandleConfigurationDataLoadingError: article: TableArvelund"},
+        {"no model package", [](ArticleLoadingFixture&) {},
+         "[ArticlePrefabLoader] HandleAssetBundleLoadingError: article: TableArvelund", false},
+        {"configuration that does not convert",
+         [](ArticleLoadingFixture& f) {
+             f.env.temp.write("shipped/resources/Configs/TableArvelund_en.json",
+                              R"({"configurations": [{"sku": "T1"}]})");
+         },
+         "could not be converted"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArticleLoadingFixture f;
+        if (c.shipPackage) {
+            f.shipPackage(tablePackage());
+        }
+        c.breakIt(f);
+        Calls calls;
+        f.loader->LoadArticleAsync(EArticle::TableArvelund, calls.record("first"),
+                                   calls.record("first failed"));
+        f.loader->LoadArticleAsync(EArticle::TableArvelund, calls.record("second"),
+                                   calls.record("second failed"));
+        ASSERT_TRUE(f.runUntil([&] { return calls.order.size() >= 2; })) << f.env.log.dump();
+        EXPECT_EQ(calls.order, (std::vector<std::string>{"first failed", "second failed"}));
+        for (const auto& result : calls.results) {
+            EXPECT_EQ(result.ArticlePrefab, nullptr);
+            EXPECT_EQ(result.Article, EArticle::TableArvelund);
+        }
+        EXPECT_TRUE(f.env.log.contains(LogLevel::Error, c.logged)) << f.env.log.dump();
+        EXPECT_TRUE(f.loader->LoadRequests().empty());
+    }
+}
+
+TEST(ArticlePrefabLoader, AvailableSourceIsTheStalestPartAndClearingReportsTheModelCache) {
+    ArticleLoadingFixture f;
+    f.setBuiltInTemplates();
+    f.assets->SetSourceLimit(Source::Local | Source::Reference);
+    EXPECT_EQ(f.loader->GetArticleAvailableSource(EArticle::TableArvelund), Source::Reference);
+    f.custom->SetSourceLimit(Source::Online);
+    EXPECT_EQ(f.loader->GetArticleAvailableSource(EArticle::TableArvelund), Source::Unset)
+        << "a document only the server has does not count";
+
+    EXPECT_TRUE(f.loader->ClearDownloadCache());
+    EXPECT_TRUE(
+        f.env.log.contains(LogLevel::Warning, "[ArticlePrefabLoader] ClearDownloadCache. Success"));
+}

@@ -1,0 +1,202 @@
+#include "Zelvar/Filters/ArticleSKUFilter.h"
+
+#include "Zelvar/SKU/ArticleSKU.h"
+#include "Zelvar/Filters/FilterExpressionParser.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionHelper.h"
+#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
+#include "engine/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+using namespace Brenvik::Zelvar::SKUFilterExpression;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::optional<std::string>>>;
+using Lines = std::vector<std::pair<engine::LogLevel, std::string>>;
+
+ArticleSKU MakeSKU(const Entries& entries, std::optional<std::string> configuration = "CFG") {
+    ArticleSKU sku;
+    sku.SetSKUConfiguration(std::move(configuration));
+    for (const auto& [group, option] : entries) {
+        sku.SetOptionSKU(group, option);
+    }
+    return sku;
+}
+
+Lines Captured(const engine::CapturingLogSink& log) {
+    Lines lines;
+    for (const engine::LogEntry& entry : log.entries()) {
+        lines.emplace_back(entry.level, entry.message);
+    }
+    return lines;
+}
+
+constexpr auto kError = engine::LogLevel::Error;
+constexpr auto kWarning = engine::LogLevel::Warning;
+constexpr auto kInfo = engine::LogLevel::Info;
+const std::string kLeaf = "[ArticleSKUFilterExpressionNodeLeaf] ";
+const std::string kBuilder = "[ArticleSKUFilterExpressionBuilder] ";
+
+TEST(ArticleSKUFilter, CompilesTheWorkedExample) {
+    engine::CapturingLogSink log;
+    const ArticleSKUFilter filter("((GA X.a r)|GA.b)&( GB.x)");
+    EXPECT_EQ(filter.ToString(), R"([ArticleSKUFilterExpression] [["GA X"=>Equals:"a r"] OR )"
+                                 R"(["GA"=>Equals:"b"]] AND ["GB"=>Equals:"x"])");
+    EXPECT_EQ(Captured(log),
+              (Lines{{kInfo, kLeaf + "OptionID: GA X NeedleSearcher: needle: a r method: Equals"},
+                     {kInfo, kLeaf + "OptionID: GA NeedleSearcher: needle: b method: Equals"},
+                     {kInfo, kLeaf + "OptionID: GB NeedleSearcher: needle: x method: Equals"}}));
+
+    EXPECT_TRUE(filter.Match(MakeSKU({{"GA X", "a r"}, {"GB", "x"}})));
+    EXPECT_TRUE(filter.Match(MakeSKU({{"GB", "x"}, {"GA", "b"}})));
+    EXPECT_FALSE(filter.Match(MakeSKU({{"GA X", "a r"}, {"GB", "y"}})));
+    EXPECT_FALSE(filter.Match(MakeSKU({{"GA X", "a r"}})));
+}
+
+struct LeafCase {
+    const char* expression;
+    const char* tree;
+    std::vector<Entries> matching;
+    std::vector<Entries> rejected;
+};
+
+class Leaf : public testing::TestWithParam<LeafCase> {};
+
+TEST_P(Leaf, TestsOneGroupsOptionSKU) {
+    const LeafCase& c = GetParam();
+    engine::CapturingLogSink log;
+    const ArticleSKUFilter filter(c.expression);
+    EXPECT_EQ(filter.ToString(), std::string("[ArticleSKUFilterExpression] ") + c.tree);
+    for (const Entries& entries : c.matching) {
+        EXPECT_TRUE(filter.Match(MakeSKU(entries))) << MakeSKU(entries).PrintString();
+    }
+    for (const Entries& entries : c.rejected) {
+        EXPECT_FALSE(filter.Match(MakeSKU(entries))) << MakeSKU(entries).PrintString();
+    }
+}
+
+const std::optional<std::string> kAbsent;
+
+INSTANTIATE_TEST_SUITE_P(
+    Semantics, Leaf,
+    testing::Values(
+        // A lone star takes every present option SKU of the group, and nothing without one.
+        LeafCase{"mat.*",
+                 R"("mat"=>Contains:"")",
+                 {{{"mat", "CHR"}}, {{"mat", ""}}},
+                 {{}, {{"geo", "CHR"}}, {{"mat", kAbsent}}}},
+        LeafCase{
+            "mat.CHR*", R"("mat"=>StartsWith:"CHR")", {{{"mat", "CHR_matt"}}}, {{{"mat", "xCHR"}}}},
+        LeafCase{"mat.*CHR", R"("mat"=>EndsWith:"CHR")", {{{"mat", "xCHR"}}}, {{{"mat", "CHRx"}}}},
+        // Blanks after the dot belong to the pattern, blanks before it to the ID.
+        LeafCase{"mat. CHR", R"("mat"=>Equals:" CHR")", {{{"mat", " CHR"}}}, {{{"mat", "CHR"}}}},
+        LeafCase{"mat .CHR", R"("mat "=>Equals:"CHR")", {{{"mat ", "CHR"}}}, {{{"mat", "CHR"}}}},
+        // Further dots are part of the pattern.
+        LeafCase{"a.b.c", R"("a"=>Equals:"b.c")", {{{"a", "b.c"}}}, {{{"a.b", "c"}}, {{"a", "b"}}}},
+        // The configuration SKU and the text form are not looked at.
+        LeafCase{"CFG.x", R"("CFG"=>Equals:"x")", {{{"CFG", "x"}}}, {{{"mat", "x"}}}},
+        // An empty ID matches nothing, even a group stored under the empty ID.
+        LeafCase{".x", R"(""=>Equals:"x")", {}, {{{"", "x"}}}},
+        // NOT over a group the SKU does not have matches.
+        LeafCase{"!mat.CHR",
+                 R"(NOT ["mat"=>Equals:"CHR"])",
+                 {{}, {{"mat", "oak"}}, {{"mat", kAbsent}}},
+                 {{{"mat", "CHR"}}}}));
+
+TEST(ArticleSKUFilterExpressionNodeLeaf, WithoutDotOrPatternNeverMatches) {
+    // The warning shows the text after ungrouping.
+    for (const auto& [expression, shown] : std::vector<std::pair<std::string, std::string>>{
+             {"matCHR", "matCHR"}, {"  (matCHR) ", "matCHR"}, {"mat.", "mat."}}) {
+        engine::CapturingLogSink log;
+        const ArticleSKUFilterExpressionNodeLeaf leaf(expression);
+        EXPECT_EQ(Captured(log),
+                  (Lines{{kWarning, kLeaf + "expression invalid. Expression: " + shown}}));
+        EXPECT_FALSE(leaf.OptionID().has_value());
+        EXPECT_FALSE(leaf.Match(MakeSKU({{"matCHR", "x"}, {"mat", "CHR"}, {"mat", ""}})));
+        EXPECT_EQ(leaf.ToString(), "null=>null");
+    }
+    engine::CapturingLogSink log;
+    const ArticleSKUFilter negation("!matCHR");
+    EXPECT_TRUE(negation.Match(MakeSKU({})));
+    EXPECT_TRUE(negation.Match(MakeSKU({{"matCHR", "x"}, {"mat", "CHR"}})));
+}
+
+TEST(ArticleSKUFilterExpressionNodeLeaf, SetByHandTestsItsSearcher) {
+    engine::CapturingLogSink log;
+    ArticleSKUFilterExpressionNodeLeaf leaf("mat.x");
+    leaf.SetOptionID("geo");
+    leaf.SetNeedleSearcher(
+        StringNeedleSearcher(std::nullopt, StringNeedleSearcher::EStringCompareMethod::IsNull));
+    // An absent stored value matches no leaf, IsNull included.
+    EXPECT_FALSE(leaf.Match(MakeSKU({{"geo", kAbsent}})));
+    leaf.SetNeedleSearcher(
+        StringNeedleSearcher(std::nullopt, StringNeedleSearcher::EStringCompareMethod::Always));
+    EXPECT_TRUE(leaf.Match(MakeSKU({{"geo", ""}})));
+    leaf.SetNeedleSearcher(std::nullopt);
+    EXPECT_FALSE(leaf.Match(MakeSKU({{"geo", ""}})));
+    EXPECT_EQ(leaf.ToString(), R"("geo"=>null)");
+}
+
+TEST(ArticleSKUFilterExpressionBuilder, SharesTheStringGrammarWithItsOwnDiagnostics) {
+    engine::CapturingLogSink log;
+    // Equal precedence, grouping to the right: a&b|c is a&(b|c).
+    const ArticleSKUFilter grouped("m.a&m.b|g.c");
+    EXPECT_FALSE(grouped.Match(MakeSKU({{"g", "c"}})));
+    EXPECT_TRUE(grouped.Match(MakeSKU({{"m", "a"}, {"g", "c"}})));
+
+    log.clear();
+    const ArticleSKUFilter doubled("m.a&&m.b");
+    EXPECT_EQ(doubled.ToString(), R"([ArticleSKUFilterExpression] ["m"=>Equals:"a"] AND [null])");
+    EXPECT_EQ(Captured(log),
+              (Lines{{kInfo, kLeaf + "OptionID: m NeedleSearcher: needle: a method: Equals"},
+                     {kError, kBuilder + "Expression invalid, no A. Expression : &m.b"}}));
+    EXPECT_FALSE(doubled.Match(MakeSKU({{"m", "a"}})));
+
+    for (const auto& [expression, line] :
+         std::vector<std::pair<const char*, std::pair<engine::LogLevel, std::string>>>{
+             {"!", {kError, kBuilder + "Expression invalid, no A. Expression : !"}},
+             {"m.a&", {kInfo, kBuilder + "Invalid expression: m.a&"}},
+             {"&m.b", {kError, kBuilder + "Expression invalid, no A. Expression : &m.b"}}}) {
+        log.clear();
+        const ArticleSKUFilter filter(expression);
+        EXPECT_EQ(filter.Expression(), nullptr) << expression;
+        EXPECT_EQ(Captured(log), (Lines{line})) << expression;
+        EXPECT_FALSE(filter.Match(MakeSKU({{"m", "a"}, {"m", "b"}})));
+        EXPECT_EQ(filter.ToString(), "[ArticleSKUFilterExpression] null");
+    }
+
+    log.clear();
+    EXPECT_FALSE(ArticleSKUFilter(std::nullopt).Match(MakeSKU({})));
+    EXPECT_TRUE(log.entries().empty()) << log.dump();
+
+    const auto operands = ArticleSKUFilterExpressionHelper::GetOperands("(m.a|m.b)&g.c");
+    EXPECT_EQ(operands.a, "(m.a|m.b)");
+    EXPECT_EQ(operands.b, "g.c");
+    EXPECT_EQ(operands.op, EExpressionOperation::And);
+    EXPECT_EQ(ArticleSKUFilterExpressionHelper::GetOperand("|"), EExpressionOperation::Or);
+    EXPECT_EQ(ArticleSKUFilterExpressionHelper::UngroupOuter(" (m.a) "), "m.a");
+    EXPECT_EQ(ArticleSKUFilterExpressionHelper::SplitExpression("m.a|m.b").size(), 3u);
+}
+
+TEST(ArticleSKUFilterExpressionBuilder, RefusesExpressionsNestedTooDeeply) {
+    engine::CapturingLogSink log;
+    std::string deep;
+    for (std::size_t i = 0; i < Brenvik::Zelvar::FilterExpressionParser::kMaxDepth; ++i) {
+        deep += "m.x|";
+    }
+    deep += "m.a";
+    const ArticleSKUFilter filter(deep);
+    EXPECT_EQ(filter.Expression(), nullptr);
+    EXPECT_TRUE(log.contains(kError, kBuilder + "Expression nested deeper than 1000 levels"))
+        << log.dump();
+    EXPECT_FALSE(filter.Match(MakeSKU({{"m", "a"}})));
+}
+
+} // namespace
