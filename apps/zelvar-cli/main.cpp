@@ -4,13 +4,13 @@
 // reads files and wires the pieces in src/ together.
 
 #include "BUtilities/Localisation/LanguageFileCheck.h"
-#include "Zelvar/Model/ArticleConfiguration.h"
-#include "Zelvar/Model/ArticleConfigurationGroup.h"
+#include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
+#include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
 #include "Zelvar/Instance/ArticleInstanceSummary.h"
-#include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
-#include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Model/ArticleConfiguration.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "app/Headless/ArticleApply.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -96,7 +96,8 @@ public:
     void SetMuted(bool muted) { m_muted = muted; }
 
     void write(const engine::LogEntry& entry) override {
-        if (m_muted || (!m_verbose && entry.level == engine::LogLevel::Info)) {
+        if (m_muted || entry.level == engine::LogLevel::Debug ||
+            (!m_verbose && entry.level == engine::LogLevel::Info)) {
             return;
         }
         if (entry.level == m_lastLevel && entry.message == m_last) {

@@ -40,7 +40,7 @@ void printUsage() {
         "  --article-server URL  load articles from a server first (see scripts/serve-articles)\n"
         "  --clear-cache         delete downloaded packages and cached configurations first\n"
         "  --frames N            quit after N frames (default: once the catalogue is reported)\n"
-        "  --log LEVEL           info, warning or error: the least severe log lines shown\n"
+        "  --log LEVEL           debug, info, warning or error: the least severe log lines shown\n"
         "                        (default warning)\n"
         "exit status: 0 when every article spawned, 3 when one did not\n");
 }
@@ -64,14 +64,17 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             options.articleServer = argv[++i];
         } else if (argument == "--log" && hasValue) {
             const std::string_view level = argv[++i];
-            if (level == "info") {
+            if (level == "debug") {
+                options.logLevel = engine::LogLevel::Debug;
+            } else if (level == "info") {
                 options.logLevel = engine::LogLevel::Info;
             } else if (level == "warning") {
                 options.logLevel = engine::LogLevel::Warning;
             } else if (level == "error") {
                 options.logLevel = engine::LogLevel::Error;
             } else {
-                std::fprintf(stderr, "zelvar: --log takes info, warning or error, not '%s'\n",
+                std::fprintf(stderr,
+                             "zelvar: --log takes debug, info, warning or error, not '%s'\n",
                              argv[i]);
                 return false;
             }

@@ -44,6 +44,9 @@ void write(LogLevel level, std::string_view message, const Object* context) {
     }
 }
 
+void debug(std::string_view message, const Object* context) {
+    write(LogLevel::Debug, message, context);
+}
 void info(std::string_view message, const Object* context) {
     write(LogLevel::Info, message, context);
 }
@@ -87,6 +90,8 @@ void removeSink(LogSink* sink) {
 
 const char* levelName(LogLevel level) {
     switch (level) {
+    case LogLevel::Debug:
+        return "debug";
     case LogLevel::Info:
         return "info";
     case LogLevel::Warning:
@@ -95,6 +100,18 @@ const char* levelName(LogLevel level) {
         return "error";
     }
     return "?";
+}
+
+std::string excerpt(std::string_view text, std::size_t maxChars) {
+    if (text.size() <= maxChars) {
+        return std::string(text);
+    }
+    // Cut on a UTF-8 character boundary.
+    std::size_t cut = maxChars;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return std::string(text.substr(0, cut)) + "… (" + std::to_string(text.size()) + " characters)";
 }
 
 } // namespace log

@@ -1,9 +1,12 @@
 #pragma once
-// The engine log: information, warning and error lines, delivered to sinks.
+// The engine log: debug, information, warning and error lines, delivered to sinks. Debug lines
+// are for developers (a trace, a document's first few hundred characters); the console shows them
+// only when asked to (setConsoleLevel(LogLevel::Debug)).
 //
 // By default lines go to standard error. Sinks can be added (an in-app log, a test capture);
 // the global switch turns all delivery off, as a release build may want.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,7 +16,7 @@ namespace engine {
 
 class Object;
 
-enum class LogLevel : std::uint8_t { Info, Warning, Error };
+enum class LogLevel : std::uint8_t { Debug, Info, Warning, Error };
 
 struct LogEntry {
     LogLevel level = LogLevel::Info;
@@ -30,10 +33,15 @@ public:
 
 namespace log {
 
+void debug(std::string_view message, const Object* context = nullptr);
 void info(std::string_view message, const Object* context = nullptr);
 void warning(std::string_view message, const Object* context = nullptr);
 void error(std::string_view message, const Object* context = nullptr);
 void write(LogLevel level, std::string_view message, const Object* context = nullptr);
+
+// A text cut to at most maxChars characters, with "…" and the full length appended when cut;
+// for documents and bodies in debug lines.
+std::string excerpt(std::string_view text, std::size_t maxChars = 300);
 
 // The global switch: when off, no sink receives anything.
 void setEnabled(bool enabled);

@@ -564,6 +564,9 @@ private:
         const ArticleSKUFilter filter(text);
         std::vector<std::string> messages;
         for (const engine::LogEntry& entry : capture.entries()) {
+            if (entry.level == engine::LogLevel::Debug) {
+                continue; // a trace line
+            }
             if (entry.level == engine::LogLevel::Info &&
                 entry.message.find("] OptionID: ") != std::string::npos) {
                 continue; // a leaf that compiled
