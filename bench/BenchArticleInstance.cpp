@@ -3,13 +3,13 @@
 // groups, so validation has real filter work to do. Each iteration is one change of one option,
 // cycling through the groups, with a listener on every option event as a model would have.
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -17,6 +17,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 namespace {
 

@@ -3,10 +3,10 @@
 // each, every group with filtered collections); and exporting every accepted SKU of the shipped
 // articles, in combinations walked per second.
 
-#include "Zelvar/Model/ArticleConfigurationGroup.h"
+#include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
-#include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
@@ -14,6 +14,8 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 #include <string>
+
+using namespace Brenvik::Zelvar;
 
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 

@@ -5,8 +5,8 @@
 // (bytes in use after the changes minus before, from the allocator's statistics): it stays near
 // zero when a change keeps no memory.
 
-#include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Model/ArticleConfiguration.h"
 #include "app/Headless/ArticleApply.h"
 #include "engine/core/Log.h"
 
@@ -14,6 +14,8 @@
 #include <malloc.h>
 #include <memory>
 #include <string>
+
+using namespace Brenvik::Zelvar;
 
 namespace {
 

@@ -1,13 +1,15 @@
 // Compiling and matching filter expressions: a typical designer filter, and long expressions that
 // show the builders stay linear in the text's length.
 
-#include "Zelvar/SKU/ArticleSKU.h"
 #include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Filters/StringFilter.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
+
+using namespace Brenvik::Zelvar;
 
 namespace {
 

@@ -3,16 +3,18 @@
 // leaf diagnostics included. Matching is probed against SKUs built from the input's own leaves.
 
 #include "ReferenceFilterBuilder.h"
-#include "Zelvar/SKU/ArticleSKU.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeAND.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeNOT.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeOR.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+
+using namespace Brenvik::Zelvar;
 
 using namespace Brenvik::Zelvar::SKUFilterExpression;
 

@@ -13,6 +13,8 @@
 #include <memory>
 #include <string>
 
+using namespace Brenvik::Zelvar;
+
 namespace {
 
 using EArticle = Brenvik::Zelvar::ArticlePrefab::EArticle;

@@ -26,6 +26,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Brenvik::Zelvar;
+
 namespace {
 
 using Brenvik::Zelvar::ArticlePrefab::ArticleConfigChecker;

@@ -1,5 +1,7 @@
 #include "BCamera/CameraOrbitPresetHolder.h"
 
+namespace Brenvik::BCamera {
+
 void CameraOrbitPresetHolder::SetCameraOrbitPresetCurrent(CameraOrbitPreset* preset) {
     if (_cameraOrbitPreset.get() == preset) {
         return;
@@ -7,3 +9,5 @@ void CameraOrbitPresetHolder::SetCameraOrbitPresetCurrent(CameraOrbitPreset* pre
     _cameraOrbitPreset = engine::Ref<CameraOrbitPreset>(preset);
     _onPresetChanged.invoke(*this, preset);
 }
+
+} // namespace Brenvik::BCamera

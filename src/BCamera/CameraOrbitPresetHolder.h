@@ -7,6 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/scene/BoundEvent.h"
 
+namespace Brenvik::BCamera {
+
 class CameraOrbitPresetHolder : public engine::Component {
 public:
     using CameraOrbitPreset = Brenvik::BCamera::CameraOrbit::CameraOrbitPreset;
@@ -23,3 +25,5 @@ public:
     PresetChangedEvent _onPresetChanged;
     engine::Ref<CameraOrbitPreset> _cameraOrbitPreset;
 };
+
+} // namespace Brenvik::BCamera

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+namespace Brenvik::BUtilities {
+
 namespace {
 
 bool isDigit(char c) {
@@ -72,3 +74,5 @@ int AlphanumComparatorFast::Compare(std::string_view x, std::string_view y) {
     }
     return static_cast<int>(x.size()) - static_cast<int>(y.size());
 }
+
+} // namespace Brenvik::BUtilities

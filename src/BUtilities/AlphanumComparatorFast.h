@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::BUtilities {
+
 class AlphanumComparatorFast {
 public:
     // Negative, zero or positive as x sorts before, with or after y; 0 if either is empty.
@@ -12,3 +14,5 @@ public:
     // For std::sort and ordered containers.
     bool operator()(std::string_view x, std::string_view y) const { return Compare(x, y) < 0; }
 };
+
+} // namespace Brenvik::BUtilities

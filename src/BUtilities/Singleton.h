@@ -12,6 +12,8 @@
 #include <mutex>
 #include <string>
 
+namespace Brenvik::BUtilities {
+
 template <class T>
 class Singleton : public engine::Component {
 public:
@@ -60,3 +62,5 @@ private:
     static inline std::mutex _lock;
     static inline bool applicationIsQuitting = false;
 };
+
+} // namespace Brenvik::BUtilities

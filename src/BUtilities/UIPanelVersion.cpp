@@ -4,6 +4,8 @@
 #include "BUtilities/ComponentHelper.h"
 #include "BUtilities/StringFormat.h"
 
+namespace Brenvik::BUtilities {
+
 void UIPanelVersion::onStart() {
     engine::ui::Text* text = _uiTextVersion.get();
     if (!text) {
@@ -14,3 +16,5 @@ void UIPanelVersion::onStart() {
         _sVersionString, {info.VersionMajor(), info.VersionMinor(), info.BuildNumber()}));
     Brenvik::BUtilities::ComponentHelper::DestroyEmptySceneObject(this, true);
 }
+
+} // namespace Brenvik::BUtilities

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace Brenvik::BUtilities {
+
 class UIPanelVersion : public engine::Component {
 public:
     const char* typeName() const override { return "UIPanelVersion"; }
@@ -18,3 +20,5 @@ public:
 protected:
     void onStart() override;
 };
+
+} // namespace Brenvik::BUtilities

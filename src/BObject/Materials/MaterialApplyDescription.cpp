@@ -1,5 +1,7 @@
 #include "BObject/Materials/MaterialApplyDescription.h"
 
+namespace Brenvik::BObject::Materials {
+
 namespace {
 
 // FNV-1a: the same value for the same text on every platform.
@@ -34,3 +36,5 @@ const engine::FieldTable<MaterialApplyDescription>& MaterialApplyDescription::fi
     }();
     return table;
 }
+
+} // namespace Brenvik::BObject::Materials

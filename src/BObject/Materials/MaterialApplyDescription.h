@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Brenvik::BObject::Materials {
+
 class MaterialApplyDescription {
 public:
     using TextureAssignment = Brenvik::BUtilities::Types::DotNetExtended::PairStringTexture;
@@ -34,3 +36,5 @@ public:
     Brenvik::BObject::Materials::MaterialAccess _materialAccess;
     std::vector<TextureAssignment> _textureAssignements;
 };
+
+} // namespace Brenvik::BObject::Materials

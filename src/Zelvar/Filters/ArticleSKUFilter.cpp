@@ -2,6 +2,8 @@
 
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
 
+namespace Brenvik::Zelvar {
+
 using Brenvik::Zelvar::SKUFilterExpression::ArticleSKUFilterExpressionBuilder;
 
 ArticleSKUFilter::ArticleSKUFilter(std::optional<std::string_view> filterExpression)
@@ -22,3 +24,5 @@ std::string ArticleSKUFilter::ToString() const {
     }
     return text;
 }
+
+} // namespace Brenvik::Zelvar

@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
+
 class ArticleSKU;
 
 class ArticleSKUFilter {
@@ -38,3 +40,5 @@ public:
 private:
     std::unique_ptr<Brenvik::Zelvar::SKUFilterExpression::ArticleSKUFilterExpression> _expression;
 };
+
+} // namespace Brenvik::Zelvar

@@ -2,6 +2,8 @@
 
 #include "Zelvar/SKU/ArticleSKU.h"
 
+namespace Brenvik::Zelvar {
+
 using ESKUSearchMode = SKUNeedleSearcher::ESKUSearchMode;
 
 SKUNeedleSearcher::SKUNeedleSearcher(const SKUNeedleSearcher& other)
@@ -22,9 +24,10 @@ SKUNeedleSearcher& SKUNeedleSearcher::operator=(const SKUNeedleSearcher& other) 
 
 SKUNeedleSearcher::~SKUNeedleSearcher() = default;
 
-const ::ArticleSKUFilter& SKUNeedleSearcher::ArticleSKUFilter() const {
+const Brenvik::Zelvar::ArticleSKUFilter& SKUNeedleSearcher::ArticleSKUFilter() const {
     if (!_articleSKUFilter) {
-        _articleSKUFilter = std::make_unique<::ArticleSKUFilter>(_stringNeedleSearcherSKU.Needle());
+        _articleSKUFilter =
+            std::make_unique<Brenvik::Zelvar::ArticleSKUFilter>(_stringNeedleSearcherSKU.Needle());
     }
     return *_articleSKUFilter;
 }
@@ -73,3 +76,5 @@ const engine::FieldTable<SKUNeedleSearcher>& SKUNeedleSearcher::fieldTable() {
     }();
     return table;
 }
+
+} // namespace Brenvik::Zelvar

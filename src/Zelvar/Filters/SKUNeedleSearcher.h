@@ -24,6 +24,8 @@
 #include <optional>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
+
 class ArticleSKU;
 
 class SKUNeedleSearcher {
@@ -54,7 +56,7 @@ public:
     bool Match(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) const;
 
     // The compiled filters, built from the SKU searcher's needle on first use.
-    const ::ArticleSKUFilter& ArticleSKUFilter() const;
+    const Brenvik::Zelvar::ArticleSKUFilter& ArticleSKUFilter() const;
     const StringFilter& StringFilterOption() const;
 
     const StringNeedleSearcher& StringNeedleSearcherConfiguration() const {
@@ -80,9 +82,11 @@ private:
     StringNeedleSearcher _stringNeedleSearcherSKU;
     ESKUSearchMode _eSKUSearchMode = ESKUSearchMode::Option;
     // Compiled on first use: a cache behind a const interface.
-    mutable std::unique_ptr<::ArticleSKUFilter> _articleSKUFilter;
+    mutable std::unique_ptr<Brenvik::Zelvar::ArticleSKUFilter> _articleSKUFilter;
     mutable std::unique_ptr<StringFilter> _stringFilterOption;
 };
 
 ENGINE_REFLECT_ENUM(SKUNeedleSearcher::ESKUSearchMode, Option, Article, Expression,
                     OptionExpression)
+
+} // namespace Brenvik::Zelvar

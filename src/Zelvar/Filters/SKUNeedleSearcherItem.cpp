@@ -1,5 +1,7 @@
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
 
+namespace Brenvik::Zelvar {
+
 namespace {
 std::string Describe(const StringNeedleSearcher& searcher) {
     return StringNeedleSearcher::CompareMethodName(searcher.CompareMethod()) + " \"" +
@@ -21,3 +23,5 @@ const engine::FieldTable<SKUNeedleSearcherItem>& SKUNeedleSearcherItem::fieldTab
     }();
     return table;
 }
+
+} // namespace Brenvik::Zelvar

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
+
 class SKUNeedleSearcherItem {
 public:
     SKUNeedleSearcherItem() = default;
@@ -36,3 +38,5 @@ public:
 private:
     SKUNeedleSearcher _skuComparer;
 };
+
+} // namespace Brenvik::Zelvar

@@ -2,6 +2,8 @@
 
 #include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionBuilder.h"
 
+namespace Brenvik::Zelvar {
+
 using Brenvik::Zelvar::StringFilterExpression::StringFilterExpressionBuilder;
 
 StringFilter::StringFilter(std::optional<std::string_view> filterExpression)
@@ -24,3 +26,5 @@ std::string StringFilter::ToString() const {
     }
     return text;
 }
+
+} // namespace Brenvik::Zelvar

@@ -13,6 +13,8 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
+
 class StringFilter {
 public:
     // Compiles the text; a text that does not compile (or is absent) gives a filter without
@@ -35,3 +37,5 @@ public:
 private:
     std::unique_ptr<Brenvik::Zelvar::StringFilterExpression::StringFilterExpression> _expression;
 };
+
+} // namespace Brenvik::Zelvar

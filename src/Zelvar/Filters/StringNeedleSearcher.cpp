@@ -1,5 +1,7 @@
 #include "Zelvar/Filters/StringNeedleSearcher.h"
 
+namespace Brenvik::Zelvar {
+
 using EStringCompareMethod = StringNeedleSearcher::EStringCompareMethod;
 
 bool StringNeedleSearcher::Match(std::optional<std::string_view> value) const {
@@ -46,3 +48,5 @@ const engine::FieldTable<StringNeedleSearcher>& StringNeedleSearcher::fieldTable
     }();
     return table;
 }
+
+} // namespace Brenvik::Zelvar

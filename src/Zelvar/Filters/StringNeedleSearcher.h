@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
+
 class StringNeedleSearcher {
 public:
     enum class EStringCompareMethod : std::int32_t {
@@ -58,6 +60,8 @@ private:
     EStringCompareMethod _compareMethod = EStringCompareMethod::Equals;
 };
 
+} // namespace Brenvik::Zelvar
+
 namespace engine {
 
 // An optional text in files: a string, or null for an absent text (which differs from "").
@@ -84,5 +88,9 @@ struct FieldCodec<std::optional<std::string>> {
 
 } // namespace engine
 
+namespace Brenvik::Zelvar {
+
 ENGINE_REFLECT_ENUM(StringNeedleSearcher::EStringCompareMethod, Equals, Contains, StartsWith,
                     EndsWith, Always, Never, IsNull)
+
+} // namespace Brenvik::Zelvar

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <charconv>
 
+namespace Brenvik::Zelvar {
+
 namespace {
 
 using namespace std::string_view_literals;
@@ -73,7 +75,7 @@ ArticleInstance::~ArticleInstance() = default;
 // ---- configuration
 
 void ArticleInstance::SetArticleConfigurationGroup(
-    std::shared_ptr<::ArticleConfigurationGroup> group) {
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> group) {
     _articleConfigurationGroup = std::move(group);
     _optionGroupsConfiguration = nullptr;
 
@@ -98,7 +100,7 @@ void ArticleInstance::SetArticleConfigurationGroup(
         return;
     }
 
-    ::ArticleSKU sku;
+    Brenvik::Zelvar::ArticleSKU sku;
     sku.SetSKUConfiguration(defaultConfiguration->SKUConfiguration());
     for (const auto& optionGroup : defaultConfiguration->ArticelConfigurationOptionGroups()) {
         if (!optionGroup) {
@@ -180,8 +182,8 @@ bool ArticleInstance::SetArticleInstanceOptionsInit(std::vector<ArticleInstanceO
     return true;
 }
 
-std::vector<ArticleInstanceOption>
-ArticleInstance::ArticleInstanceOptionsForAllGroups(const ::ArticleConfigurationGroup& group) {
+std::vector<ArticleInstanceOption> ArticleInstance::ArticleInstanceOptionsForAllGroups(
+    const Brenvik::Zelvar::ArticleConfigurationGroup& group) {
     std::vector<ArticleInstanceOption> options;
     std::vector<std::string> seen;
     for (const auto& configuration : group.ArticleConfigurations()) {
@@ -207,7 +209,7 @@ bool ArticleInstance::SetConfigurationSKU(const std::optional<std::string>& skuC
         !_articleConfigurationGroup->GetArticleConfiguration(skuConfiguration)) {
         return false;
     }
-    ::ArticleSKU sku = ArticleSKU();
+    Brenvik::Zelvar::ArticleSKU sku = ArticleSKU();
     sku.SetSKUConfiguration(skuConfiguration);
     return SetArticleSKU(std::move(sku));
 }
@@ -223,14 +225,14 @@ bool ArticleInstance::SetOptionSKU(const std::optional<std::string>& skuConfigur
     if (!configuration || !configuration->GetArticleConfigurationOptionGroup(optionGroupID)) {
         return false;
     }
-    ::ArticleSKU sku = ArticleSKU();
+    Brenvik::Zelvar::ArticleSKU sku = ArticleSKU();
     sku.SetSKUConfiguration(skuConfiguration);
     sku.SetOptionSKU(optionGroupID, std::move(skuOption));
     return SetArticleSKU(std::move(sku));
 }
 
-::ArticleSKU ArticleInstance::ArticleSKU() const {
-    ::ArticleSKU sku;
+Brenvik::Zelvar::ArticleSKU ArticleInstance::ArticleSKU() const {
+    Brenvik::Zelvar::ArticleSKU sku;
     if (_articleConfigurationCurrent) {
         sku.SetSKUConfiguration(_articleConfigurationCurrent->SKUConfiguration());
     }
@@ -248,8 +250,8 @@ bool ArticleInstance::SetOptionSKU(const std::optional<std::string>& skuConfigur
     return sku;
 }
 
-::ArticleSKU ArticleInstance::ArticleSKUSorted() const {
-    ::ArticleSKU sku = ArticleSKU();
+Brenvik::Zelvar::ArticleSKU ArticleInstance::ArticleSKUSorted() const {
+    Brenvik::Zelvar::ArticleSKU sku = ArticleSKU();
     if (_articleConfigurationCurrent) {
         sku.SetConfigurationOptionsSKUsSortOrder(SortOrderOf(*_articleConfigurationCurrent));
     }
@@ -273,7 +275,7 @@ ArticleSKUReference ArticleInstance::ArticleSKUExtendedSorted() const {
     return reference;
 }
 
-bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
+bool ArticleInstance::SetArticleSKU(Brenvik::Zelvar::ArticleSKU articleSKU) {
     // The diagnostic texts are only built when someone can read them: this is the hot path of
     // every menu click.
     const bool logging = engine::log::isEnabled();
@@ -361,7 +363,7 @@ bool ArticleInstance::SetArticleSKU(::ArticleSKU articleSKU) {
 }
 
 void ArticleInstance::SetArticleConfigurationCurrent(
-    const std::shared_ptr<::ArticleConfiguration>& configuration) {
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>& configuration) {
     if (!configuration || configuration == _articleConfigurationCurrent ||
         !_articleConfigurationGroup ||
         !_articleConfigurationGroup->ContainsArticleConfiguration(configuration)) {
@@ -401,7 +403,7 @@ bool ArticleInstance::AnnounceChanges(const ArticleInstanceConfigurationState& b
 }
 
 ArticleInstanceConfigurationState
-ArticleInstance::GetValidInstanceConfigurationState(::ArticleSKU& articleSKU) {
+ArticleInstance::GetValidInstanceConfigurationState(Brenvik::Zelvar::ArticleSKU& articleSKU) {
     State state = State::GetArticleInstanceConfiguration(*this);
     const auto configuration =
         _articleConfigurationGroup
@@ -495,7 +497,7 @@ ArticleInstance::GetValidInstanceConfigurationState(::ArticleSKU& articleSKU) {
 }
 
 const std::vector<ArticleConfigurationOptionGroup*>&
-ArticleInstance::OptionGroupsOf(const ::ArticleConfiguration& configuration) {
+ArticleInstance::OptionGroupsOf(const Brenvik::Zelvar::ArticleConfiguration& configuration) {
     if (_optionGroupsConfiguration != &configuration) {
         _optionGroups.clear();
         for (const auto& option : ArticleInstanceOptions()) {
@@ -674,3 +676,5 @@ void ArticleInstance::AppendDump(std::string& text) const {
         text.append("\n"sv);
     }
 }
+
+} // namespace Brenvik::Zelvar

@@ -20,13 +20,13 @@
 //
 // Everything runs on the main thread.
 
+#include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
 #include "Zelvar/Instance/ArticleInstanceConfigurationChangedArgument.h"
 #include "Zelvar/Instance/ArticleInstanceConfigurationState.h"
 #include "Zelvar/Instance/ArticleInstanceOption.h"
-#include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
-#include "Zelvar/SKU/ArticleSKU.h"
-#include "Zelvar/Model/ArticleSKUReference.h"
 #include "Zelvar/Instance/PlacementMode.h"
+#include "Zelvar/Model/ArticleSKUReference.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -41,14 +41,20 @@
 #include <utility>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfiguration;
 class ArticleConfigurationGroup;
 class ArticleConfigurationOptionGroup;
+
+} // namespace Brenvik::Zelvar
 
 namespace engine {
 class SceneObject;
 class Transform;
 } // namespace engine
+
+namespace Brenvik::Zelvar {
 
 class ArticleInstance : public engine::Component {
 public:
@@ -79,7 +85,8 @@ public:
 
     // ---- configuration
 
-    const std::shared_ptr<::ArticleConfigurationGroup>& ArticleConfigurationGroup() const {
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup>&
+    ArticleConfigurationGroup() const {
         return _articleConfigurationGroup;
     }
     // Stores the group and initialises the instance: the default configuration with the first
@@ -87,10 +94,12 @@ public:
     // once more in full (both configuration events and, per working option, OnSKUChanged then
     // OnAvailableOptionsChanged), so listeners bound in template data see a complete state. A
     // null group, or one without configurations, leaves the instance without a configuration.
-    void SetArticleConfigurationGroup(std::shared_ptr<::ArticleConfigurationGroup> group);
+    void
+    SetArticleConfigurationGroup(std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> group);
 
     // The current configuration: always one of the group's; null before initialisation.
-    const std::shared_ptr<::ArticleConfiguration>& ArticleConfigurationCurrent() const {
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>&
+    ArticleConfigurationCurrent() const {
         return _articleConfigurationCurrent;
     }
 
@@ -106,7 +115,7 @@ public:
     // One configured entry per distinct option-group ID of the group's configurations, in order
     // of first appearance: what a tool without a model tracks.
     static std::vector<ArticleInstanceOption>
-    ArticleInstanceOptionsForAllGroups(const ::ArticleConfigurationGroup& group);
+    ArticleInstanceOptionsForAllGroups(const Brenvik::Zelvar::ArticleConfigurationGroup& group);
 
     // Nesting depth of the changes in progress.
     int ChangeRequestCounter() const { return _iChangeRequestCounter; }
@@ -125,14 +134,14 @@ public:
 
     // A new SKU: the current configuration's SKU, then per working option in order its ID and
     // its current option's SKU (absent while unavailable). No sort order.
-    ::ArticleSKU ArticleSKU() const;
+    Brenvik::Zelvar::ArticleSKU ArticleSKU() const;
     // The change procedure. The value's option choices are validated (an option SKU that the
     // applicable collection lacks becomes its first option). A value whose configuration SKU
     // names no configuration of the group, or a request before the group is set, is rejected
     // with a warning and changes nothing: the result is false.
-    bool SetArticleSKU(::ArticleSKU articleSKU);
+    bool SetArticleSKU(Brenvik::Zelvar::ArticleSKU articleSKU);
     // ArticleSKU with the current configuration's SKU order.
-    ::ArticleSKU ArticleSKUSorted() const;
+    Brenvik::Zelvar::ArticleSKU ArticleSKUSorted() const;
     // The same with the objects: current configuration and per working option its option.
     ArticleSKUReference ArticleSKUExtended() const;
     ArticleSKUReference ArticleSKUExtendedSorted() const;
@@ -144,7 +153,8 @@ public:
     // limit; a cut-off walk still visits the options after the last change once, so none keeps
     // a choice the configuration does not offer. A SKU naming no configuration of the group
     // gives the current state unchanged, with an error.
-    ArticleInstanceConfigurationState GetValidInstanceConfigurationState(::ArticleSKU& articleSKU);
+    ArticleInstanceConfigurationState
+    GetValidInstanceConfigurationState(Brenvik::Zelvar::ArticleSKU& articleSKU);
 
     // The current configuration's base price plus every current option's price; 0 with a
     // warning before initialisation.
@@ -176,7 +186,7 @@ public:
 
     engine::Ref<engine::SceneObject> CrosshairGroundMarker; // shown under the model while moving
     engine::Ref<engine::SceneObject> SelectionIndicator;    // shown while selected or moved
-    ::PlacementMode PlacementMode = ::PlacementMode::Unknown;
+    Brenvik::Zelvar::PlacementMode PlacementMode = Brenvik::Zelvar::PlacementMode::Unknown;
     float YHeightModification = 0.0f; // lift above the placed height
     float OriginalY = 0.0f;           // the height at which it was last placed
     float AvailableYminus = 0.0f;     // how far it may still be lowered
@@ -201,7 +211,8 @@ protected:
 private:
     // Stores a configuration of the group and raises _onConfigurationChanged; nothing for null,
     // the current one or another group's.
-    void SetArticleConfigurationCurrent(const std::shared_ptr<::ArticleConfiguration>& config);
+    void SetArticleConfigurationCurrent(
+        const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>& config);
     // Appends the diagnostic dump (ToString) to text.
     void AppendDump(std::string& text) const;
     // Step 7 of a change: announces what differs from the state before the outermost change.
@@ -209,17 +220,19 @@ private:
     bool AnnounceChanges(const ArticleInstanceConfigurationState& before);
     // Per working option, the configuration's option group of its ID (null when it has none).
     const std::vector<ArticleConfigurationOptionGroup*>&
-    OptionGroupsOf(const ::ArticleConfiguration& configuration);
+    OptionGroupsOf(const Brenvik::Zelvar::ArticleConfiguration& configuration);
 
-    std::shared_ptr<::ArticleConfigurationGroup> _articleConfigurationGroup;
-    std::shared_ptr<::ArticleConfiguration> _articleConfigurationCurrent;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> _articleConfigurationGroup;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration> _articleConfigurationCurrent;
     mutable OptionList _articleInstanceOptions;
     mutable bool _bArticleInstanceOptionsBuilt = false;
     mutable bool _bArticleInstanceOptionIDsUnique = true;
     // OptionGroupsOf's answer for the configuration it was last asked about.
-    const ::ArticleConfiguration* _optionGroupsConfiguration = nullptr;
+    const Brenvik::Zelvar::ArticleConfiguration* _optionGroupsConfiguration = nullptr;
     std::vector<ArticleConfigurationOptionGroup*> _optionGroups;
     int _iChangeRequestCounter = 0;
     // Counts the changes begun, so a change can tell that a listener started another one.
     std::uint64_t _iChangeSerial = 0;
 };
+
+} // namespace Brenvik::Zelvar

@@ -1,17 +1,19 @@
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
 
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <set>
 #include <unordered_set>
+
+namespace Brenvik::Zelvar {
 
 namespace {
 
@@ -237,3 +239,5 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
     }
     return true;
 }
+
+} // namespace Brenvik::Zelvar

@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfiguration;
 class ArticleInstance;
 class ArticleSKU;
@@ -61,3 +63,5 @@ public:
     // warning.
     static bool Walk(ArticleInstance& articleInstance, const Callbacks& callbacks);
 };
+
+} // namespace Brenvik::Zelvar

@@ -2,9 +2,11 @@
 
 #include "Zelvar/Instance/ArticleInstance.h"
 
+namespace Brenvik::Zelvar {
+
 ArticleInstanceConfigurationChangedArgument::ArticleInstanceConfigurationChangedArgument(
-    ::ArticleInstance* articleInstance,
-    std::shared_ptr<::ArticleConfiguration> articleConfiguration)
+    Brenvik::Zelvar::ArticleInstance* articleInstance,
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration> articleConfiguration)
     : _articleInstance(articleInstance), _articleConfiguration(std::move(articleConfiguration)) {}
 
 const ArticleSKU& ArticleInstanceConfigurationChangedArgument::ArticleSKUCached() const {
@@ -13,3 +15,5 @@ const ArticleSKU& ArticleInstanceConfigurationChangedArgument::ArticleSKUCached(
     }
     return *_articleSKUCached;
 }
+
+} // namespace Brenvik::Zelvar

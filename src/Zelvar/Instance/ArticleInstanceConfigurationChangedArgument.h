@@ -8,24 +8,28 @@
 #include <memory>
 #include <optional>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfiguration;
 class ArticleInstance;
 
 class ArticleInstanceConfigurationChangedArgument {
 public:
     ArticleInstanceConfigurationChangedArgument(
-        ::ArticleInstance* articleInstance,
-        std::shared_ptr<::ArticleConfiguration> articleConfiguration);
+        Brenvik::Zelvar::ArticleInstance* articleInstance,
+        std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration> articleConfiguration);
 
-    ::ArticleInstance* ArticleInstance() const { return _articleInstance; }
-    const std::shared_ptr<::ArticleConfiguration>& ArticleConfiguration() const {
+    Brenvik::Zelvar::ArticleInstance* ArticleInstance() const { return _articleInstance; }
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>& ArticleConfiguration() const {
         return _articleConfiguration;
     }
     // The instance's SKU at the first read (an empty SKU without an instance).
     const ArticleSKU& ArticleSKUCached() const;
 
 private:
-    ::ArticleInstance* _articleInstance = nullptr;
-    std::shared_ptr<::ArticleConfiguration> _articleConfiguration;
+    Brenvik::Zelvar::ArticleInstance* _articleInstance = nullptr;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration> _articleConfiguration;
     mutable std::optional<ArticleSKU> _articleSKUCached;
 };
+
+} // namespace Brenvik::Zelvar

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace Brenvik::Zelvar {
+
 namespace {
 
 // ASCII only: article fragments and SKUs are plain codes.
@@ -80,3 +82,5 @@ ArticleInstanceConfigurationJSONParser::GetArticle(const std::optional<std::stri
     }
     return EArticle::Unset;
 }
+
+} // namespace Brenvik::Zelvar

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleSKU;
 
 class ArticleInstanceConfigurationJSONParser : public engine::Component {
@@ -48,3 +50,5 @@ public:
     // Set in the scene: article-name fragments, tried in order.
     std::vector<PairStringEArticle> _articleStringToArticle;
 };
+
+} // namespace Brenvik::Zelvar

@@ -1,7 +1,9 @@
 #include "Zelvar/Instance/ArticleInstanceConfigurationState.h"
 
-#include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Model/ArticleConfigurationOption.h"
+
+namespace Brenvik::Zelvar {
 
 ArticleInstanceConfigurationState
 ArticleInstanceConfigurationState::GetArticleInstanceConfiguration(
@@ -57,3 +59,5 @@ ArticleInstanceConfigurationState::GetArticleConfgurationOptionsChanged(
     }
     return results;
 }
+
+} // namespace Brenvik::Zelvar

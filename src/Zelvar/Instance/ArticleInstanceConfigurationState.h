@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfiguration;
 class ArticleConfigurationOption;
 class ArticleInstance;
@@ -17,20 +19,22 @@ class ArticleInstanceOption;
 class ArticleInstanceConfigurationOptionStateChangeResult {
 public:
     ArticleInstanceConfigurationOptionStateChangeResult(
-        const ::ArticleInstanceOption* articleInstanceOption, bool optionCurrentChanged,
-        bool optionsAvailableChanged)
+        const Brenvik::Zelvar::ArticleInstanceOption* articleInstanceOption,
+        bool optionCurrentChanged, bool optionsAvailableChanged)
         : _articleInstanceOption(articleInstanceOption),
           _bOptionCurrentChanged(optionCurrentChanged),
           _bOptionsAvailableChanged(optionsAvailableChanged) {}
 
-    const ::ArticleInstanceOption* ArticleInstanceOption() const { return _articleInstanceOption; }
+    const Brenvik::Zelvar::ArticleInstanceOption* ArticleInstanceOption() const {
+        return _articleInstanceOption;
+    }
     // The current option is another object.
     bool OptionCurrentChanged() const { return _bOptionCurrentChanged; }
     // The option became (un)available or its current option lies in another collection.
     bool OptionsAvailableChanged() const { return _bOptionsAvailableChanged; }
 
 private:
-    const ::ArticleInstanceOption* _articleInstanceOption = nullptr;
+    const Brenvik::Zelvar::ArticleInstanceOption* _articleInstanceOption = nullptr;
     bool _bOptionCurrentChanged = false;
     bool _bOptionsAvailableChanged = false;
 };
@@ -76,8 +80,10 @@ public:
 private:
     // The instance builds and fills snapshots in its working-option order, and looks entries up
     // by that position.
-    friend class ::ArticleInstance;
+    friend class Brenvik::Zelvar::ArticleInstance;
 
     std::shared_ptr<ArticleConfiguration> _configuration;
     OptionStateMap _options;
 };
+
+} // namespace Brenvik::Zelvar

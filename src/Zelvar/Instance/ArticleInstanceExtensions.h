@@ -9,9 +9,15 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::Zelvar {
 class ArticleConfiguration;
+}
+namespace Brenvik::Zelvar {
 class ArticleConfigurationOption;
+}
+namespace Brenvik::Zelvar {
 class ArticleInstance;
+}
 
 namespace Brenvik::Zelvar {
 

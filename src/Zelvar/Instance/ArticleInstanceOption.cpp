@@ -1,15 +1,17 @@
 #include "Zelvar/Instance/ArticleInstanceOption.h"
 
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 
 #include <algorithm>
 
+namespace Brenvik::Zelvar {
+
 ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleInstanceOptionChangedArgument(
-    const ::ArticleInstanceOption* articleInstanceOption)
+    const Brenvik::Zelvar::ArticleInstanceOption* articleInstanceOption)
     : _articleInstanceOption(articleInstanceOption) {}
 
 ArticleInstanceOption::ArticleInstanceOptionChangedArgument::
@@ -28,9 +30,9 @@ ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleConfiguratio
 const ArticleSKU&
 ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleSKUCached() const {
     if (!_articleSKUCached) {
-        const ::ArticleInstance* instance = ArticleInstance();
-        _articleSKUCached =
-            std::make_unique<ArticleSKU>(instance ? instance->ArticleSKU() : ::ArticleSKU());
+        const Brenvik::Zelvar::ArticleInstance* instance = ArticleInstance();
+        _articleSKUCached = std::make_unique<ArticleSKU>(instance ? instance->ArticleSKU()
+                                                                  : Brenvik::Zelvar::ArticleSKU());
     }
     return *_articleSKUCached;
 }
@@ -44,7 +46,7 @@ ArticleInstanceOption::ArticleInstanceOption(std::string id) : ArticleInstanceOp
 }
 
 ArticleInstanceOption::ArticleInstanceOption(const ArticleInstanceOption& configured,
-                                             ::ArticleInstance* owner)
+                                             Brenvik::Zelvar::ArticleInstance* owner)
     : _sID(configured._sID), _onSKUChanged(configured._onSKUChanged),
       _onAvailableOptionsChanged(configured._onAvailableOptionsChanged), _articleInstance(owner) {
     // Entries filled in by hand may lack an event; a working option always has both.
@@ -116,3 +118,5 @@ const engine::FieldTable<ArticleInstanceOption>& ArticleInstanceOption::fieldTab
     }();
     return table;
 }
+
+} // namespace Brenvik::Zelvar

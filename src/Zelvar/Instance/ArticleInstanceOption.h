@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfigurationOption;
 class ArticleInstance;
 class ArticleSKU;
@@ -30,21 +32,22 @@ public:
     class ArticleInstanceOptionChangedArgument {
     public:
         explicit ArticleInstanceOptionChangedArgument(
-            const ::ArticleInstanceOption* articleInstanceOption);
+            const Brenvik::Zelvar::ArticleInstanceOption* articleInstanceOption);
         ~ArticleInstanceOptionChangedArgument();
 
-        const ::ArticleInstanceOption* ArticleInstanceOption() const {
+        const Brenvik::Zelvar::ArticleInstanceOption* ArticleInstanceOption() const {
             return _articleInstanceOption;
         }
         // The option's instance; null for a configured entry.
-        ::ArticleInstance* ArticleInstance() const;
+        Brenvik::Zelvar::ArticleInstance* ArticleInstance() const;
         // The option's current option at the time of reading.
-        std::shared_ptr<::ArticleConfigurationOption> ArticleConfigurationOption() const;
+        std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationOption>
+        ArticleConfigurationOption() const;
         // The instance's SKU at the first read (an empty SKU without an instance).
         const ArticleSKU& ArticleSKUCached() const;
 
     private:
-        const ::ArticleInstanceOption* _articleInstanceOption = nullptr;
+        const Brenvik::Zelvar::ArticleInstanceOption* _articleInstanceOption = nullptr;
         mutable std::unique_ptr<ArticleSKU> _articleSKUCached;
     };
 
@@ -59,7 +62,7 @@ public:
     // The option-group ID this option tracks.
     const std::string& ID() const { return _sID; }
     // The owning instance; null for a configured entry.
-    ::ArticleInstance* ArticleInstance() const { return _articleInstance; }
+    Brenvik::Zelvar::ArticleInstance* ArticleInstance() const { return _articleInstance; }
     // Null while unavailable. Only the instance's change procedure sets it.
     const std::shared_ptr<ArticleConfigurationOption>& ConfigurationOptionCurrent() const {
         return _articleConfigurationOptionCurrent;
@@ -91,27 +94,31 @@ public:
     static const engine::FieldTable<ArticleInstanceOption>& fieldTable();
 
 private:
-    friend class ::ArticleInstance;
+    friend class Brenvik::Zelvar::ArticleInstance;
 
     // A working option of the instance, sharing the configured entry's ID and events.
-    ArticleInstanceOption(const ArticleInstanceOption& configured, ::ArticleInstance* owner);
+    ArticleInstanceOption(const ArticleInstanceOption& configured,
+                          Brenvik::Zelvar::ArticleInstance* owner);
 
     std::string _sID;
     SharedEvent _onSKUChanged;
     SharedEvent _onAvailableOptionsChanged;
-    ::ArticleInstance* _articleInstance = nullptr;
+    Brenvik::Zelvar::ArticleInstance* _articleInstance = nullptr;
     std::shared_ptr<ArticleConfigurationOption> _articleConfigurationOptionCurrent;
 };
+
+} // namespace Brenvik::Zelvar
 
 namespace engine {
 
 // A shared option event is written in template data like the event itself; reading or copying
 // gives the receiving entry an event of its own, so instantiated models never share listeners.
 template <>
-struct FieldCodec<ArticleInstanceOption::SharedEvent> {
-    using EventType = ArticleInstanceOption::ArticleInstanceOptionChangedEvent;
+struct FieldCodec<Brenvik::Zelvar::ArticleInstanceOption::SharedEvent> {
+    using EventType = Brenvik::Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedEvent;
     static constexpr bool remaps = true;
-    static bool read(const JsonTree& json, ArticleInstanceOption::SharedEvent& value,
+    static bool read(const JsonTree& json,
+                     Brenvik::Zelvar::ArticleInstanceOption::SharedEvent& value,
                      ReadContext& context) {
         // The calls that could be bound are kept even when others were left out.
         auto event = std::make_shared<EventType>();
@@ -119,11 +126,13 @@ struct FieldCodec<ArticleInstanceOption::SharedEvent> {
         value = std::move(event);
         return ok;
     }
-    static JsonTree write(const ArticleInstanceOption::SharedEvent& value, WriteContext& context) {
+    static JsonTree write(const Brenvik::Zelvar::ArticleInstanceOption::SharedEvent& value,
+                          WriteContext& context) {
         return value ? FieldCodec<EventType>::write(*value, context) : JsonTree::array();
     }
-    static void copy(const ArticleInstanceOption::SharedEvent& from,
-                     ArticleInstanceOption::SharedEvent& to, CopyContext& context) {
+    static void copy(const Brenvik::Zelvar::ArticleInstanceOption::SharedEvent& from,
+                     Brenvik::Zelvar::ArticleInstanceOption::SharedEvent& to,
+                     CopyContext& context) {
         auto event = std::make_shared<EventType>();
         if (from) {
             FieldCodec<EventType>::copy(*from, *event, context);

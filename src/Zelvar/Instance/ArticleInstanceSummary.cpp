@@ -1,12 +1,14 @@
 #include "Zelvar/Instance/ArticleInstanceSummary.h"
 
 #include "BUtilities/FloatText.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+
+namespace Brenvik::Zelvar {
 
 namespace {
 
@@ -54,3 +56,5 @@ std::string ArticleInstanceSummary::ToJSON(const ArticleInstance& instance) {
     summary["options"] = std::move(options);
     return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+} // namespace Brenvik::Zelvar

@@ -12,6 +12,8 @@
 
 #include <string>
 
+namespace Brenvik::Zelvar {
+
 class ArticleInstance;
 
 class ArticleInstanceSummary {
@@ -19,3 +21,5 @@ public:
     // The JSON text on one line, without a line break at the end.
     static std::string ToJSON(const ArticleInstance& articleInstance);
 };
+
+} // namespace Brenvik::Zelvar

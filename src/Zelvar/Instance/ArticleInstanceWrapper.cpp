@@ -4,6 +4,8 @@
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 
+namespace Brenvik::Zelvar {
+
 using Brenvik::Zelvar::ArticleInstanceExtensions;
 
 ArticleInstanceWrapper::ArticleInstanceWrapper(ArticleInstance* data) : _data(data) {}
@@ -95,3 +97,5 @@ int ArticleInstanceWrapper::GetInstanceID() const {
     const ArticleInstance* instance = Data();
     return instance ? instance->instanceId() : 0;
 }
+
+} // namespace Brenvik::Zelvar

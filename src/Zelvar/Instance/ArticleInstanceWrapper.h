@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfiguration;
 class ArticleConfigurationGroup;
 class ArticleConfigurationOption;
@@ -30,7 +32,8 @@ public:
     ArticleInstanceWrapper& operator=(const ArticleInstanceWrapper&) = delete;
 
     // ---- what the customised wrapper presents differently
-    virtual std::shared_ptr<::ArticleConfigurationGroup> ArticleConfigurationGroup() const;
+    virtual std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup>
+    ArticleConfigurationGroup() const;
     virtual bool IsSelectedConfiguration(const ArticleConfiguration* config) const;
     virtual IDList GetUnavailableOptionIDs() const;
     virtual IDList GetAvailableOptionIDs() const;
@@ -60,3 +63,5 @@ public:
 protected:
     engine::Ref<ArticleInstance> _data;
 };
+
+} // namespace Brenvik::Zelvar

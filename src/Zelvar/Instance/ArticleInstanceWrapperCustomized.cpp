@@ -9,6 +9,8 @@
 
 #include <algorithm>
 
+namespace Brenvik::Zelvar {
+
 namespace {
 
 using OptionType = ArticleConfigurationOptionGroup::EArticleConfigurationOptionType;
@@ -48,9 +50,9 @@ bool ArticleInstanceWrapperCustomized::UseCustomConfigs() const {
 
 void ArticleInstanceWrapperCustomized::BuildCustomConfigs() {
     const auto& structure = _customization->ConfigurationStructure;
-    const std::shared_ptr<::ArticleConfigurationGroup> original =
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> original =
         ArticleInstanceWrapper::ArticleConfigurationGroup();
-    _customizedGroup = std::make_shared<::ArticleConfigurationGroup>();
+    _customizedGroup = std::make_shared<Brenvik::Zelvar::ArticleConfigurationGroup>();
     _customConfigs.assign(structure.configurationBundles.size(), nullptr);
 
     for (std::size_t k = 0; k < structure.configurationBundles.size(); ++k) {
@@ -60,8 +62,9 @@ void ArticleInstanceWrapperCustomized::BuildCustomConfigs() {
         std::vector<MergedGroup> groups;
         std::vector<ConfigurationPtr> united;
 
-        const auto& configurations = original ? original->ArticleConfigurations()
-                                              : ::ArticleConfigurationGroup::ConfigurationList{};
+        const auto& configurations =
+            original ? original->ArticleConfigurations()
+                     : Brenvik::Zelvar::ArticleConfigurationGroup::ConfigurationList{};
         for (const ConfigurationPtr& configuration : configurations) {
             const auto& sku = configuration->SKUConfiguration();
             if (!sku || !Contains(bundle.configurationSKUs, *sku) || Contains(merged, *sku)) {
@@ -203,3 +206,5 @@ bool ArticleInstanceWrapperCustomized::SetOptionSKU(const std::optional<std::str
     }
     return ArticleInstanceWrapper::SetOptionSKU(target, optionGroupID, optionSKU);
 }
+
+} // namespace Brenvik::Zelvar

@@ -12,8 +12,8 @@
 // A dimension option (length, width, height) is offered only by the first bundle that meets it.
 // Without a customisation in use the wrapper behaves like the plain one.
 
-#include "Zelvar/Model/ArticleCustomization.h"
 #include "Zelvar/Instance/ArticleInstanceWrapper.h"
+#include "Zelvar/Model/ArticleCustomization.h"
 
 #include <map>
 #include <memory>
@@ -21,6 +21,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Brenvik::Zelvar {
 
 class ArticleInstanceWrapperCustomized : public ArticleInstanceWrapper {
 public:
@@ -35,7 +37,8 @@ public:
     bool UseCustomConfigs() const;
 
     // The bundle group when customisation is in use, otherwise the instance's.
-    std::shared_ptr<::ArticleConfigurationGroup> ArticleConfigurationGroup() const override;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup>
+    ArticleConfigurationGroup() const override;
     // config is a bundle configuration one of whose real configurations is current.
     bool IsSelectedConfiguration(const ArticleConfiguration* config) const override;
     // The instance's, followed by the options of the configuration-selecting group, which are
@@ -64,7 +67,7 @@ private:
     void BuildCustomConfigs();
 
     std::optional<ArticleCustomization> _customization;
-    std::shared_ptr<::ArticleConfigurationGroup> _customizedGroup;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> _customizedGroup;
     std::vector<ConfigurationPtr> _customConfigs;
     std::vector<std::string> _alwaysAvailableOptionsToSelectOriginalConfig;
     std::vector<std::pair<ConfigurationPtr, std::vector<ConfigurationPtr>>> _configBundles;
@@ -75,3 +78,5 @@ private:
     std::map<std::string, std::string, std::less<>> _lastOrigConfigTOCostomConfig;
     bool _initialized = false;
 };
+
+} // namespace Brenvik::Zelvar

@@ -4,6 +4,8 @@
 
 #include "engine/core/Enum.h"
 
+namespace Brenvik::Zelvar {
+
 enum class PlacementMode : int {
     Unknown = 0,
     InitialPlacement = 1,
@@ -14,3 +16,5 @@ enum class PlacementMode : int {
 };
 ENGINE_REFLECT_ENUM(PlacementMode, Unknown, InitialPlacement, Moving, RotatingCW, Rotating,
                     Positioned)
+
+} // namespace Brenvik::Zelvar

@@ -2,6 +2,8 @@
 
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 
+namespace Brenvik::Zelvar {
+
 ArticleConfiguration::ArticleConfiguration(
     const std::shared_ptr<ArticleConfigurationGroup>& configurationGroup,
     OptionGroupList optionGroups, std::optional<std::string> sku, std::optional<std::string> title,
@@ -40,3 +42,5 @@ ArticleConfiguration::GetArticleConfigurationOptionGroup(
     }
     return nullptr;
 }
+
+} // namespace Brenvik::Zelvar

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfigurationGroup;
 class ArticleConfigurationOptionGroup;
 
@@ -84,3 +86,5 @@ private:
     OptionGroupList _articelConfigurationOptionGroups;
     std::vector<std::string> _articelConfigurationOptionsSKUOrder;
 };
+
+} // namespace Brenvik::Zelvar

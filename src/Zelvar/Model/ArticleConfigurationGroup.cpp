@@ -1,13 +1,15 @@
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 
 #include <atomic>
+
+namespace Brenvik::Zelvar {
 
 namespace {
 
@@ -95,3 +97,5 @@ std::string ArticleConfigurationGroup::ToString() const {
     }
     return text;
 }
+
+} // namespace Brenvik::Zelvar

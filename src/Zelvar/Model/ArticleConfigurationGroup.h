@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfiguration;
 
 class ArticleConfigurationGroup {
@@ -47,3 +49,5 @@ private:
     ConfigurationList _articleConfigurations;
     int _iConfigurationHash = 0;
 };
+
+} // namespace Brenvik::Zelvar

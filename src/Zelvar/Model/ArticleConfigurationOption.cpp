@@ -3,10 +3,12 @@
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 
+namespace Brenvik::Zelvar {
+
 ArticleConfigurationOption::ArticleConfigurationOption(
     std::optional<std::string> sku, std::optional<std::string> title, float price, int id,
     std::optional<std::string> OptionShopURL,
-    const std::shared_ptr<::ArticleConfigurationOptionCollection>&
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationOptionCollection>&
         articleConfigurationOptionCollection)
     : _sSKU(std::move(sku)), _fPrice(price), _sTitle(std::move(title)), _iID(id),
       _OptionShopURL(std::move(OptionShopURL)),
@@ -55,3 +57,5 @@ std::string ArticleConfigurationOption::ToString() const {
     }
     return text;
 }
+
+} // namespace Brenvik::Zelvar

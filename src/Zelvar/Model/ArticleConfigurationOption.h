@@ -14,21 +14,28 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfigurationOptionCollection;
 class ArticleConfigurationOptionGroup;
+
+} // namespace Brenvik::Zelvar
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 class ArticlePrefabMaterialDataItem;
 }
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfigurationOption {
 public:
     using MaterialDataItem = Brenvik::Zelvar::ArticlePrefab::ArticlePrefabMaterialDataItem;
 
-    ArticleConfigurationOption(std::optional<std::string> sku, std::optional<std::string> title,
-                               float price, int id, std::optional<std::string> OptionShopURL,
-                               const std::shared_ptr<::ArticleConfigurationOptionCollection>&
-                                   articleConfigurationOptionCollection);
+    ArticleConfigurationOption(
+        std::optional<std::string> sku, std::optional<std::string> title, float price, int id,
+        std::optional<std::string> OptionShopURL,
+        const std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationOptionCollection>&
+            articleConfigurationOptionCollection);
 
     // The code by which the option is named in SKU texts and filter leaves.
     const std::optional<std::string>& SKU() const { return _sSKU; }
@@ -42,10 +49,11 @@ public:
     const std::optional<std::string>& ShopURL() const { return _OptionShopURL; }
 
     // The owning collection, or null once the configuration data has been released.
-    std::shared_ptr<::ArticleConfigurationOptionCollection>
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationOptionCollection>
     ArticleConfigurationOptionCollection() const;
     // The owning collection's group, or null.
-    std::shared_ptr<::ArticleConfigurationOptionGroup> ArticleConfigurationOptionGroup() const;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationOptionGroup>
+    ArticleConfigurationOptionGroup() const;
 
     // The parent collection's options, this one included; empty without a collection.
     std::vector<std::shared_ptr<ArticleConfigurationOption>> AlternativeOptionsInCollection() const;
@@ -69,7 +77,9 @@ private:
     std::optional<std::string> _sTitle;
     int _iID = 0;
     std::optional<std::string> _OptionShopURL;
-    std::weak_ptr<::ArticleConfigurationOptionCollection>
+    std::weak_ptr<Brenvik::Zelvar::ArticleConfigurationOptionCollection>
         _articleConfigurationOptionCollectionParent;
     std::shared_ptr<MaterialDataItem> _soArticlePrefabMaterialData;
 };
+
+} // namespace Brenvik::Zelvar

@@ -2,6 +2,8 @@
 
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 
+namespace Brenvik::Zelvar {
+
 ArticleConfigurationOptionCollection::ArticleConfigurationOptionCollection(
     const std::shared_ptr<ArticleConfigurationOptionGroup>& optionGroupParent, OptionList options,
     int id, std::optional<std::string> name)
@@ -35,3 +37,5 @@ ArticleConfigurationOptionCollection::GetArticleConfigurationOption(
     }
     return ArticleConfigurationOptionDefault();
 }
+
+} // namespace Brenvik::Zelvar

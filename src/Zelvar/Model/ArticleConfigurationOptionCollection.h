@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfigurationOption;
 class ArticleConfigurationOptionGroup;
 
@@ -54,3 +56,5 @@ private:
     std::optional<std::string> _sName;
     int _iID = 0;
 };
+
+} // namespace Brenvik::Zelvar

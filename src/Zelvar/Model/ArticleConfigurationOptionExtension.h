@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 
+namespace Brenvik::Zelvar {
 class ArticleConfigurationOption;
+}
 
 namespace Brenvik::Zelvar {
 

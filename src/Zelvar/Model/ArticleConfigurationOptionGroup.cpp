@@ -1,13 +1,15 @@
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/SKU/ArticleSKU.h"
-#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
 #include <cctype>
+
+namespace Brenvik::Zelvar {
 
 ArticleConfigurationOptionGroup::ArticleConfigurationOptionGroup(std::optional<std::string> id) {
     SetIDName(std::move(id));
@@ -123,3 +125,5 @@ std::string ArticleConfigurationOptionGroup::ToString() const {
     return _sIDName.value_or("") + " [" + std::to_string(_iID) +
            "] Title: " + _sTitle.value_or("") + " Type: " + std::string(engine::enumName(_type));
 }
+
+} // namespace Brenvik::Zelvar

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfigurationOption;
 class ArticleConfigurationOptionCollection;
 class ArticleSKU;
@@ -102,3 +104,5 @@ private:
 
 ENGINE_REFLECT_ENUM(ArticleConfigurationOptionGroup::EArticleConfigurationOptionType, None,
                     Material, DimensionLength, DimensionWidth, DimensionHeight, Geometry)
+
+} // namespace Brenvik::Zelvar

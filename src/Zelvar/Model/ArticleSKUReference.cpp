@@ -6,6 +6,8 @@
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
+namespace Brenvik::Zelvar {
+
 std::optional<std::string> ArticleSKUReference::SKUConfiguration() const {
     return _articleConfiguration ? _articleConfiguration->SKUConfiguration() : std::nullopt;
 }
@@ -60,3 +62,5 @@ std::string ArticleSKUReference::PrintString() const {
     }
     return text;
 }
+
+} // namespace Brenvik::Zelvar

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleConfiguration;
 class ArticleConfigurationOption;
 
@@ -22,10 +24,11 @@ public:
 
     ArticleSKUReference() = default;
 
-    const std::shared_ptr<::ArticleConfiguration>& ArticleConfiguration() const {
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>& ArticleConfiguration() const {
         return _articleConfiguration;
     }
-    void SetArticleConfiguration(std::shared_ptr<::ArticleConfiguration> configuration) {
+    void
+    SetArticleConfiguration(std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration> configuration) {
         _articleConfiguration = std::move(configuration);
     }
     const Options& ArticleConfigurationOptions() const { return _articleConfigurationOptions; }
@@ -49,7 +52,9 @@ public:
     std::string PrintString() const;
 
 private:
-    std::shared_ptr<::ArticleConfiguration> _articleConfiguration;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration> _articleConfiguration;
     Options _articleConfigurationOptions;
     SortOrder _configurationOptionsSKUsSortOrder;
 };
+
+} // namespace Brenvik::Zelvar

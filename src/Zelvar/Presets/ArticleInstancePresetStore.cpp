@@ -42,8 +42,8 @@ struct InspectorRecord {
 
 namespace engine {
 
-bool FieldCodec<ArticleSKUInspector>::read(const JsonTree& json, ArticleSKUInspector& value,
-                                           ReadContext& context) {
+bool FieldCodec<Brenvik::Zelvar::ArticleSKUInspector>::read(
+    const JsonTree& json, Brenvik::Zelvar::ArticleSKUInspector& value, ReadContext& context) {
     InspectorRecord record;
     record._sSKUConfiguration = value._sSKUConfiguration;
     const bool ok = InspectorRecord::fieldTable().read(json, record, context);
@@ -55,8 +55,8 @@ bool FieldCodec<ArticleSKUInspector>::read(const JsonTree& json, ArticleSKUInspe
     return ok;
 }
 
-JsonTree FieldCodec<ArticleSKUInspector>::write(const ArticleSKUInspector& value,
-                                                WriteContext& context) {
+JsonTree FieldCodec<Brenvik::Zelvar::ArticleSKUInspector>::write(
+    const Brenvik::Zelvar::ArticleSKUInspector& value, WriteContext& context) {
     InspectorRecord record;
     record._sSKUConfiguration = value._sSKUConfiguration;
     for (const auto& pair : value._skusOptions) {
@@ -66,6 +66,8 @@ JsonTree FieldCodec<ArticleSKUInspector>::write(const ArticleSKUInspector& value
 }
 
 } // namespace engine
+
+namespace Brenvik::Zelvar {
 
 const engine::FieldTable<ArticleInstancePresetStore::ArticleInstancePreset>&
 ArticleInstancePresetStore::ArticleInstancePreset::fieldTable() {
@@ -88,10 +90,10 @@ void ArticleInstancePresetStore::onCreate() {
                 HandleArticleSpawned(result);
             });
     }
-    if (GetSceneObject* tracker = _getSceneObject.get()) {
+    if (AR::GetSceneObject* tracker = _getSceneObject.get()) {
         _subscribedTracker = tracker;
         _selectionListener = tracker->_onSelectionChanged.addListener(
-            [this](GetSceneObject& sender, engine::SceneObject*) {
+            [this](AR::GetSceneObject& sender, engine::SceneObject*) {
                 SetArticleInstanceSelected(sender.ArticleInstanceSelected());
             });
     }
@@ -101,7 +103,7 @@ void ArticleInstancePresetStore::onDestroy() {
     if (ArticlePrefabManager* manager = _subscribedManager.get()) {
         manager->_onArticleSpawned.removeListener(_spawnedListener);
     }
-    if (GetSceneObject* tracker = _subscribedTracker.get()) {
+    if (AR::GetSceneObject* tracker = _subscribedTracker.get()) {
         tracker->_onSelectionChanged.removeListener(_selectionListener);
     }
     // The instance's listeners call into this store: they go with it.
@@ -163,3 +165,5 @@ void ArticleInstancePresetStore::HandleArticleSpawned(
         instance->SetArticleSKU(stored->second);
     }
 }
+
+} // namespace Brenvik::Zelvar

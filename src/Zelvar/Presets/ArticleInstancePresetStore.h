@@ -6,9 +6,9 @@
 // selected instance stores that instance's SKU under its article. Every article the manager
 // spawns gets the stored SKU of its kind, if there is one.
 
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnRequestResult.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnRequestResult.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "Zelvar/SKU/ArticleSKUInspector.h"
 #include "Zelvar/SKU/SOArticleSKUInspector.h"
@@ -21,11 +21,15 @@
 #include <memory>
 #include <vector>
 
+namespace Brenvik::AR {
 class GetSceneObject;
+} // namespace Brenvik::AR
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 class ArticlePrefabManager;
 }
+
+namespace Brenvik::Zelvar {
 
 class ArticleInstancePresetStore : public engine::Component {
 public:
@@ -42,7 +46,7 @@ public:
     const char* typeName() const override { return "ArticleInstancePresetStore"; }
 
     // --- Set in the scene ---
-    engine::Ref<GetSceneObject> _getSceneObject;
+    engine::Ref<AR::GetSceneObject> _getSceneObject;
     engine::Ref<ArticlePrefabManager> _articlePrefabManager;
     std::vector<ArticleInstancePreset> _presets;
 
@@ -71,18 +75,21 @@ private:
     engine::ListenerId _selectionListener = 0;
     // Where the two listeners were added, so they come off the same objects.
     engine::Ref<ArticlePrefabManager> _subscribedManager;
-    engine::Ref<GetSceneObject> _subscribedTracker;
+    engine::Ref<AR::GetSceneObject> _subscribedTracker;
 };
+
+} // namespace Brenvik::Zelvar
 
 namespace engine {
 
 // A stored SKU in data-asset files:
 //     {"_sSKUConfiguration": "TA-180", "_skusOptions": [{"_key": "matFrame", "_value": "CHR"}]}
 template <>
-struct FieldCodec<ArticleSKUInspector> {
+struct FieldCodec<Brenvik::Zelvar::ArticleSKUInspector> {
     static constexpr bool remaps = false;
-    static bool read(const JsonTree& json, ArticleSKUInspector& value, ReadContext& context);
-    static JsonTree write(const ArticleSKUInspector& value, WriteContext& context);
+    static bool read(const JsonTree& json, Brenvik::Zelvar::ArticleSKUInspector& value,
+                     ReadContext& context);
+    static JsonTree write(const Brenvik::Zelvar::ArticleSKUInspector& value, WriteContext& context);
 };
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "Zelvar/SKU/ArticleSKU.h"
 
+namespace Brenvik::Zelvar {
+
 namespace {
 
 // The separator goes in front of a value only when something was written before it, so an empty
@@ -74,3 +76,5 @@ std::string ArticleSKU::PrintString() const {
     }
     return text;
 }
+
+} // namespace Brenvik::Zelvar

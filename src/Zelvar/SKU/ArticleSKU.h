@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleSKU {
 public:
     // Option-group ID -> SKU of the chosen option (absent: nothing chosen in that group).
@@ -73,3 +75,5 @@ private:
     OptionSKUs _configurationOptionsSKUs;
     SortOrder _configurationOptionsSKUsSortOrder;
 };
+
+} // namespace Brenvik::Zelvar

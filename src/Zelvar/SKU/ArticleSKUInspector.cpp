@@ -2,6 +2,8 @@
 
 #include "Zelvar/SKU/ArticleSKU.h"
 
+namespace Brenvik::Zelvar {
+
 void ArticleSKUInspector::Apply(ArticleSKU& articleSKU) const {
     articleSKU.SetSKUConfiguration(_sSKUConfiguration);
     articleSKU.ClearOptionSKUs();
@@ -9,3 +11,5 @@ void ArticleSKUInspector::Apply(ArticleSKU& articleSKU) const {
         articleSKU.SetOptionSKU(pair.Key(), pair.Value());
     }
 }
+
+} // namespace Brenvik::Zelvar

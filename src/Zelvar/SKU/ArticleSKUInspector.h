@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+
 class ArticleSKU;
 
 class ArticleSKUInspector {
@@ -18,3 +20,5 @@ public:
     std::string _sSKUConfiguration;
     std::vector<Brenvik::BUtilities::Types::DotNetExtended::PairStringString> _skusOptions;
 };
+
+} // namespace Brenvik::Zelvar

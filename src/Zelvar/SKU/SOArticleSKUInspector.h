@@ -4,7 +4,11 @@
 #include "Zelvar/SKU/ArticleSKUInspector.h"
 #include "engine/scene/DataAsset.h"
 
+namespace Brenvik::Zelvar {
+
 class SOArticleSKUInspector : public engine::DataAsset {
 public:
     ArticleSKUInspector _articleSKUInspector;
 };
+
+} // namespace Brenvik::Zelvar

@@ -1,14 +1,14 @@
 #include "app/Headless/ArticleApply.h"
 
-#include "Zelvar/Model/ArticleConfiguration.h"
-#include "Zelvar/Model/ArticleConfigurationOption.h"
-#include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
-#include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoader.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Model/ArticleConfiguration.h"
+#include "Zelvar/Model/ArticleConfigurationOption.h"
+#include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
+#include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
@@ -102,7 +102,7 @@ engine::JsonTree LightJSON(const engine::Light& light) {
     return json;
 }
 
-engine::JsonTree LightControlJSON(const LightControl& control) {
+engine::JsonTree LightControlJSON(const ModelBehaviours::LightControl& control) {
     engine::JsonTree json = engine::JsonTree::object();
     json["tag"] = control.Tag();
     json["intensity"] = Stable(control.Item().Intensity());
@@ -127,7 +127,7 @@ void AppendObjects(const engine::SceneObject& object, const std::string& parentP
     if (const auto* light = object.getComponent<engine::Light>()) {
         json["light"] = LightJSON(*light);
     }
-    if (const auto* control = object.getComponent<LightControl>()) {
+    if (const auto* control = object.getComponent<ModelBehaviours::LightControl>()) {
         json["lightControl"] = LightControlJSON(*control);
     }
     objects.push_back(std::move(json));

@@ -22,7 +22,9 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
 class ArticleInstance;
+}
 
 namespace engine {
 class SceneManager;

@@ -1,7 +1,7 @@
 #include "app/Headless/CatalogueReport.h"
 
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <memory>
+
+namespace Brenvik::App {
 
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabManager;
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnRequestResult;
@@ -71,7 +73,7 @@ bool CatalogueReport::StartSpawn(EArticle article) {
         [this, pending, managerRef](ArticlePrefabManager&,
                                     const ArticlePrefabSpawnRequestResult& r) {
             if (engine::SceneObject* object = r.ObjectInstance.get()) {
-                if (auto* instance = object->getComponent<ArticleInstance>()) {
+                if (auto* instance = object->getComponent<Zelvar::ArticleInstance>()) {
                     pending->line.spawned = true;
                     pending->line.sku = instance->ArticleSKU().SKU();
                     pending->line.price = instance->Price();
@@ -120,3 +122,5 @@ void CatalogueReport::Finish() {
         onFinished(m_lines);
     }
 }
+
+} // namespace Brenvik::App

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::App {
+
 class CatalogueReport : public engine::Component {
 public:
     const char* typeName() const override { return "CatalogueReport"; }
@@ -52,3 +54,5 @@ private:
     std::vector<Line> m_lines;
     bool m_finished = false;
 };
+
+} // namespace Brenvik::App

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+namespace Brenvik::App {
+
 void HeadlessRun::onStart() {
     startRoutine(Run());
 }
@@ -60,3 +62,5 @@ void HeadlessRun::Finish(bool ok) {
         onFinished(ok);
     }
 }
+
+} // namespace Brenvik::App

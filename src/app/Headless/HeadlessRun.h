@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace Brenvik::App {
+
 class HeadlessRun : public engine::Component {
 public:
     const char* typeName() const override { return "HeadlessRun"; }
@@ -32,3 +34,5 @@ private:
     bool m_reported = false;
     bool m_allSpawned = false;
 };
+
+} // namespace Brenvik::App

@@ -4,11 +4,11 @@
 #include "BUtilities/Localisation/LocalisationManager.h"
 #include "BUtilities/Localisation/WebGLLanguageID.h"
 #include "BUtilities/UIPanelVersion.h"
-#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
-#include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Startup/FetchArticleInfo.h"
 #include "app/Startup/FetchDebug.h"
 #include "app/Startup/FetchFinishLoadScene.h"
@@ -62,9 +62,9 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
         .method("SetURI", &ArticlePrefabConfigurationCustomLoader::SetURI)
         .method("PrintURI", &ArticlePrefabConfigurationCustomLoader::PrintURI);
 
-    registry.add<UIPanelVersion>("UIPanelVersion")
-        .field("_uiTextVersion", &UIPanelVersion::_uiTextVersion)
-        .field("_sVersionString", &UIPanelVersion::_sVersionString);
+    registry.add<BUtilities::UIPanelVersion>("UIPanelVersion")
+        .field("_uiTextVersion", &BUtilities::UIPanelVersion::_uiTextVersion)
+        .field("_sVersionString", &BUtilities::UIPanelVersion::_sVersionString);
 
     registry.add<ArticleInstance>("ArticleInstance")
         .field("CrosshairGroundMarker", &ArticleInstance::CrosshairGroundMarker)
@@ -83,21 +83,21 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
         .method("ArticlePlacedFirstTime", &ArticleInstance::ArticlePlacedFirstTime);
 
     // App settings start-up.
-    registry.add<ZelvarAppSettingsInit>("ZelvarAppSettingsInit")
-        .field("_items", &ZelvarAppSettingsInit::_items)
-        .field("_onInitialized", &ZelvarAppSettingsInit::_onInitialized);
-    registry.add<FetchLocalization>("FetchLocalization")
-        .field("_mode", &FetchLocalization::_mode)
-        .method("RequestLanguageID", &FetchLocalization::RequestLanguageID);
-    registry.add<FetchArticleInfo>("FetchArticleInfo")
-        .field("_mode", &FetchArticleInfo::_mode)
-        .method("Request", &FetchArticleInfo::Request);
-    registry.add<FetchDebug>("FetchDebug").field("_mode", &FetchDebug::_mode);
-    registry.add<FetchFinishLoadScene>("FetchFinishLoadScene")
-        .method("LoadScene", &FetchFinishLoadScene::LoadScene);
-    registry.add<SceneLoader>("SceneLoader")
-        .method("SetArticleSelectScene", &SceneLoader::SetArticleSelectScene)
-        .method("SetArticleDisplayScene", &SceneLoader::SetArticleDisplayScene);
+    registry.add<App::ZelvarAppSettingsInit>("ZelvarAppSettingsInit")
+        .field("_items", &App::ZelvarAppSettingsInit::_items)
+        .field("_onInitialized", &App::ZelvarAppSettingsInit::_onInitialized);
+    registry.add<App::FetchLocalization>("FetchLocalization")
+        .field("_mode", &App::FetchLocalization::_mode)
+        .method("RequestLanguageID", &App::FetchLocalization::RequestLanguageID);
+    registry.add<App::FetchArticleInfo>("FetchArticleInfo")
+        .field("_mode", &App::FetchArticleInfo::_mode)
+        .method("Request", &App::FetchArticleInfo::Request);
+    registry.add<App::FetchDebug>("FetchDebug").field("_mode", &App::FetchDebug::_mode);
+    registry.add<App::FetchFinishLoadScene>("FetchFinishLoadScene")
+        .method("LoadScene", &App::FetchFinishLoadScene::LoadScene);
+    registry.add<App::SceneLoader>("SceneLoader")
+        .method("SetArticleSelectScene", &App::SceneLoader::SetArticleSelectScene)
+        .method("SetArticleDisplayScene", &App::SceneLoader::SetArticleDisplayScene);
     registry.add<ArticlePrefab::ArticlePrefabSpawnInfo>("ArticlePrefabSpawnInfo")
         .field("_article", &ArticlePrefab::ArticlePrefabSpawnInfo::_article);
 

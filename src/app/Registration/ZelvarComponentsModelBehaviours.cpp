@@ -4,29 +4,29 @@
 #include "BCamera/CameraOrbitPresetHolder.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "model-behaviours/Visibility/ArticleInstanceConfigurationChangedSetActiveBySKU.h"
-#include "model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.h"
-#include "model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.h"
+#include "model-behaviours/Camera/ArticleInstanceOptionChangedSetCameraOrbitPreset.h"
+#include "model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.h"
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.h"
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.h"
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.h"
+#include "model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.h"
+#include "model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransformSelecter.h"
+#include "model-behaviours/Transforms/ArticleInstanceOptionChangedSetTransformValues.h"
+#include "model-behaviours/Visibility/ArticleInstanceConfigurationChangedSetActiveBySKU.h"
 #include "model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveBySKU.h"
 #include "model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.h"
-#include "model-behaviours/Camera/ArticleInstanceOptionChangedSetCameraOrbitPreset.h"
-#include "model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.h"
-#include "model-behaviours/Transforms/ArticleInstanceOptionChangedSetTransformValues.h"
 // Material application and lights.
 #include "engine/scene/DataAsset.h"
-#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.h"
-#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.h"
 #include "model-behaviours/Lights/LampLift.h"
 #include "model-behaviours/Lights/LightControl.h"
 #include "model-behaviours/Lights/LightControlApply.h"
 #include "model-behaviours/Lights/LightLayerManager.h"
 #include "model-behaviours/Lights/LightSwitch.h"
 #include "model-behaviours/Lights/LightSwitchSettings.h"
+#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.h"
+#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.h"
 #include "model-behaviours/Materials/MaterialMaskDirectionHelper.h"
 #include "model-behaviours/Visibility/TaggedObject.h"
 #include "model-behaviours/Visibility/TaggedObjectSetActive.h"
@@ -50,7 +50,7 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
     using CameraOrbitPreset = Brenvik::BCamera::CameraOrbit::CameraOrbitPreset;
 
     {
-        using C = ArticleInstanceOptionChangedSetActiveBySKU;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedSetActiveBySKU;
         auto r = registry.add<C>("ArticleInstanceOptionChangedSetActiveBySKU");
         r.field("disabled", &C::disabled)
             .field("_items", &C::_items)
@@ -58,32 +58,32 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
         BothHandlers(r);
     }
     {
-        using C = ArticleInstanceOptionChangedSetActiveByState;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedSetActiveByState;
         registry.add<C>("ArticleInstanceOptionChangedSetActiveByState")
             .field("_go", &C::_go)
             .method("HandleArticleInstanceOptionSKUChanged",
                     &C::HandleArticleInstanceOptionSKUChanged);
     }
     {
-        using C = ArticleInstanceConfigurationChangedSetActiveBySKU;
+        using C = ModelBehaviours::ArticleInstanceConfigurationChangedSetActiveBySKU;
         registry.add<C>("ArticleInstanceConfigurationChangedSetActiveBySKU")
             .field("_items", &C::_items)
             .method("HandleArticleInstanceConfigurationChanged",
                     &C::HandleArticleInstanceConfigurationChanged);
     }
     {
-        using C = ArticleInstanceOptionChangedReparentTransform;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedReparentTransform;
         auto r = registry.add<C>("ArticleInstanceOptionChangedReparentTransform");
         r.field("_transformToPlace", &C::_transformToPlace)
             .field("_items", &C::_items)
             .field("_itemNoMatch", &C::_itemNoMatch);
         BothHandlers(r);
-        using S = ArticleInstanceOptionChangedReparentTransformSelecter;
+        using S = ModelBehaviours::ArticleInstanceOptionChangedReparentTransformSelecter;
         registry.add<S>("ArticleInstanceOptionChangedReparentTransformSelecter")
             .field("_sID", &S::_sID);
     }
     {
-        using C = ArticleInstanceOptionChangedSetTransformValues;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedSetTransformValues;
         auto r = registry.add<C>("ArticleInstanceOptionChangedSetTransformValues");
         r.field("_itemDefault", &C::_itemDefault)
             .field("_items", &C::_items)
@@ -91,7 +91,7 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
         BothHandlers(r);
     }
     {
-        using C = ArticleInstanceOptionChangedDimension;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedDimension;
         registry.add<C>("ArticleInstanceOptionChangedDimension")
             .field("_goDefault", &C::_goDefault)
             .field("_items", &C::_items)
@@ -102,14 +102,14 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
                     &C::HandleArticleInstanceOptionSKUChanged);
     }
     {
-        using C = ArticleInstanceOptionChangedDimensionScale;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedDimensionScale;
         registry.add<C>("ArticleInstanceOptionChangedDimensionScale")
             .field("_transform", &C::_transform)
             .method("HandleArticleInstanceOptionSKUChanged",
                     &C::HandleArticleInstanceOptionSKUChanged);
     }
     {
-        using C = ArticleInstanceOptionChangedSetCameraOrbitPreset;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedSetCameraOrbitPreset;
         auto r = registry.add<C>("ArticleInstanceOptionChangedSetCameraOrbitPreset");
         r.field("_cameraOrbitPresetHolder", &C::_cameraOrbitPresetHolder)
             .field("_items", &C::_items)
@@ -118,7 +118,7 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
         BothHandlers(r);
     }
     {
-        using C = ArticleInstanceOptionChangedSetLightControl;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedSetLightControl;
         auto r = registry.add<C>("ArticleInstanceOptionChangedSetLightControl");
         r.field("_lightControl", &C::_lightControl)
             .field("_items", &C::_items)
@@ -127,29 +127,29 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
         BothHandlers(r);
     }
     {
-        using C = ArticleInstanceOptionChangedMaterial;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedMaterial;
         registry.add<C>("ArticleInstanceOptionChangedMaterial")
             .field("_renderer", &C::_renderer)
             .method("HandleArticleInstanceOptionSKUChanged",
                     &C::HandleArticleInstanceOptionSKUChanged);
     }
     {
-        using C = ArticleInstanceOptionChangedMaterialAssignable;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedMaterialAssignable;
         registry.add<C>("ArticleInstanceOptionChangedMaterialAssignable")
             .field("_items", &C::_items)
             .method("HandleArticleInstanceOptionSKUChanged",
                     &C::HandleArticleInstanceOptionSKUChanged);
     }
     {
-        using C = ArticleInstanceOptionChangedMaterialBySKU;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedMaterialBySKU;
         registry.add<C>("ArticleInstanceOptionChangedMaterialBySKU")
             .field("_items", &C::_items)
             .method("HandleArticleInstanceOptionSKUChanged",
                     &C::HandleArticleInstanceOptionSKUChanged);
     }
-    registry.add<CameraOrbitPresetHolder>("CameraOrbitPresetHolder")
-        .field("_onPresetChanged", &CameraOrbitPresetHolder::_onPresetChanged)
-        .field("_cameraOrbitPreset", &CameraOrbitPresetHolder::_cameraOrbitPreset);
+    registry.add<BCamera::CameraOrbitPresetHolder>("CameraOrbitPresetHolder")
+        .field("_onPresetChanged", &BCamera::CameraOrbitPresetHolder::_onPresetChanged)
+        .field("_cameraOrbitPreset", &BCamera::CameraOrbitPresetHolder::_cameraOrbitPreset);
     registry.add<CameraOrbitPreset>("CameraOrbitPreset")
         .field("_fRotateX", &CameraOrbitPreset::_fRotateX)
         .field("_fRotateY", &CameraOrbitPreset::_fRotateY)
@@ -177,7 +177,7 @@ void RegisterOptionChangeBehaviours(engine::ComponentRegistry& registry) {
 
 void RegisterMaterialAndLightBehaviours(engine::ComponentRegistry& registry) {
     {
-        using C = ArticleInstanceOptionChangedMaterialBySKUExtended;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedMaterialBySKUExtended;
         auto r = registry.add<C>("ArticleInstanceOptionChangedMaterialBySKUExtended");
         r.field("_texturePropertyNameRemap", &C::_texturePropertyNameRemap)
             .field("_items", &C::_items)
@@ -186,7 +186,7 @@ void RegisterMaterialAndLightBehaviours(engine::ComponentRegistry& registry) {
         BothHandlers(r);
     }
     {
-        using C = ArticleInstanceOptionChangedMaterialBySKUExtended2;
+        using C = ModelBehaviours::ArticleInstanceOptionChangedMaterialBySKUExtended2;
         auto r = registry.add<C>("ArticleInstanceOptionChangedMaterialBySKUExtended2");
         r.field("_texturePropertyNameRemap", &C::_texturePropertyNameRemap)
             .field("_materialApplyDescriptions", &C::_materialApplyDescriptions)
@@ -194,62 +194,71 @@ void RegisterMaterialAndLightBehaviours(engine::ComponentRegistry& registry) {
             .field("_itemsNoMatch", &C::_itemsNoMatch);
         BothHandlers(r);
     }
-    registry.add<MaterialMaskDirectionHelper>("MaterialMaskDirectionHelper")
-        .field("source", &MaterialMaskDirectionHelper::source)
-        .field("target", &MaterialMaskDirectionHelper::target)
-        .field("maskProperty", &MaterialMaskDirectionHelper::maskProperty)
-        .field("updateConstantly", &MaterialMaskDirectionHelper::updateConstantly)
-        .method("UpdateMaskDirection", &MaterialMaskDirectionHelper::UpdateMaskDirection);
+    registry.add<ModelBehaviours::MaterialMaskDirectionHelper>("MaterialMaskDirectionHelper")
+        .field("source", &ModelBehaviours::MaterialMaskDirectionHelper::source)
+        .field("target", &ModelBehaviours::MaterialMaskDirectionHelper::target)
+        .field("maskProperty", &ModelBehaviours::MaterialMaskDirectionHelper::maskProperty)
+        .field("updateConstantly", &ModelBehaviours::MaterialMaskDirectionHelper::updateConstantly)
+        .method("UpdateMaskDirection",
+                &ModelBehaviours::MaterialMaskDirectionHelper::UpdateMaskDirection);
 
-    registry.add<LightControl>("LightControl")
-        .field("_onChanged", &LightControl::_onChanged)
-        .field("_sTag", &LightControl::_sTag)
-        .field("_item", &LightControl::_item);
-    registry.add<LightControlApply>("LightControlApply")
-        .field("_light", &LightControlApply::_light)
-        .field("_getSceneObject", &LightControlApply::_getSceneObject)
-        .field("_itemDefault", &LightControlApply::_itemDefault)
-        .field("_sTag", &LightControlApply::_sTag)
-        .method("RegisterArticleInstance", &LightControlApply::RegisterArticleInstance)
-        .method("HandleLightControlChanged", &LightControlApply::HandleLightControlChanged);
-    registry.add<TaggedObject>("TaggedObject").field("_sTag", &TaggedObject::_sTag);
-    registry.add<TaggedObjectSetActive>("TaggedObjectSetActive")
-        .field("_sTag", &TaggedObjectSetActive::_sTag)
-        .field("_action", &TaggedObjectSetActive::_action)
-        .field("_articlePrefabManager", &TaggedObjectSetActive::_articlePrefabManager);
-    registry.add<LightLayerManager>("LightLayerManager")
-        .field("_iLayerMin", &LightLayerManager::_iLayerMin)
-        .field("_iLayerMax", &LightLayerManager::_iLayerMax)
-        .field("_articlePrefabManager", &LightLayerManager::_articlePrefabManager);
-    registry.add<LampLift>("LampLift")
-        .field("selectionScript", &LampLift::selectionScript)
-        .field("_moveYStep", &LampLift::_moveYStep)
-        .field("_translateYClampMin", &LampLift::_translateYClampMin)
-        .field("_translateYClampMax", &LampLift::_translateYClampMax)
-        .method("OnMoveUp", &LampLift::OnMoveUp)
-        .method("OnMoveDown", &LampLift::OnMoveDown)
-        .method("MoveY", &LampLift::MoveY);
-    registry.add<LightSwitch>("LightSwitch")
-        .field("animator", &LightSwitch::animator)
-        .field("LightFX", &LightSwitch::LightFX)
-        .field("_sTriggerOn", &LightSwitch::_sTriggerOn)
-        .field("_sTriggerOff", &LightSwitch::_sTriggerOff)
-        .method("SetSwitchedOn", &LightSwitch::SetSwitchedOn);
+    registry.add<ModelBehaviours::LightControl>("LightControl")
+        .field("_onChanged", &ModelBehaviours::LightControl::_onChanged)
+        .field("_sTag", &ModelBehaviours::LightControl::_sTag)
+        .field("_item", &ModelBehaviours::LightControl::_item);
+    registry.add<ModelBehaviours::LightControlApply>("LightControlApply")
+        .field("_light", &ModelBehaviours::LightControlApply::_light)
+        .field("_getSceneObject", &ModelBehaviours::LightControlApply::_getSceneObject)
+        .field("_itemDefault", &ModelBehaviours::LightControlApply::_itemDefault)
+        .field("_sTag", &ModelBehaviours::LightControlApply::_sTag)
+        .method("RegisterArticleInstance",
+                &ModelBehaviours::LightControlApply::RegisterArticleInstance)
+        .method("HandleLightControlChanged",
+                &ModelBehaviours::LightControlApply::HandleLightControlChanged);
+    registry.add<ModelBehaviours::TaggedObject>("TaggedObject")
+        .field("_sTag", &ModelBehaviours::TaggedObject::_sTag);
+    registry.add<ModelBehaviours::TaggedObjectSetActive>("TaggedObjectSetActive")
+        .field("_sTag", &ModelBehaviours::TaggedObjectSetActive::_sTag)
+        .field("_action", &ModelBehaviours::TaggedObjectSetActive::_action)
+        .field("_articlePrefabManager",
+               &ModelBehaviours::TaggedObjectSetActive::_articlePrefabManager);
+    registry.add<ModelBehaviours::LightLayerManager>("LightLayerManager")
+        .field("_iLayerMin", &ModelBehaviours::LightLayerManager::_iLayerMin)
+        .field("_iLayerMax", &ModelBehaviours::LightLayerManager::_iLayerMax)
+        .field("_articlePrefabManager", &ModelBehaviours::LightLayerManager::_articlePrefabManager);
+    registry.add<ModelBehaviours::LampLift>("LampLift")
+        .field("selectionScript", &ModelBehaviours::LampLift::selectionScript)
+        .field("_moveYStep", &ModelBehaviours::LampLift::_moveYStep)
+        .field("_translateYClampMin", &ModelBehaviours::LampLift::_translateYClampMin)
+        .field("_translateYClampMax", &ModelBehaviours::LampLift::_translateYClampMax)
+        .method("OnMoveUp", &ModelBehaviours::LampLift::OnMoveUp)
+        .method("OnMoveDown", &ModelBehaviours::LampLift::OnMoveDown)
+        .method("MoveY", &ModelBehaviours::LampLift::MoveY);
+    registry.add<ModelBehaviours::LightSwitch>("LightSwitch")
+        .field("animator", &ModelBehaviours::LightSwitch::animator)
+        .field("LightFX", &ModelBehaviours::LightSwitch::LightFX)
+        .field("_sTriggerOn", &ModelBehaviours::LightSwitch::_sTriggerOn)
+        .field("_sTriggerOff", &ModelBehaviours::LightSwitch::_sTriggerOff)
+        .method("SetSwitchedOn", &ModelBehaviours::LightSwitch::SetSwitchedOn);
 
     engine::DataAssetRegistry::global()
-        .add<LightSwitchSettings>("LightSwitchSettings")
-        .field("uiInvertIntensity", &LightSwitchSettings::uiInvertIntensity)
-        .field("backgroundColorDefault", &LightSwitchSettings::backgroundColorDefault)
-        .field("backgroundColorLightSwitchOn", &LightSwitchSettings::backgroundColorLightSwitchOn)
-        .field("ambientLightIntensity", &LightSwitchSettings::ambientLightIntensity)
-        .field("reflectionIntensity", &LightSwitchSettings::reflectionIntensity)
-        .field("lightIntensity", &LightSwitchSettings::lightIntensity)
-        .field("lightConeIntensity", &LightSwitchSettings::lightConeIntensity)
-        .field("twoThousandSevenHundredK", &LightSwitchSettings::twoThousandSevenHundredK)
-        .field("threeThousandK", &LightSwitchSettings::threeThousandK)
-        .field("fourThousandK", &LightSwitchSettings::fourThousandK)
-        .field("windSpeed", &LightSwitchSettings::windSpeed)
-        .field("enableDustMotes", &LightSwitchSettings::enableDustMotes);
+        .add<ModelBehaviours::LightSwitchSettings>("LightSwitchSettings")
+        .field("uiInvertIntensity", &ModelBehaviours::LightSwitchSettings::uiInvertIntensity)
+        .field("backgroundColorDefault",
+               &ModelBehaviours::LightSwitchSettings::backgroundColorDefault)
+        .field("backgroundColorLightSwitchOn",
+               &ModelBehaviours::LightSwitchSettings::backgroundColorLightSwitchOn)
+        .field("ambientLightIntensity",
+               &ModelBehaviours::LightSwitchSettings::ambientLightIntensity)
+        .field("reflectionIntensity", &ModelBehaviours::LightSwitchSettings::reflectionIntensity)
+        .field("lightIntensity", &ModelBehaviours::LightSwitchSettings::lightIntensity)
+        .field("lightConeIntensity", &ModelBehaviours::LightSwitchSettings::lightConeIntensity)
+        .field("twoThousandSevenHundredK",
+               &ModelBehaviours::LightSwitchSettings::twoThousandSevenHundredK)
+        .field("threeThousandK", &ModelBehaviours::LightSwitchSettings::threeThousandK)
+        .field("fourThousandK", &ModelBehaviours::LightSwitchSettings::fourThousandK)
+        .field("windSpeed", &ModelBehaviours::LightSwitchSettings::windSpeed)
+        .field("enableDustMotes", &ModelBehaviours::LightSwitchSettings::enableDustMotes);
 }
 
 } // namespace

@@ -1,11 +1,11 @@
 // Registers the component types of the selection tracker, instance configuration parser, wrappers
 // and presets, the spawn info's parser and the spawners.
-#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
-#include "Zelvar/Presets/ArticleInstancePresetStore.h"
-#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
+#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawner.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnerSingleView.h"
+#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
+#include "Zelvar/Presets/ArticleInstancePresetStore.h"
 #include "Zelvar/SKU/SOArticleSKUInspector.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "ar/Selection/GetSceneObject.h"
@@ -17,8 +17,8 @@ namespace Brenvik::Zelvar {
 void RegisterSelectionComponents(engine::ComponentRegistry& registry) {
     using namespace ArticlePrefab;
 
-    registry.add<GetSceneObject>("GetSceneObject")
-        .field("_articleInstanceSelected", &GetSceneObject::_articleInstanceSelected);
+    registry.add<AR::GetSceneObject>("GetSceneObject")
+        .field("_articleInstanceSelected", &AR::GetSceneObject::_articleInstanceSelected);
 
     registry.add<ArticleInstanceConfigurationJSONParser>("ArticleInstanceConfigurationJSONParser")
         .field("_articleStringToArticle",

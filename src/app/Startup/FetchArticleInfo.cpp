@@ -2,6 +2,8 @@
 
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 
+namespace Brenvik::App {
+
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnInfo;
 
 engine::Routine<> FetchArticleInfo::FetchSettingsRoutine() {
@@ -15,3 +17,5 @@ void FetchArticleInfo::Request() {
         spawnInfo->SetArticleInstanceConfiguration(std::nullopt);
     }
 }
+
+} // namespace Brenvik::App

@@ -4,6 +4,8 @@
 
 #include "app/Startup/ZelvarAppSettingsFetch.h"
 
+namespace Brenvik::App {
+
 class FetchArticleInfo : public ZelvarAppSettingsFetch {
 public:
     const char* typeName() const override { return "FetchArticleInfo"; }
@@ -15,3 +17,5 @@ public:
     // Without a spawn information there is nothing to clear.
     void Request();
 };
+
+} // namespace Brenvik::App

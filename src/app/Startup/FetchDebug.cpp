@@ -4,6 +4,8 @@
 #include "app/Startup/ZelvarAppSettings.h"
 #include "engine/core/Log.h"
 
+namespace Brenvik::App {
+
 using Brenvik::BUtilities::ApplicationHelper;
 using Brenvik::BUtilities::ApplicationInfo;
 
@@ -41,3 +43,5 @@ std::string FetchDebug::LoaderURIsDump() {
     text += "\tArticlePrefabConfigurationCustomLoader: null\n";
     return text;
 }
+
+} // namespace Brenvik::App

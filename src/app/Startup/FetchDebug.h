@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace Brenvik::App {
+
 class FetchDebug : public ZelvarAppSettingsFetch {
 public:
     const char* typeName() const override { return "FetchDebug"; }
@@ -18,3 +20,5 @@ public:
     static std::string ApplicationInfoDump();
     static std::string LoaderURIsDump();
 };
+
+} // namespace Brenvik::App

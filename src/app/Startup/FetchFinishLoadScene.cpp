@@ -4,6 +4,8 @@
 #include "app/Startup/SceneLoader.h"
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::App {
+
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnInfo;
 
 void FetchFinishLoadScene::LoadScene(std::int32_t delay) {
@@ -24,3 +26,5 @@ engine::Routine<> FetchFinishLoadScene::LoadSceneDelayed(std::int32_t delay) {
         loader->SetArticleSelectScene();
     }
 }
+
+} // namespace Brenvik::App

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+namespace Brenvik::App {
+
 class FetchFinishLoadScene : public engine::Component {
 public:
     const char* typeName() const override { return "FetchFinishLoadScene"; }
@@ -19,3 +21,5 @@ public:
 private:
     engine::Routine<> LoadSceneDelayed(std::int32_t delay);
 };
+
+} // namespace Brenvik::App

@@ -4,6 +4,8 @@
 #include "app/Startup/ZelvarAppSettings.h"
 #include "engine/core/Log.h"
 
+namespace Brenvik::App {
+
 using Brenvik::BUtilities::Localisation::LocalisationManager;
 
 engine::Routine<> FetchLocalization::FetchSettingsRoutine() {
@@ -32,3 +34,5 @@ void FetchLocalization::RequestLanguageID() {
         settings.SetWebsiteLanguageID(language);
     }
 }
+
+} // namespace Brenvik::App

@@ -4,6 +4,8 @@
 
 #include "app/Startup/ZelvarAppSettingsFetch.h"
 
+namespace Brenvik::App {
+
 class FetchLocalization : public ZelvarAppSettingsFetch {
 public:
     const char* typeName() const override { return "FetchLocalization"; }
@@ -14,3 +16,5 @@ public:
 
     void RequestLanguageID();
 };
+
+} // namespace Brenvik::App

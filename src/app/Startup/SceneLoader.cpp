@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace Brenvik::App {
+
 void SceneLoader::SetScene(ESceneType sceneType) {
     if (sceneType == _sceneTypeCurrent) {
         return;
@@ -11,3 +13,5 @@ void SceneLoader::SetScene(ESceneType sceneType) {
     _sceneTypeCurrent = sceneType;
     engine::log::info("[SceneLoader] SetScene: " + std::string(engine::enumName(sceneType)));
 }
+
+} // namespace Brenvik::App

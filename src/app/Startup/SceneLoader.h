@@ -8,6 +8,8 @@
 #include "BUtilities/SingletonComponentNullablePersistent.h"
 #include "engine/core/Enum.h"
 
+namespace Brenvik::App {
+
 enum class ESceneType : int { None = 0, ArticleSelect = 1, ArticleDisplay = 2 };
 ENGINE_REFLECT_ENUM(ESceneType, None, ArticleSelect, ArticleDisplay)
 
@@ -24,3 +26,5 @@ public:
 private:
     ESceneType _sceneTypeCurrent = ESceneType::None;
 };
+
+} // namespace Brenvik::App

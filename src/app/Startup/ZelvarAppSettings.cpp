@@ -2,6 +2,8 @@
 
 #include "BUtilities/Localisation/LocalisationManager.h"
 
+namespace Brenvik::App {
+
 using Brenvik::BUtilities::Localisation::LocalisationManager;
 using Currency = ZelvarAppSettings::EZelvarAppSettingsCurrency;
 
@@ -136,3 +138,5 @@ std::string ZelvarAppSettings::AppSettingsObject::ToString() const {
     text += "\tCurrencyCultureInfo: " + std::string(CultureName(_currency)) + "\n";
     return text;
 }
+
+} // namespace Brenvik::App

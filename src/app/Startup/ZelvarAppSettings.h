@@ -17,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::App {
+
 class ZelvarAppSettings {
 public:
     enum class EZelvarAppSettingsCurrency : int { Euro = 0, USD = 1, CHF = 2, GBP = 3 };
@@ -89,3 +91,5 @@ private:
 };
 
 ENGINE_REFLECT_ENUM(ZelvarAppSettings::EZelvarAppSettingsCurrency, Euro, USD, CHF, GBP)
+
+} // namespace Brenvik::App

@@ -7,6 +7,8 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Routine.h"
 
+namespace Brenvik::App {
+
 class ZelvarAppSettingsFetch : public engine::Component {
 public:
     enum class EFetchMode : int {
@@ -24,3 +26,5 @@ public:
 };
 
 ENGINE_REFLECT_ENUM(ZelvarAppSettingsFetch::EFetchMode, Default, Routine)
+
+} // namespace Brenvik::App

@@ -1,5 +1,7 @@
 #include "app/Startup/ZelvarAppSettingsInit.h"
 
+namespace Brenvik::App {
+
 using EFetchMode = ZelvarAppSettingsFetch::EFetchMode;
 
 void ZelvarAppSettingsInit::onStart() {
@@ -30,3 +32,5 @@ engine::Routine<> ZelvarAppSettingsInit::FetchRoutines() {
     }
     _onInitialized.invoke();
 }
+
+} // namespace Brenvik::App

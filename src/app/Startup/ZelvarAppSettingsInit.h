@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace Brenvik::App {
+
 class ZelvarAppSettingsInit : public engine::Component {
 public:
     const char* typeName() const override { return "ZelvarAppSettingsInit"; }
@@ -24,3 +26,5 @@ protected:
 private:
     engine::Routine<> FetchRoutines();
 };
+
+} // namespace Brenvik::App

@@ -3,20 +3,22 @@
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::AR {
+
 engine::SceneObject* GetSceneObject::SceneObjectSelected() const {
-    ArticleInstance* selected = ArticleInstanceSelected();
+    Zelvar::ArticleInstance* selected = ArticleInstanceSelected();
     return selected ? &selected->sceneObject() : nullptr;
 }
 
 void GetSceneObject::SetSceneObjectSelected(engine::SceneObject* go) {
-    SetArticleInstanceSelected(go ? go->getComponentInParent<ArticleInstance>() : nullptr);
+    SetArticleInstanceSelected(go ? go->getComponentInParent<Zelvar::ArticleInstance>() : nullptr);
 }
 
-void GetSceneObject::SetArticleInstanceSelected(ArticleInstance* articleInstance) {
+void GetSceneObject::SetArticleInstanceSelected(Zelvar::ArticleInstance* articleInstance) {
     if (!articleInstance && !SceneObjectSelected()) {
         return;
     }
-    if (ArticleInstance* previous = ArticleInstanceSelected()) {
+    if (Zelvar::ArticleInstance* previous = ArticleInstanceSelected()) {
         UnregisterArticleInstance(*previous);
     }
     _articleInstanceSelected = articleInstance;
@@ -26,20 +28,20 @@ void GetSceneObject::SetArticleInstanceSelected(ArticleInstance* articleInstance
     _onSelectionChanged.invoke(*this, SceneObjectSelected());
 }
 
-void GetSceneObject::RegisterArticleInstance(ArticleInstance& articleInstance) {
+void GetSceneObject::RegisterArticleInstance(Zelvar::ArticleInstance& articleInstance) {
     if (engine::SceneObject* indicator = articleInstance.SelectionIndicator.get()) {
         indicator->setActive(true);
     }
     // One listener at a time: a registration replaces the one before it.
-    if (ArticleInstance* registered = _registered.get()) {
+    if (Zelvar::ArticleInstance* registered = _registered.get()) {
         registered->OnDestroyArticle.removeListener(_destroyListener);
     }
     _registered = &articleInstance;
     _destroyListener = articleInstance.OnDestroyArticle.addListener(
-        [this](ArticleInstance& destroyed) { HandleAcrticleInstanceDestroyed(destroyed); });
+        [this](Zelvar::ArticleInstance& destroyed) { HandleAcrticleInstanceDestroyed(destroyed); });
 }
 
-void GetSceneObject::UnregisterArticleInstance(ArticleInstance& articleInstance) {
+void GetSceneObject::UnregisterArticleInstance(Zelvar::ArticleInstance& articleInstance) {
     if (engine::SceneObject* indicator = articleInstance.SelectionIndicator.get()) {
         indicator->setActive(false);
     }
@@ -50,7 +52,7 @@ void GetSceneObject::UnregisterArticleInstance(ArticleInstance& articleInstance)
     }
 }
 
-void GetSceneObject::HandleAcrticleInstanceDestroyed(ArticleInstance& articleInstance) {
+void GetSceneObject::HandleAcrticleInstanceDestroyed(Zelvar::ArticleInstance& articleInstance) {
     if (ArticleInstanceSelected() == &articleInstance) {
         SetArticleInstanceSelected(nullptr);
     }
@@ -59,8 +61,10 @@ void GetSceneObject::HandleAcrticleInstanceDestroyed(ArticleInstance& articleIns
 void GetSceneObject::onDestroy() {
     SetArticleInstanceSelected(nullptr);
     // A listener that is still registered would call into a destroyed tracker.
-    if (ArticleInstance* registered = _registered.get()) {
+    if (Zelvar::ArticleInstance* registered = _registered.get()) {
         registered->OnDestroyArticle.removeListener(_destroyListener);
         _registered.reset();
     }
 }
+
+} // namespace Brenvik::AR

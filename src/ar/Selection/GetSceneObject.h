@@ -20,11 +20,15 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
+namespace Brenvik::Zelvar {
 class ArticleInstance;
+} // namespace Brenvik::Zelvar
 
 namespace engine {
 class SceneObject;
 }
+
+namespace Brenvik::AR {
 
 class GetSceneObject : public engine::Component {
 public:
@@ -39,27 +43,31 @@ public:
     // outside any article, or null, selects none.
     void SetSceneObjectSelected(engine::SceneObject* go);
 
-    ArticleInstance* ArticleInstanceSelected() const { return _articleInstanceSelected.get(); }
-    void SetArticleInstanceSelected(ArticleInstance* articleInstance);
+    Zelvar::ArticleInstance* ArticleInstanceSelected() const {
+        return _articleInstanceSelected.get();
+    }
+    void SetArticleInstanceSelected(Zelvar::ArticleInstance* articleInstance);
 
     // Shows the article's selection indicator and follows its destruction.
-    void RegisterArticleInstance(ArticleInstance& articleInstance);
+    void RegisterArticleInstance(Zelvar::ArticleInstance& articleInstance);
     // Hides the article's selection indicator and stops following its destruction.
-    void UnregisterArticleInstance(ArticleInstance& articleInstance);
+    void UnregisterArticleInstance(Zelvar::ArticleInstance& articleInstance);
     // The selected article is going away: the selection becomes none. Other articles are ignored.
-    void HandleAcrticleInstanceDestroyed(ArticleInstance& articleInstance);
+    void HandleAcrticleInstanceDestroyed(Zelvar::ArticleInstance& articleInstance);
 
     // Raised after each selection write.
     SelectionChangedEvent _onSelectionChanged;
 
     // The selected article; write it through SetArticleInstanceSelected.
-    engine::Ref<ArticleInstance> _articleInstanceSelected;
+    engine::Ref<Zelvar::ArticleInstance> _articleInstanceSelected;
 
 protected:
     void onDestroy() override;
 
 private:
     // The instance whose OnDestroyArticle holds our listener, and that listener.
-    engine::Ref<ArticleInstance> _registered;
+    engine::Ref<Zelvar::ArticleInstance> _registered;
     engine::ListenerId _destroyListener = 0;
 };
+
+} // namespace Brenvik::AR

@@ -3,6 +3,8 @@
 #include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
 #include "model-behaviours/Matching/SelectMatchingItem.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Item = ArticleInstanceOptionChangedSetCameraOrbitPreset::CameraOrbitPresetItem;
 
 const engine::FieldTable<Item>& Item::fieldTable() {
@@ -16,21 +18,23 @@ const engine::FieldTable<Item>& Item::fieldTable() {
 }
 
 void ArticleInstanceOptionChangedSetCameraOrbitPreset::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     HandleSKUChanged(args.ArticleSKUCached(), std::nullopt);
 }
 
 void ArticleInstanceOptionChangedSetCameraOrbitPreset::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
 }
 
 void ArticleInstanceOptionChangedSetCameraOrbitPreset::HandleSKUChanged(
-    const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
+    const Zelvar::ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
     const Item* selected =
         SelectMatchingItem(_items, _itemNoMatch, _bUseItemNoMatch, articleSKU, optionSKU);
     if (selected && selected->_preset && _cameraOrbitPresetHolder) {
         _cameraOrbitPresetHolder->SetCameraOrbitPresetCurrent(selected->_preset.get());
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

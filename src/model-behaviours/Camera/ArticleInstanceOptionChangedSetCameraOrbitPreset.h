@@ -5,8 +5,8 @@
 
 #include "BCamera/CameraOrbitPreset.h"
 #include "BCamera/CameraOrbitPresetHolder.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/FieldTable.h"
@@ -15,9 +15,11 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedSetCameraOrbitPreset : public engine::Component {
 public:
-    class CameraOrbitPresetItem : public SKUNeedleSearcherItem {
+    class CameraOrbitPresetItem : public Zelvar::SKUNeedleSearcherItem {
     public:
         engine::Ref<Brenvik::BCamera::CameraOrbit::CameraOrbitPreset> _preset;
 
@@ -29,13 +31,16 @@ public:
     }
 
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
-    void HandleSKUChanged(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+    void HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
+                          std::optional<std::string_view> optionSKU);
 
-    engine::Ref<CameraOrbitPresetHolder> _cameraOrbitPresetHolder;
+    engine::Ref<BCamera::CameraOrbitPresetHolder> _cameraOrbitPresetHolder;
     std::vector<CameraOrbitPresetItem> _items;
     bool _bUseItemNoMatch = false;
     CameraOrbitPresetItem _itemNoMatch;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -3,6 +3,8 @@
 #include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
 #include "model-behaviours/Matching/SelectMatchingItem.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Item = ArticleInstanceOptionChangedSetLightControl::SetLightControlItem;
 
 const engine::FieldTable<Item>& Item::fieldTable() {
@@ -16,21 +18,23 @@ const engine::FieldTable<Item>& Item::fieldTable() {
 }
 
 void ArticleInstanceOptionChangedSetLightControl::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     HandleSKUChanged(args.ArticleSKUCached(), std::nullopt);
 }
 
 void ArticleInstanceOptionChangedSetLightControl::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
 }
 
 void ArticleInstanceOptionChangedSetLightControl::HandleSKUChanged(
-    const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
+    const Zelvar::ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
     const Item* selected =
         SelectMatchingItem(_items, _itemNoMatch, _bUseItemNoMatch, articleSKU, optionSKU);
     if (selected && _lightControl) {
         _lightControl->SetItem(selected->_item);
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -3,8 +3,8 @@
 // becomes the light control's item. When nothing matches, the no-match item is used only if
 // _bUseItemNoMatch is set; otherwise the setting stays.
 
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/FieldTable.h"
@@ -14,9 +14,11 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedSetLightControl : public engine::Component {
 public:
-    class SetLightControlItem : public SKUNeedleSearcherItem {
+    class SetLightControlItem : public Zelvar::SKUNeedleSearcherItem {
     public:
         LightControl::LightControlItem _item;
 
@@ -26,13 +28,16 @@ public:
     const char* typeName() const override { return "ArticleInstanceOptionChangedSetLightControl"; }
 
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
-    void HandleSKUChanged(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+    void HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
+                          std::optional<std::string_view> optionSKU);
 
     engine::Ref<LightControl> _lightControl;
     std::vector<SetLightControlItem> _items;
     bool _bUseItemNoMatch = false;
     SetLightControlItem _itemNoMatch;
 };
+
+} // namespace Brenvik::ModelBehaviours

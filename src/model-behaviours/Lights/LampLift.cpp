@@ -5,11 +5,13 @@
 
 #include <algorithm>
 
+namespace Brenvik::ModelBehaviours {
+
 void LampLift::onCreate() {
-    if (GetSceneObject* tracker = selectionScript.get()) {
+    if (AR::GetSceneObject* tracker = selectionScript.get()) {
         _trackerListened = tracker;
         _selectionListener = tracker->_onSelectionChanged.addListener(
-            [this](GetSceneObject& sender, engine::SceneObject* selected) {
+            [this](AR::GetSceneObject& sender, engine::SceneObject* selected) {
                 HandleArticleSelected(sender, selected);
             });
     }
@@ -17,13 +19,13 @@ void LampLift::onCreate() {
 
 void LampLift::onDestroy() {
     // The listener holds this component; it must not outlive it.
-    if (GetSceneObject* tracker = _trackerListened.get()) {
+    if (AR::GetSceneObject* tracker = _trackerListened.get()) {
         tracker->_onSelectionChanged.removeListener(_selectionListener);
     }
     _trackerListened.reset();
 }
 
-void LampLift::HandleArticleSelected(GetSceneObject&, engine::SceneObject* selected) {
+void LampLift::HandleArticleSelected(AR::GetSceneObject&, engine::SceneObject* selected) {
     lampTransform = selected;
 }
 
@@ -45,3 +47,5 @@ void LampLift::MoveY(float distance) {
                             _translateYClampMax);
     lamp->transform().setPosition(position);
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -8,6 +8,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 
+namespace Brenvik::ModelBehaviours {
+
 class LampLift : public engine::Component {
 public:
     const char* typeName() const override { return "LampLift"; }
@@ -18,9 +20,9 @@ public:
     // Nothing while no lamp is selected.
     void MoveY(float distance);
 
-    void HandleArticleSelected(GetSceneObject& sender, engine::SceneObject* selected);
+    void HandleArticleSelected(AR::GetSceneObject& sender, engine::SceneObject* selected);
 
-    engine::Ref<GetSceneObject> selectionScript;
+    engine::Ref<AR::GetSceneObject> selectionScript;
     float _moveYStep = 0.1f;
     float _translateYClampMin = 0.0f;
     float _translateYClampMax = 4.0f;
@@ -32,6 +34,8 @@ protected:
     void onDestroy() override;
 
 private:
-    engine::Ref<GetSceneObject> _trackerListened;
+    engine::Ref<AR::GetSceneObject> _trackerListened;
     engine::ListenerId _selectionListener = 0;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -1,5 +1,7 @@
 #include "model-behaviours/Lights/LightControl.h"
 
+namespace Brenvik::ModelBehaviours {
+
 const engine::FieldTable<LightControl::LightControlItem>&
 LightControl::LightControlItem::fieldTable() {
     static const engine::FieldTable<LightControlItem> table = [] {
@@ -20,3 +22,5 @@ void LightControl::SetItem(const LightControlItem& item) {
     const LightControlItem current = _item;
     _onChanged.invoke(*this, current);
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -16,6 +16,8 @@
 #include <glm/vec3.hpp>
 #include <string>
 
+namespace Brenvik::ModelBehaviours {
+
 class LightControl : public engine::Component {
 public:
     class LightControlItem {
@@ -49,3 +51,5 @@ public:
     std::string _sTag;
     LightControlItem _item;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -3,18 +3,20 @@
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::ModelBehaviours {
+
 void LightControlApply::onCreate() {
-    if (GetSceneObject* tracker = _getSceneObject.get()) {
+    if (AR::GetSceneObject* tracker = _getSceneObject.get()) {
         _trackerListened = tracker;
         _selectionListener = tracker->_onSelectionChanged.addListener(
-            [this](GetSceneObject& sender, engine::SceneObject* selected) {
+            [this](AR::GetSceneObject& sender, engine::SceneObject* selected) {
                 HandleArticleSelected(sender, selected);
             });
     }
 }
 
 void LightControlApply::onDestroy() {
-    if (GetSceneObject* tracker = _trackerListened.get()) {
+    if (AR::GetSceneObject* tracker = _trackerListened.get()) {
         tracker->_onSelectionChanged.removeListener(_selectionListener);
     }
     _trackerListened.reset();
@@ -29,7 +31,7 @@ void LightControlApply::StopFollowing() {
     _controlListener = 0;
 }
 
-void LightControlApply::RegisterArticleInstance(ArticleInstance* articleInstance) {
+void LightControlApply::RegisterArticleInstance(Zelvar::ArticleInstance* articleInstance) {
     StopFollowing();
     if (articleInstance) {
         _lightControl = GetLightControl(&articleInstance->sceneObject(), _sTag);
@@ -47,15 +49,15 @@ void LightControlApply::RegisterArticleInstance(ArticleInstance* articleInstance
     Apply(control->Item());
 }
 
-void LightControlApply::HandleArticleSelected(GetSceneObject&, engine::SceneObject* selected) {
-    RegisterArticleInstance(selected ? selected->getComponent<ArticleInstance>() : nullptr);
+void LightControlApply::HandleArticleSelected(AR::GetSceneObject&, engine::SceneObject* selected) {
+    RegisterArticleInstance(selected ? selected->getComponent<Zelvar::ArticleInstance>() : nullptr);
 }
 
 void LightControlApply::HandleArticleSpawned(
     Brenvik::Zelvar::ArticlePrefab::ArticlePrefabManager&,
     const Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnRequestResult& spawnResult) {
     engine::SceneObject* spawned = spawnResult.ObjectInstance.get();
-    RegisterArticleInstance(spawned ? spawned->getComponent<ArticleInstance>() : nullptr);
+    RegisterArticleInstance(spawned ? spawned->getComponent<Zelvar::ArticleInstance>() : nullptr);
 }
 
 void LightControlApply::HandleLightControlChanged(LightControl&, const LightControlItem& item) {
@@ -87,3 +89,5 @@ void LightControlApply::Apply(const LightControlItem& item) {
     light->intensity = item._fIntensity;
     light->transform().rotate(item._v3Angle);
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -19,11 +19,15 @@
 #include <string>
 #include <string_view>
 
+namespace Brenvik::Zelvar {
 class ArticleInstance;
+} // namespace Brenvik::Zelvar
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 class ArticlePrefabManager;
 }
+
+namespace Brenvik::ModelBehaviours {
 
 class LightControlApply : public engine::Component {
 public:
@@ -32,8 +36,8 @@ public:
     const char* typeName() const override { return "LightControlApply"; }
 
     // Follows the instance's control (none keeps the current one) and applies its item.
-    void RegisterArticleInstance(ArticleInstance* articleInstance);
-    void HandleArticleSelected(GetSceneObject& sender, engine::SceneObject* selected);
+    void RegisterArticleInstance(Zelvar::ArticleInstance* articleInstance);
+    void HandleArticleSelected(AR::GetSceneObject& sender, engine::SceneObject* selected);
     void HandleArticleSpawned(
         Brenvik::Zelvar::ArticlePrefab::ArticlePrefabManager& sender,
         const Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnRequestResult& spawnResult);
@@ -44,7 +48,7 @@ public:
     static LightControl* GetLightControl(engine::SceneObject* t, std::string_view tag);
 
     engine::Ref<engine::Light> _light;
-    engine::Ref<GetSceneObject> _getSceneObject;
+    engine::Ref<AR::GetSceneObject> _getSceneObject;
     LightControlItem _itemDefault;
     std::string _sTag;
     engine::Ref<LightControl> _lightControl;
@@ -57,8 +61,10 @@ private:
     void Apply(const LightControlItem& item);
     void StopFollowing();
 
-    engine::Ref<GetSceneObject> _trackerListened;
+    engine::Ref<AR::GetSceneObject> _trackerListened;
     engine::ListenerId _selectionListener = 0;
     engine::Ref<LightControl> _controlListened;
     engine::ListenerId _controlListener = 0;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace Brenvik::ModelBehaviours {
+
 namespace {
 constexpr std::int32_t kLastLayer = 31;
 }
@@ -55,3 +57,5 @@ void LightLayerManager::HandleArticleSpawned(ArticlePrefabManager&,
         renderer->sceneObject().setLayer(_iLayer);
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+namespace Brenvik::ModelBehaviours {
+
 class LightLayerManager : public engine::Component {
 public:
     using ArticlePrefabManager = Brenvik::Zelvar::ArticlePrefab::ArticlePrefabManager;
@@ -36,3 +38,5 @@ private:
     engine::Ref<ArticlePrefabManager> _managerListened;
     engine::ListenerId _spawnListener = 0;
 };
+
+} // namespace Brenvik::ModelBehaviours

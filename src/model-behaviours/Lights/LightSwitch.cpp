@@ -3,6 +3,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::ModelBehaviours {
+
 void LightSwitch::onStart() {
     if (!animator) {
         animator = sceneObject().getComponent<engine::Animator>();
@@ -31,3 +33,5 @@ void LightSwitch::SetSwitchedOn(bool on) {
         controller->setTrigger(on ? _sTriggerOn : _sTriggerOff);
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

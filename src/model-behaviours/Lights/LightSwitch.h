@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace Brenvik::ModelBehaviours {
+
 class LightSwitch : public engine::Component {
 public:
     const char* typeName() const override { return "LightSwitch"; }
@@ -28,3 +30,5 @@ protected:
 private:
     bool _bSwitchedOn = false;
 };
+
+} // namespace Brenvik::ModelBehaviours

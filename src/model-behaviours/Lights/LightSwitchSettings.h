@@ -7,6 +7,8 @@
 
 #include <glm/vec4.hpp>
 
+namespace Brenvik::ModelBehaviours {
+
 class LightSwitchSettings : public engine::DataAsset {
 public:
     float uiInvertIntensity = 0.0f;
@@ -23,3 +25,5 @@ public:
     float windSpeed = 0.0f;
     bool enableDustMotes = false;
 };
+
+} // namespace Brenvik::ModelBehaviours

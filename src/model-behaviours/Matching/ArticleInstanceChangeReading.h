@@ -8,11 +8,16 @@
 #include <optional>
 #include <string>
 
+namespace Brenvik::ModelBehaviours {
+
 struct ArticleInstanceChangeReading {
-    using OptionChangedArgument = ArticleInstanceOption::ArticleInstanceOptionChangedArgument;
+    using OptionChangedArgument =
+        Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument;
 
     // The SKU of the option's current option; absent while the option is unavailable.
     static std::optional<std::string> OptionSKU(const OptionChangedArgument& args);
     // The instance's SKU now; absent without an instance.
-    static std::optional<ArticleSKU> SKUAfresh(const ArticleInstance* instance);
+    static std::optional<Zelvar::ArticleSKU> SKUAfresh(const Zelvar::ArticleInstance* instance);
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace Brenvik::ModelBehaviours {
+
 enum class EMatchFlow : std::int32_t {
     Unset = 0, // goes on, like Continue
     Continue = 1,
@@ -13,3 +15,5 @@ enum class EMatchFlow : std::int32_t {
 };
 
 ENGINE_REFLECT_ENUM(EMatchFlow, Unset, Continue, Break)
+
+} // namespace Brenvik::ModelBehaviours

@@ -2,6 +2,8 @@
 
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::ModelBehaviours {
+
 void ApplyMatchSceneObjectAction(EMatchSceneObjectAction action, engine::SceneObject* object) {
     if (!object) {
         return;
@@ -17,3 +19,5 @@ void ApplyMatchSceneObjectAction(EMatchSceneObjectAction action, engine::SceneOb
         break;
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

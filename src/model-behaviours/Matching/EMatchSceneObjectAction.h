@@ -10,6 +10,8 @@ namespace engine {
 class SceneObject;
 }
 
+namespace Brenvik::ModelBehaviours {
+
 enum class EMatchSceneObjectAction : std::int32_t {
     Unset = 0, // leaves the objects as they are
     Activate = 1,
@@ -20,3 +22,5 @@ ENGINE_REFLECT_ENUM(EMatchSceneObjectAction, Unset, Activate, Deavtivate)
 
 // Sets the object active or inactive as the action says; nothing for Unset or a null object.
 void ApplyMatchSceneObjectAction(EMatchSceneObjectAction action, engine::SceneObject* object);
+
+} // namespace Brenvik::ModelBehaviours

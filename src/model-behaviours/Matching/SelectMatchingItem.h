@@ -11,9 +11,11 @@
 // The choice of the behaviours that select one setting per change (camera preset, light
 // control): the first item that matches the SKU value and option SKU; when none does, or the
 // match is the no-match item itself, the no-match item if it is in use; otherwise none.
+namespace Brenvik::ModelBehaviours {
+
 template <class Item>
 const Item* SelectMatchingItem(const std::vector<Item>& items, const Item& itemNoMatch,
-                               bool useItemNoMatch, const ArticleSKU& articleSKU,
+                               bool useItemNoMatch, const Zelvar::ArticleSKU& articleSKU,
                                std::optional<std::string_view> optionSKU) {
     const Item* selected = nullptr;
     for (const Item& item : items) {
@@ -32,8 +34,8 @@ const Item* SelectMatchingItem(const std::vector<Item>& items, const Item& itemN
 // whose _flowMatch is Break; when none matched, every no-match item is applied.
 template <class Item, class Apply>
 void ApplyMatchingItems(const std::vector<Item>& items, const std::vector<Item>& itemsNoMatch,
-                        const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU,
-                        Apply&& apply) {
+                        const Zelvar::ArticleSKU& articleSKU,
+                        std::optional<std::string_view> optionSKU, Apply&& apply) {
     bool matched = false;
     for (const Item& item : items) {
         if (!item.Match(articleSKU, optionSKU)) {
@@ -51,3 +53,5 @@ void ApplyMatchingItems(const std::vector<Item>& items, const std::vector<Item>&
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

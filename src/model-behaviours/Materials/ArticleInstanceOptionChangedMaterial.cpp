@@ -1,9 +1,11 @@
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.h"
 
-#include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
+#include "Zelvar/Model/ArticleConfigurationOption.h"
 
 #include <algorithm>
+
+namespace Brenvik::ModelBehaviours {
 
 ArticleInstanceOptionChangedMaterial::MaterialList
 ArticleInstanceOptionChangedMaterial::SlotMaterials(std::size_t slotCount,
@@ -20,7 +22,7 @@ ArticleInstanceOptionChangedMaterial::SlotMaterials(std::size_t slotCount,
 }
 
 void ArticleInstanceOptionChangedMaterial::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto option = args.ArticleConfigurationOption();
     if (!option || !option->MaterialData()) {
         return;
@@ -36,3 +38,5 @@ void ArticleInstanceOptionChangedMaterial::HandleArticleInstanceOptionSKUChanged
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

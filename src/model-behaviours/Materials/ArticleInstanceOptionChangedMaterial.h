@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedMaterial : public engine::Component {
 public:
     using MaterialList = std::vector<std::shared_ptr<engine::Material>>;
@@ -20,10 +22,12 @@ public:
 
     // Nothing without a current option, without material data or with an empty list.
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
 
     // The renderer's new shared materials for a list: slot j takes m[min(j, size(m) - 1)].
     static MaterialList SlotMaterials(std::size_t slotCount, const MaterialList& materials);
 
     std::vector<engine::Ref<engine::MeshRenderer>> _renderer;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -1,7 +1,9 @@
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.h"
 
-#include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
+#include "Zelvar/Model/ArticleConfigurationOption.h"
+
+namespace Brenvik::ModelBehaviours {
 
 using Item = ArticleInstanceOptionChangedMaterialAssignableItem;
 
@@ -16,7 +18,7 @@ const engine::FieldTable<Item>& Item::fieldTable() {
 }
 
 void ArticleInstanceOptionChangedMaterialAssignable::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto option = args.ArticleConfigurationOption();
     if (!option || !option->MaterialData()) {
         return;
@@ -32,3 +34,5 @@ void ArticleInstanceOptionChangedMaterialAssignable::HandleArticleInstanceOption
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedMaterialAssignable : public engine::Component {
 public:
     const char* typeName() const override {
@@ -17,7 +19,9 @@ public:
     // Items whose index is outside the list are skipped; nothing without a current option or
     // material data.
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
 
     std::vector<ArticleInstanceOptionChangedMaterialAssignableItem> _items;
 };
+
+} // namespace Brenvik::ModelBehaviours

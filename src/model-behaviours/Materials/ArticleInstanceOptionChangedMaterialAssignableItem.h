@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedMaterialAssignableItem {
 public:
     std::int32_t _iDataMaterialIndex = 0;
@@ -16,3 +18,5 @@ public:
     static const engine::FieldTable<ArticleInstanceOptionChangedMaterialAssignableItem>&
     fieldTable();
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -2,6 +2,8 @@
 
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Component = ArticleInstanceOptionChangedMaterialBySKU;
 using Instruction = Component::MaterialCopyInstruction;
 using Item = ArticleInstanceOptionChangedMaterialBySKUItem;
@@ -40,7 +42,7 @@ Component::ArticleInstanceOptionChangedMaterialBySKU() = default;
 Component::~ArticleInstanceOptionChangedMaterialBySKU() = default;
 
 void Component::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto option = args.ArticleConfigurationOption();
     if (!option) {
         return;
@@ -54,3 +56,5 @@ void Component::HandleArticleInstanceOptionSKUChanged(
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -12,6 +12,8 @@
 #include <memory>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedMaterialBySKUItem;
 
 class ArticleInstanceOptionChangedMaterialBySKU : public engine::Component {
@@ -36,9 +38,11 @@ public:
 
     // Nothing without a current option.
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
 
     std::vector<ArticleInstanceOptionChangedMaterialBySKUItem> _items;
 };
+
+} // namespace Brenvik::ModelBehaviours
 
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUItem.h"

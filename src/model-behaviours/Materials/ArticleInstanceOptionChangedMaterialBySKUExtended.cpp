@@ -4,6 +4,8 @@
 #include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
 #include "model-behaviours/Matching/SelectMatchingItem.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Component = ArticleInstanceOptionChangedMaterialBySKUExtended;
 
 const engine::FieldTable<Component::MaterialItemData>& Component::MaterialItemData::fieldTable() {
@@ -30,17 +32,17 @@ const engine::FieldTable<Component::MaterialItem>& Component::MaterialItem::fiel
 }
 
 void Component::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     HandleSKUChanged(args.ArticleSKUCached(), std::nullopt);
 }
 
 void Component::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
 }
 
-void Component::HandleSKUChanged(const ArticleSKU& articleSKU,
+void Component::HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
                                  std::optional<std::string_view> optionSKU) {
     ApplyMatchingItems(_items, _itemsNoMatch, articleSKU, optionSKU,
                        [this](const MaterialItem& item) { ApplyItem(item); });
@@ -52,10 +54,13 @@ void Component::ApplyItem(const MaterialItem& item) {
         if (!association._material) {
             continue;
         }
-        for (const MaterialApplyDescription& description : association._materialApplyDescriptions) {
+        for (const BObject::Materials::MaterialApplyDescription& description :
+             association._materialApplyDescriptions) {
             Brenvik::BObject::Materials::ApplyMaterialCopy(_materialsUniqueCached,
                                                            _texturePropertyNameRemap,
                                                            association._material, description);
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

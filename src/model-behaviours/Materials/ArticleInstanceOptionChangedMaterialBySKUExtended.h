@@ -13,8 +13,8 @@
 
 #include "BObject/Materials/MaterialApplyDescription.h"
 #include "BObject/Materials/MaterialCopyCache.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/scene/BoundEvent.h"
@@ -26,18 +26,20 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedMaterialBySKUExtended : public engine::Component {
 public:
     // A source material and the slots it is applied to.
     class MaterialItemData {
     public:
         std::shared_ptr<engine::Material> _material;
-        std::vector<MaterialApplyDescription> _materialApplyDescriptions;
+        std::vector<BObject::Materials::MaterialApplyDescription> _materialApplyDescriptions;
 
         static const engine::FieldTable<MaterialItemData>& fieldTable();
     };
 
-    class MaterialItem : public SKUNeedleSearcherItem {
+    class MaterialItem : public Zelvar::SKUNeedleSearcherItem {
     public:
         EMatchFlow _flowMatch = EMatchFlow::Continue;
         std::vector<MaterialItemData> _associations;
@@ -52,10 +54,11 @@ public:
     }
 
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
-    void HandleSKUChanged(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+    void HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
+                          std::optional<std::string_view> optionSKU);
     void ApplyItem(const MaterialItem& item);
 
     Brenvik::BObject::Materials::TexturePropertyNameRemap _texturePropertyNameRemap;
@@ -65,3 +68,5 @@ public:
     Brenvik::BObject::Materials::MaterialCopies _materialsUniqueCached;
     ArticleInstanceSKUChangedEvent _onSKUChangedPost;
 };
+
+} // namespace Brenvik::ModelBehaviours

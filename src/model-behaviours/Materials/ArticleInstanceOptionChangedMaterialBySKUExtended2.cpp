@@ -6,6 +6,8 @@
 #include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
 #include "model-behaviours/Matching/SelectMatchingItem.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Component = ArticleInstanceOptionChangedMaterialBySKUExtended2;
 
 const engine::FieldTable<Component::MaterialItem>& Component::MaterialItem::fieldTable() {
@@ -21,20 +23,21 @@ const engine::FieldTable<Component::MaterialItem>& Component::MaterialItem::fiel
 }
 
 void Component::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     HandleSKUChanged(args.ArticleSKUCached(), std::nullopt);
 }
 
 void Component::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
 }
 
-void Component::HandleSKUChanged(const ArticleSKU& articleSKU,
+void Component::HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
                                  std::optional<std::string_view> optionSKU) {
     // A trace line content tools look for; kept word for word.
-    engine::log::info("EYYYY YOOO " + std::string(engine::shortTypeName<ArticleSKU>()), this);
+    engine::log::info("EYYYY YOOO " + std::string(engine::shortTypeName<Zelvar::ArticleSKU>()),
+                      this);
     ApplyMatchingItems(_items, _itemsNoMatch, articleSKU, optionSKU,
                        [this](const MaterialItem& item) { ApplyItem(item); });
 }
@@ -43,8 +46,11 @@ void Component::ApplyItem(const MaterialItem& item) {
     if (!item._material) {
         return;
     }
-    for (const MaterialApplyDescription& description : _materialApplyDescriptions) {
+    for (const BObject::Materials::MaterialApplyDescription& description :
+         _materialApplyDescriptions) {
         Brenvik::BObject::Materials::ApplyMaterialCopy(
             _materialsUniqueCached, _texturePropertyNameRemap, item._material, description);
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

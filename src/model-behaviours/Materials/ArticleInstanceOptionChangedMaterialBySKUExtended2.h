@@ -6,8 +6,8 @@
 
 #include "BObject/Materials/MaterialApplyDescription.h"
 #include "BObject/Materials/MaterialCopyCache.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/scene/FieldTable.h"
@@ -18,9 +18,11 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedMaterialBySKUExtended2 : public engine::Component {
 public:
-    class MaterialItem : public SKUNeedleSearcherItem {
+    class MaterialItem : public Zelvar::SKUNeedleSearcherItem {
     public:
         EMatchFlow _flowMatch = EMatchFlow::Continue;
         std::shared_ptr<engine::Material> _material;
@@ -33,16 +35,19 @@ public:
     }
 
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
-    void HandleSKUChanged(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+    void HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
+                          std::optional<std::string_view> optionSKU);
     void ApplyItem(const MaterialItem& item);
 
     Brenvik::BObject::Materials::TexturePropertyNameRemap _texturePropertyNameRemap;
-    std::vector<MaterialApplyDescription> _materialApplyDescriptions;
+    std::vector<BObject::Materials::MaterialApplyDescription> _materialApplyDescriptions;
     std::vector<MaterialItem> _items;
     std::vector<MaterialItem> _itemsNoMatch;
     // Textured copies made so far; not a file field.
     Brenvik::BObject::Materials::MaterialCopies _materialsUniqueCached;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -8,13 +8,17 @@
 
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedMaterialBySKUItem {
 public:
     using MaterialCopyInstruction =
         ArticleInstanceOptionChangedMaterialBySKU::MaterialCopyInstruction;
 
-    StringNeedleSearcher _skuComparer;
+    Zelvar::StringNeedleSearcher _skuComparer;
     std::vector<MaterialCopyInstruction> _materialCopyInstructions;
 
     static const engine::FieldTable<ArticleInstanceOptionChangedMaterialBySKUItem>& fieldTable();
 };
+
+} // namespace Brenvik::ModelBehaviours

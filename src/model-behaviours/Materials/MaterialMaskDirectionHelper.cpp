@@ -2,6 +2,8 @@
 
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::ModelBehaviours {
+
 void MaterialMaskDirectionHelper::UpdateMaskDirection() {
     engine::SceneObject* from = source.get();
     engine::MeshRenderer* renderer = target.get();
@@ -14,3 +16,5 @@ void MaterialMaskDirectionHelper::UpdateMaskDirection() {
     }
     material->setVector(maskProperty, glm::vec4(from->transform().up(), 0.0f));
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace Brenvik::ModelBehaviours {
+
 class MaterialMaskDirectionHelper : public engine::Component {
 public:
     const char* typeName() const override { return "MaterialMaskDirectionHelper"; }
@@ -30,3 +32,5 @@ protected:
         }
     }
 };
+
+} // namespace Brenvik::ModelBehaviours

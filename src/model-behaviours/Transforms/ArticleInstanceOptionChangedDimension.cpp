@@ -6,8 +6,10 @@
 
 #include <charconv>
 
+namespace Brenvik::ModelBehaviours {
+
 using Dimension = ArticleInstanceOptionChangedDimension;
-using OptionType = ArticleConfigurationOptionGroup::EArticleConfigurationOptionType;
+using OptionType = Zelvar::ArticleConfigurationOptionGroup::EArticleConfigurationOptionType;
 
 bool Dimension::PairIntInt::Accepts(int value) const {
     return _key == 0 || (value >= _key && value <= _value);
@@ -55,7 +57,7 @@ std::optional<int> Dimension::DimensionValue(std::optional<std::string_view> opt
 }
 
 void Dimension::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto option = args.ArticleConfigurationOption();
     if (!option) {
         return;
@@ -120,3 +122,5 @@ void Dimension::ShowVariant() {
         _goDefault->setActive(true);
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedDimension : public engine::Component {
 public:
     // A range of dimension values: key = minimum, value = maximum, both included. A minimum of
@@ -45,7 +47,7 @@ public:
     // Nothing without a current option, for a SKU that carries no whole number after its first
     // character (logged), or for a group that is not a dimension.
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
 
     // The integer after the first character of an option SKU; none when there is none.
     static std::optional<int> DimensionValue(std::optional<std::string_view> optionSKU);
@@ -68,3 +70,5 @@ public:
     std::int32_t _iWidth = 0;
     std::int32_t _iHeight = 0;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -6,10 +6,12 @@
 #include "engine/core/Transform.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.h"
 
-using OptionType = ArticleConfigurationOptionGroup::EArticleConfigurationOptionType;
+namespace Brenvik::ModelBehaviours {
+
+using OptionType = Zelvar::ArticleConfigurationOptionGroup::EArticleConfigurationOptionType;
 
 void ArticleInstanceOptionChangedDimensionScale::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto option = args.ArticleConfigurationOption();
     if (!option || !_transform) {
         return;
@@ -41,3 +43,5 @@ void ArticleInstanceOptionChangedDimensionScale::HandleArticleInstanceOptionSKUC
     }
     transform.setLocalScale(scale);
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -8,6 +8,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedDimensionScale : public engine::Component {
 public:
     const char* typeName() const override { return "ArticleInstanceOptionChangedDimensionScale"; }
@@ -15,7 +17,9 @@ public:
     // Nothing without a current option or a transform, for a SKU without a dimension value
     // (logged) or for a group that is not a dimension.
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
 
     engine::Ref<engine::SceneObject> _transform;
 };
+
+} // namespace Brenvik::ModelBehaviours

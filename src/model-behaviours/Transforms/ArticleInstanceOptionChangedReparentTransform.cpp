@@ -4,6 +4,8 @@
 #include "engine/core/Transform.h"
 #include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Item = ArticleInstanceOptionChangedReparentTransform::ReparentTransformItem;
 
 engine::SceneObject* Item::FindParent() {
@@ -41,20 +43,20 @@ const engine::FieldTable<Item>& Item::fieldTable() {
 }
 
 void ArticleInstanceOptionChangedReparentTransform::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     const auto sku = ArticleInstanceChangeReading::SKUAfresh(args.ArticleInstance());
     HandleSKUChanged(sku ? &*sku : nullptr, std::nullopt);
 }
 
 void ArticleInstanceOptionChangedReparentTransform::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto sku = ArticleInstanceChangeReading::SKUAfresh(args.ArticleInstance());
     const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(sku ? &*sku : nullptr, optionSKU);
 }
 
 void ArticleInstanceOptionChangedReparentTransform::HandleSKUChanged(
-    const ArticleSKU* articleSKU, std::optional<std::string_view> optionSKU) {
+    const Zelvar::ArticleSKU* articleSKU, std::optional<std::string_view> optionSKU) {
     Item* selected = &_itemNoMatch;
     if (articleSKU) {
         for (Item& item : _items) {
@@ -78,3 +80,5 @@ void ArticleInstanceOptionChangedReparentTransform::HandleSKUChanged(
     }
     selected->_transformValueBlock.Apply(placed);
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -8,8 +8,8 @@
 // what is visible, bind this handler after the members that show and hide the variants.
 // Matches against the instance's SKU read afresh.
 
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -22,11 +22,13 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedReparentTransform : public engine::Component {
 public:
     using Selecter = ArticleInstanceOptionChangedReparentTransformSelecter;
 
-    class ReparentTransformItem : public SKUNeedleSearcherItem {
+    class ReparentTransformItem : public Zelvar::SKUNeedleSearcherItem {
     public:
         engine::Ref<engine::SceneObject> _transformToSearch;
         std::string _sTag;
@@ -47,12 +49,15 @@ public:
     }
 
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
-    void HandleSKUChanged(const ArticleSKU* articleSKU, std::optional<std::string_view> optionSKU);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+    void HandleSKUChanged(const Zelvar::ArticleSKU* articleSKU,
+                          std::optional<std::string_view> optionSKU);
 
     engine::Ref<engine::SceneObject> _transformToPlace;
     std::vector<ReparentTransformItem> _items;
     ReparentTransformItem _itemNoMatch;
 };
+
+} // namespace Brenvik::ModelBehaviours

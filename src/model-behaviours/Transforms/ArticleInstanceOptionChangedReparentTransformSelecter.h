@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedReparentTransformSelecter : public engine::Component {
 public:
     const char* typeName() const override {
@@ -16,3 +18,5 @@ public:
 
     std::string _sID;
 };
+
+} // namespace Brenvik::ModelBehaviours

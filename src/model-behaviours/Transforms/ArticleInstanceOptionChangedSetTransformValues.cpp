@@ -2,6 +2,8 @@
 
 #include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Item = ArticleInstanceOptionChangedSetTransformValues::SetTransformValuesItem;
 
 void Item::Apply() const {
@@ -21,20 +23,20 @@ const engine::FieldTable<Item>& Item::fieldTable() {
 }
 
 void ArticleInstanceOptionChangedSetTransformValues::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     const auto sku = ArticleInstanceChangeReading::SKUAfresh(args.ArticleInstance());
     HandleSKUChanged(sku ? &*sku : nullptr, std::nullopt);
 }
 
 void ArticleInstanceOptionChangedSetTransformValues::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto sku = ArticleInstanceChangeReading::SKUAfresh(args.ArticleInstance());
     const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(sku ? &*sku : nullptr, optionSKU);
 }
 
 void ArticleInstanceOptionChangedSetTransformValues::HandleSKUChanged(
-    const ArticleSKU* articleSKU, std::optional<std::string_view> optionSKU) {
+    const Zelvar::ArticleSKU* articleSKU, std::optional<std::string_view> optionSKU) {
     _itemDefault.Apply();
     if (!articleSKU) {
         return;
@@ -47,3 +49,5 @@ void ArticleInstanceOptionChangedSetTransformValues::HandleSKUChanged(
     }
     _itemNoMatch.Apply();
 }
+
+} // namespace Brenvik::ModelBehaviours

@@ -5,8 +5,8 @@
 // Matches against the instance's SKU read afresh, so it sees what earlier listeners of the same
 // notification changed.
 
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Component.h"
 #include "engine/scene/FieldTable.h"
 #include "model-behaviours/Transforms/TransformValueBlock.h"
@@ -15,9 +15,11 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedSetTransformValues : public engine::Component {
 public:
-    class SetTransformValuesItem : public SKUNeedleSearcherItem {
+    class SetTransformValuesItem : public Zelvar::SKUNeedleSearcherItem {
     public:
         std::vector<TransformValueBlock> _transformValueBlocks;
 
@@ -32,13 +34,16 @@ public:
     }
 
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
     // The default item, then the selected one; an absent SKU applies the default item only.
-    void HandleSKUChanged(const ArticleSKU* articleSKU, std::optional<std::string_view> optionSKU);
+    void HandleSKUChanged(const Zelvar::ArticleSKU* articleSKU,
+                          std::optional<std::string_view> optionSKU);
 
     SetTransformValuesItem _itemDefault;
     std::vector<SetTransformValuesItem> _items;
     SetTransformValuesItem _itemNoMatch;
 };
+
+} // namespace Brenvik::ModelBehaviours

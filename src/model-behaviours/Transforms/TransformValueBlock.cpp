@@ -5,6 +5,8 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+namespace Brenvik::ModelBehaviours {
+
 using ESet = TransformValueBlock::ESetTransformValue;
 
 void TransformValueBlock::Apply(engine::Transform& transform) const {
@@ -74,3 +76,5 @@ const engine::FieldTable<TransformValueBlock>& TransformValueBlock::fieldTable()
     }();
     return table;
 }
+
+} // namespace Brenvik::ModelBehaviours

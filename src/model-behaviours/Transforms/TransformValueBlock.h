@@ -15,6 +15,8 @@ namespace engine {
 class Transform;
 }
 
+namespace Brenvik::ModelBehaviours {
+
 class TransformValueBlock {
 public:
     enum class ESetTransformValue : std::int32_t {
@@ -44,3 +46,5 @@ public:
 
 ENGINE_REFLECT_ENUM(TransformValueBlock::ESetTransformValue, DontSet, Local, LocalIdentity, Global,
                     GlobalIdentity)
+
+} // namespace Brenvik::ModelBehaviours

@@ -2,6 +2,8 @@
 
 #include "Zelvar/Model/ArticleConfiguration.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Item = ArticleInstanceConfigurationChangedSetActiveBySKUItem;
 
 const engine::FieldTable<Item>& Item::fieldTable() {
@@ -15,7 +17,7 @@ const engine::FieldTable<Item>& Item::fieldTable() {
 }
 
 void ArticleInstanceConfigurationChangedSetActiveBySKU::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     const auto& configuration = args.ArticleConfiguration();
     if (!configuration) {
         return;
@@ -32,3 +34,5 @@ void ArticleInstanceConfigurationChangedSetActiveBySKU::HandleArticleInstanceCon
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

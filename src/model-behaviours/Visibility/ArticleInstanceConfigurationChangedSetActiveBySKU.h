@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceConfigurationChangedSetActiveBySKU : public engine::Component {
 public:
     const char* typeName() const override {
@@ -16,7 +18,9 @@ public:
 
     // Nothing when the argument carries no configuration.
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
 
     std::vector<ArticleInstanceConfigurationChangedSetActiveBySKUItem> _items;
 };
+
+} // namespace Brenvik::ModelBehaviours

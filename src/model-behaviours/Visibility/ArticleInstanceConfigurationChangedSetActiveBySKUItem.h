@@ -7,11 +7,15 @@
 #include "engine/core/SceneObject.h"
 #include "engine/scene/FieldTable.h"
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceConfigurationChangedSetActiveBySKUItem {
 public:
-    StringNeedleSearcher _skuConfigurationComparer;
+    Zelvar::StringNeedleSearcher _skuConfigurationComparer;
     engine::Ref<engine::SceneObject> _go;
 
     static const engine::FieldTable<ArticleInstanceConfigurationChangedSetActiveBySKUItem>&
     fieldTable();
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -2,6 +2,8 @@
 
 #include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
 
+namespace Brenvik::ModelBehaviours {
+
 using Item = ArticleInstanceOptionChangedSetActiveBySKU::SetActiveGaemObjectItem;
 
 void Item::Apply(EMatchSceneObjectAction action) const {
@@ -26,18 +28,18 @@ const engine::FieldTable<Item>& Item::fieldTable() {
 }
 
 void ArticleInstanceOptionChangedSetActiveBySKU::HandleArticleInstanceConfigurationChanged(
-    const ArticleInstanceConfigurationChangedArgument& args) {
+    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
     HandleSKUChanged(args.ArticleSKUCached(), std::nullopt);
 }
 
 void ArticleInstanceOptionChangedSetActiveBySKU::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
     const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
     HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
 }
 
 void ArticleInstanceOptionChangedSetActiveBySKU::HandleSKUChanged(
-    const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
+    const Zelvar::ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU) {
     if (disabled) {
         return;
     }
@@ -68,3 +70,5 @@ void ArticleInstanceOptionChangedSetActiveBySKU::HandleSKUChanged(
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

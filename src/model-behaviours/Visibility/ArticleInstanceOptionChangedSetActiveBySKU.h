@@ -11,8 +11,8 @@
 // Bound in template data to the instance's configuration and option events; applying the same
 // state again leaves the model as it was.
 
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
@@ -24,9 +24,11 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedSetActiveBySKU : public engine::Component {
 public:
-    class SetActiveGaemObjectItem : public SKUNeedleSearcherItem {
+    class SetActiveGaemObjectItem : public Zelvar::SKUNeedleSearcherItem {
     public:
         std::vector<engine::Ref<engine::SceneObject>> _gos;
         EMatchSceneObjectAction _actionPre = EMatchSceneObjectAction::Unset;
@@ -44,13 +46,16 @@ public:
     const char* typeName() const override { return "ArticleInstanceOptionChangedSetActiveBySKU"; }
 
     void HandleArticleInstanceConfigurationChanged(
-        const ArticleInstanceConfigurationChangedArgument& args);
+        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
     // Reset, walk, no-match list; nothing while disabled.
-    void HandleSKUChanged(const ArticleSKU& articleSKU, std::optional<std::string_view> optionSKU);
+    void HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
+                          std::optional<std::string_view> optionSKU);
 
     bool disabled = false;
     std::vector<SetActiveGaemObjectItem> _items;
     std::vector<SetActiveGaemObjectItem> _itemsNoMatch;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -1,10 +1,14 @@
 #include "model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.h"
 
+namespace Brenvik::ModelBehaviours {
+
 void ArticleInstanceOptionChangedSetActiveByState::HandleArticleInstanceOptionSKUChanged(
-    const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
-    const ArticleInstanceOption* option = args.ArticleInstanceOption();
+    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
+    const Zelvar::ArticleInstanceOption* option = args.ArticleInstanceOption();
     if (!_go || !option) {
         return;
     }
     _go->setActive(option->Available());
 }
+
+} // namespace Brenvik::ModelBehaviours

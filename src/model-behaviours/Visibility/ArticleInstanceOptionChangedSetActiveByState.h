@@ -7,12 +7,16 @@
 #include "engine/core/Object.h"
 #include "engine/core/SceneObject.h"
 
+namespace Brenvik::ModelBehaviours {
+
 class ArticleInstanceOptionChangedSetActiveByState : public engine::Component {
 public:
     const char* typeName() const override { return "ArticleInstanceOptionChangedSetActiveByState"; }
 
     void HandleArticleInstanceOptionSKUChanged(
-        const ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
+        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
 
     engine::Ref<engine::SceneObject> _go;
 };
+
+} // namespace Brenvik::ModelBehaviours

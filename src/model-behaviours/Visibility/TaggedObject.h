@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace Brenvik::ModelBehaviours {
+
 class TaggedObject : public engine::Component {
 public:
     const char* typeName() const override { return "TaggedObject"; }
@@ -14,3 +16,5 @@ public:
 
     std::string _sTag;
 };
+
+} // namespace Brenvik::ModelBehaviours

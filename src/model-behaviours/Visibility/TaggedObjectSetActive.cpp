@@ -3,6 +3,8 @@
 #include "engine/core/SceneObject.h"
 #include "model-behaviours/Visibility/TaggedObject.h"
 
+namespace Brenvik::ModelBehaviours {
+
 void TaggedObjectSetActive::onCreate() {
     if (ArticlePrefabManager* manager = _articlePrefabManager.get()) {
         _managerListened = manager;
@@ -32,3 +34,5 @@ void TaggedObjectSetActive::HandleArticleSpawned(ArticlePrefabManager&,
         }
     }
 }
+
+} // namespace Brenvik::ModelBehaviours

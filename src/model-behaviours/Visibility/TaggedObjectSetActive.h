@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace Brenvik::ModelBehaviours {
+
 class TaggedObjectSetActive : public engine::Component {
 public:
     using ArticlePrefabManager = Brenvik::Zelvar::ArticlePrefab::ArticlePrefabManager;
@@ -32,3 +34,5 @@ private:
     engine::Ref<ArticlePrefabManager> _managerListened;
     engine::ListenerId _spawnListener = 0;
 };
+
+} // namespace Brenvik::ModelBehaviours

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Brenvik::BUtilities;
+
 using Brenvik::BUtilities::SingletonComponentNullableInconstant;
 using Brenvik::BUtilities::SingletonComponentNullablePersistent;
 using engine::LogLevel;

@@ -1,6 +1,7 @@
 #include "AppEnvironment.h"
 #include "BUtilities/Localisation/LocalisationManager.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
+#include "app/Registration/ZelvarComponents.h"
 #include "app/Startup/FetchArticleInfo.h"
 #include "app/Startup/FetchDebug.h"
 #include "app/Startup/FetchFinishLoadScene.h"
@@ -8,7 +9,6 @@
 #include "app/Startup/SceneLoader.h"
 #include "app/Startup/ZelvarAppSettings.h"
 #include "app/Startup/ZelvarAppSettingsInit.h"
-#include "app/Registration/ZelvarComponents.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneFile.h"
@@ -17,6 +17,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::App;
+using namespace Brenvik::Zelvar;
 
 using Brenvik::BUtilities::Localisation::LocalisationManager;
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnInfo;

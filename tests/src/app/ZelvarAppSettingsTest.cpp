@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+using namespace Brenvik::App;
+
 using Brenvik::BUtilities::Localisation::LocalisationManager;
 using Currency = ZelvarAppSettings::EZelvarAppSettingsCurrency;
 

@@ -3,7 +3,6 @@
 // ArticleInstance whose events are bound to the model's components), instantiated once, and an
 // article built in code to configure it with.
 
-#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -12,12 +11,15 @@
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <string_view>
+
+using namespace Brenvik::Zelvar;
 
 namespace behaviourtest {
 

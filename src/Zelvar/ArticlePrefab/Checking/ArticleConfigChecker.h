@@ -19,7 +19,9 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::Zelvar {
 class ArticleConfigurationGroup;
+}
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 

@@ -28,8 +28,12 @@
 #include <string_view>
 #include <vector>
 
+namespace Brenvik::Zelvar {
 class ArticleConfiguration;
+}
+namespace Brenvik::Zelvar {
 class ArticleConfigurationGroup;
+}
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 

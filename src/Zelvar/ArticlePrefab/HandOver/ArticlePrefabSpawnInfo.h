@@ -11,8 +11,8 @@
 // configurator's spawner and the configuration loaders read it.
 
 #include "BUtilities/SingletonComponentNullablePersistent.h"
-#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Object.h"
 
@@ -20,7 +20,9 @@
 #include <optional>
 #include <string>
 
+namespace Brenvik::Zelvar {
 class ArticleSKUInspector;
+}
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 

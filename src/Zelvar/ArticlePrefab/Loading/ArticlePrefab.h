@@ -12,7 +12,9 @@
 
 #include <memory>
 
+namespace Brenvik::Zelvar {
 class ArticleConfigurationGroup;
+}
 
 namespace engine {
 class ObjectTemplate;
@@ -23,12 +25,14 @@ namespace Brenvik::Zelvar::ArticlePrefab {
 
 class ArticlePrefab {
 public:
-    ArticlePrefab(EArticle article, std::shared_ptr<engine::ObjectTemplate> articlePrefabTemplate,
-                  std::shared_ptr<engine::ObjectTemplate> articlePrefabDataTemplate,
-                  std::shared_ptr<::ArticleConfigurationGroup> articleConfigurationGroup);
-    ArticlePrefab(EArticle article, engine::Ref<engine::SceneObject> articlePrefabObject,
-                  engine::Ref<engine::SceneObject> articlePrefabDataObject,
-                  std::shared_ptr<::ArticleConfigurationGroup> articleConfigurationGroup);
+    ArticlePrefab(
+        EArticle article, std::shared_ptr<engine::ObjectTemplate> articlePrefabTemplate,
+        std::shared_ptr<engine::ObjectTemplate> articlePrefabDataTemplate,
+        std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> articleConfigurationGroup);
+    ArticlePrefab(
+        EArticle article, engine::Ref<engine::SceneObject> articlePrefabObject,
+        engine::Ref<engine::SceneObject> articlePrefabDataObject,
+        std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> articleConfigurationGroup);
 
     EArticle Article() const { return _article; }
     // The template root instantiated into the scene; it carries the ArticleInstance.
@@ -44,7 +48,8 @@ public:
     const std::shared_ptr<engine::ObjectTemplate>& ArticlePrefabDataTemplate() const {
         return _articlePrefabDataTemplate;
     }
-    const std::shared_ptr<::ArticleConfigurationGroup>& ArticleConfigurationGroup() const {
+    const std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup>&
+    ArticleConfigurationGroup() const {
         return _articleConfigurationGroup;
     }
 
@@ -54,7 +59,7 @@ private:
     std::shared_ptr<engine::ObjectTemplate> _articlePrefabDataTemplate;
     engine::Ref<engine::SceneObject> _goArticlePrefab;
     engine::Ref<engine::SceneObject> _goArticlePrefabData;
-    std::shared_ptr<::ArticleConfigurationGroup> _articleConfigurationGroup;
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> _articleConfigurationGroup;
 };
 
 using ArticlePrefabPtr = std::shared_ptr<ArticlePrefab>;

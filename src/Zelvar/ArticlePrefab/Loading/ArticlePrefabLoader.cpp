@@ -1,12 +1,12 @@
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
 
-#include "Zelvar/Model/ArticleConfigurationGroup.h"
+#include "Zelvar/ArticlePrefab/Catalogue/ArticlePrefabHelper.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefab.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
-#include "Zelvar/ArticlePrefab/Catalogue/ArticlePrefabHelper.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 
@@ -227,7 +227,7 @@ void ArticlePrefabLoader::LoadArticleAsyncSuccess(ArticlePrefabLoadRequestData& 
         return;
     }
     std::string cause;
-    std::shared_ptr<::ArticleConfigurationGroup> group =
+    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> group =
         collector.ArticlePrefabConfigData.ConvertConfigData(&cause);
     if (!group) {
         engine::log::error("[ArticlePrefabLoader] The configuration of " +

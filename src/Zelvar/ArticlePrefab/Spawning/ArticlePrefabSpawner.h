@@ -3,12 +3,14 @@
 // origin and logs what the spawned article does (configuration and option changes, each line
 // with the frame number and whether a change is in progress). It does nothing by itself.
 
-#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnRequestResult.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnRequestResult.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace Brenvik::Zelvar {
 class ArticleInstance;
+}
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 

@@ -1,10 +1,10 @@
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnerSingleView.h"
 
+#include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
+#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
-#include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/core/Log.h"
@@ -97,7 +97,7 @@ void ArticlePrefabSpawnerSingleView::InitializeSuccess(
             FixArticleSKU(*instance, sku);
             instance->SetArticleSKU(sku);
         }
-        if (GetSceneObject* tracker = _getSceneObject.get()) {
+        if (AR::GetSceneObject* tracker = _getSceneObject.get()) {
             tracker->SetArticleInstanceSelected(instance);
         }
     }

@@ -7,8 +7,8 @@
 // It owns what it spawned: destroying the spawner destroys the spawned model with all its parts.
 // A spawn that arrives after the spawner is gone is destroyed at once for the same reason.
 
-#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnRequestResult.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnRequestResult.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
@@ -16,9 +16,15 @@
 
 #include <vector>
 
+namespace Brenvik::Zelvar {
 class ArticleInstance;
+}
+namespace Brenvik::Zelvar {
 class ArticleSKU;
+}
+namespace Brenvik::AR {
 class GetSceneObject;
+}
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 
@@ -32,7 +38,7 @@ public:
     bool _bStartAutonomous = true;                 // spawn by itself when it starts
     EArticle _articleStandalone = EArticle::Unset; // spawned when there is no spawn info
     engine::Ref<ArticlePrefabManager> _articlePrefabManager;
-    engine::Ref<GetSceneObject> _getSceneObject; // receives the spawned instance as selected
+    engine::Ref<AR::GetSceneObject> _getSceneObject; // receives the spawned instance as selected
     engine::BoundEvent<> _onSpawnSuccess;
     engine::BoundEvent<> _onSpawnError;
 

@@ -4,7 +4,9 @@
 
 #include <string>
 
+namespace Brenvik::Zelvar {
 class ArticleSKU;
+}
 
 namespace Brenvik::Zelvar::SKUFilterExpression {
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Brenvik::BObject::Materials;
+
 using Brenvik::BObject::Materials::MaterialAccess;
 using Brenvik::BUtilities::Types::DotNetExtended::PairStringTexture;
 using MaterialPtr = std::shared_ptr<engine::Material>;

@@ -1,10 +1,10 @@
 #include "Zelvar/Filters/ArticleSKUFilter.h"
 
-#include "Zelvar/SKU/ArticleSKU.h"
 #include "Zelvar/Filters/FilterExpressionParser.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionHelper.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 using namespace Brenvik::Zelvar::SKUFilterExpression;
 

@@ -1,12 +1,14 @@
 #include "Zelvar/Filters/SKUNeedleSearcher.h"
 
-#include "Zelvar/SKU/ArticleSKU.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+
+using namespace Brenvik::Zelvar;
 
 namespace {
 

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+using namespace Brenvik::Zelvar;
+
 using namespace Brenvik::Zelvar::StringFilterExpression;
 using Brenvik::Zelvar::FilterExpressionParser;
 

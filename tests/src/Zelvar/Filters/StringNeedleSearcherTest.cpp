@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+using namespace Brenvik::Zelvar;
+
 namespace {
 
 using Method = StringNeedleSearcher::EStringCompareMethod;

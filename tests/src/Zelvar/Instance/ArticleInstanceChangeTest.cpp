@@ -7,6 +7,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+using namespace Brenvik::Zelvar;
+
 using namespace instancetest;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;

@@ -1,15 +1,17 @@
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
 
-#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
-#include "Zelvar/Instance/ArticleInstanceSummary.h"
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Instance/ArticleInstanceSummary.h"
 #include "engine/platform/Files.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 using instancetest::ArticleData;

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+using namespace Brenvik::Zelvar;
+
 using ::testing::ElementsAre;
 using EArticle = Brenvik::Zelvar::ArticlePrefab::EArticle;
 

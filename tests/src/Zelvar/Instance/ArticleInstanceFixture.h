@@ -2,13 +2,13 @@
 // Small articles built in code for the article instance tests, and a journal of the instance's
 // notifications.
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
@@ -16,6 +16,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 namespace instancetest {
 

@@ -1,11 +1,13 @@
 // What the article instance tells about its state: SKU forms, price, the shop address vote, the
 // option and configuration IDs, and the diagnostic dump.
 
-#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 #include "Zelvar/Instance/ArticleInstanceExtensions.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using namespace Brenvik::Zelvar;
 
 using namespace instancetest;
 using Brenvik::Zelvar::ArticleInstanceExtensions;

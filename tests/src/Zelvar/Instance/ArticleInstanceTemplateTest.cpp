@@ -1,13 +1,15 @@
 // The article instance in template data: option entries with events bound to the model's
 // components, copied per instantiated model, and shared between an entry and its working option.
 
-#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using namespace Brenvik::Zelvar;
 
 using namespace instancetest;
 using ::testing::ElementsAre;

@@ -2,11 +2,13 @@
 // choices a collection lacks fall back to its first option, loops are cut off with a warning, and
 // a cut-off walk leaves no option with a choice of another configuration.
 
-#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 #include "Zelvar/Instance/ArticleInstanceConfigurationState.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using namespace Brenvik::Zelvar;
 
 using namespace instancetest;
 using ::testing::ElementsAre;

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 #include <utility>
 
+using namespace Brenvik::Zelvar;
+
 using namespace instancetest;
 using Brenvik::Zelvar::ArticleCustomization;
 using ::testing::ElementsAre;

@@ -1,10 +1,10 @@
 #include "Zelvar/Model/ArticleConfiguration.h"
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 namespace {
 

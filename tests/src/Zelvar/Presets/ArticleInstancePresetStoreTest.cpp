@@ -3,12 +3,14 @@
 
 #include "Zelvar/Presets/ArticleInstancePresetStore.h"
 
-#include "src/Zelvar/ArticlePrefab/Spawning/LampSpawnFixture.h"
 #include "Zelvar/SKU/SOArticleSKUInspector.h"
+#include "src/Zelvar/ArticlePrefab/Spawning/LampSpawnFixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+
+using namespace Brenvik::Zelvar;
 
 using namespace spawntest;
 

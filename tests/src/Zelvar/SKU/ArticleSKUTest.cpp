@@ -5,8 +5,8 @@
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/SKU/ArticleSKUInspector.h"
 #include "Zelvar/Model/ArticleSKUReference.h"
+#include "Zelvar/SKU/ArticleSKUInspector.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 namespace {
 

@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+using namespace Brenvik::AR;
+using namespace Brenvik::Zelvar;
+
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 

@@ -3,13 +3,17 @@
 // control announce only real changes.
 
 #include "BCamera/CameraOrbitPresetHolder.h"
-#include "src/model-behaviours/ModelFixture.h"
 #include "model-behaviours/Camera/ArticleInstanceOptionChangedSetCameraOrbitPreset.h"
 #include "model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.h"
 #include "model-behaviours/Lights/LightControl.h"
+#include "src/model-behaviours/ModelFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using namespace Brenvik::BCamera;
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
 
 using namespace behaviourtest;
 using ::testing::ElementsAre;

@@ -2,8 +2,8 @@
 // following the selected lamp, tagged objects on spawn, a light layer per spawned article, the
 // lamp lift and the light switch's start.
 
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -20,6 +20,10 @@
 #include "model-behaviours/Visibility/TaggedObjectSetActive.h"
 
 #include <gtest/gtest.h>
+
+using namespace Brenvik::AR;
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
 
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabManager;
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnRequestResult;

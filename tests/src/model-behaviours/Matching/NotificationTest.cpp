@@ -3,10 +3,13 @@
 // event the final one; the SKU value has no sort order, so the Article mode reads the option SKUs
 // in the instance's option order.
 
-#include "src/model-behaviours/ModelFixture.h"
 #include "model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveBySKU.h"
+#include "src/model-behaviours/ModelFixture.h"
 
 #include <gtest/gtest.h>
+
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
 
 using namespace behaviourtest;
 

@@ -13,6 +13,10 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
+using namespace Brenvik::BObject::Materials;
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
+
 using Brenvik::BObject::Materials::MaterialAccess;
 using Brenvik::BUtilities::Types::DotNetExtended::PairStringString;
 using MaterialPtr = std::shared_ptr<engine::Material>;

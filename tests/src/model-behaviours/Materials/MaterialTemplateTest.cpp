@@ -2,13 +2,16 @@
 // slot references, texture pairs read from package materials, and the handlers bound to the
 // instance's events.
 
-#include "src/model-behaviours/ModelFixture.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/FieldContext.h"
-#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.h"
 #include "model-behaviours/Lights/LightControl.h"
+#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.h"
+#include "src/model-behaviours/ModelFixture.h"
 
 #include <gtest/gtest.h>
+
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
 
 using namespace behaviourtest;
 using MaterialPtr = std::shared_ptr<engine::Material>;

@@ -2,15 +2,18 @@
 // the option has materials, indexed assignment into material slots, and copies between slots on
 // a SKU match.
 
-#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 #include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
 #include "engine/render/MeshRenderer.h"
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.h"
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.h"
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
 
 using namespace instancetest;
 using Brenvik::BObject::Materials::MaterialAccess;

@@ -1,11 +1,14 @@
 // Size variants and axis scale from dimension options: the value after the SKU's first letter,
 // the group type that decides the field or axis, ranges whose minimum 0 accepts everything.
 
-#include "src/model-behaviours/ModelFixture.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.h"
+#include "src/model-behaviours/ModelFixture.h"
 
 #include <gtest/gtest.h>
+
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
 
 using namespace behaviourtest;
 

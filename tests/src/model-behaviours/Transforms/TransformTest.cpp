@@ -2,15 +2,18 @@
 // default, match and no-match items, and reparenting to the visible attachment point, which keeps
 // the world pose and depends on the order of the listeners.
 
-#include "src/model-behaviours/ModelFixture.h"
 #include "engine/core/EulerAngles.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedSetTransformValues.h"
 #include "model-behaviours/Transforms/TransformValueBlock.h"
+#include "src/model-behaviours/ModelFixture.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+using namespace Brenvik::ModelBehaviours;
+using namespace Brenvik::Zelvar;
 
 using namespace behaviourtest;
 using ESet = TransformValueBlock::ESetTransformValue;

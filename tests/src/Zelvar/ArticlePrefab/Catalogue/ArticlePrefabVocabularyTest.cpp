@@ -1,10 +1,10 @@
 #include "BUtilities/Types/EnumHelper.h"
-#include "Zelvar/Model/ArticleConfigurationGroup.h"
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefab.h"
 #include "Zelvar/ArticlePrefab/Catalogue/ArticlePrefabHelper.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefab.h"
 #include "Zelvar/ArticlePrefab/Spawning/EArticlePrefabLoadState.h"
 #include "Zelvar/ArticlePrefab/Spawning/EArticleQueueAddRequestMode.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 
@@ -17,6 +17,7 @@
 namespace {
 
 using namespace Brenvik::Zelvar::ArticlePrefab;
+using Brenvik::Zelvar::ArticleConfigurationGroup;
 using Source = EArticlePrefabSource;
 
 TEST(EArticle, HasUnsetAndElevenArticlesWithPlainIdentifierNames) {

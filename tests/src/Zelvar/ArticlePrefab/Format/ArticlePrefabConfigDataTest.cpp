@@ -1,12 +1,12 @@
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 #include "Zelvar/SKU/ArticleSKU.h"
-#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 using Type = ArticleConfigurationOptionGroup::EArticleConfigurationOptionType;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace Brenvik::Zelvar;
+
 using namespace Brenvik::Zelvar::ArticlePrefab;
 
 namespace {

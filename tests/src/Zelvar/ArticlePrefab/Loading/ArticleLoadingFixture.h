@@ -32,6 +32,8 @@
 #include <thread>
 #include <vector>
 
+using namespace Brenvik::Zelvar;
+
 namespace articleloading {
 
 using namespace Brenvik::Zelvar::ArticlePrefab;

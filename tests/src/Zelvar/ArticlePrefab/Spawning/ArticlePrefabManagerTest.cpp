@@ -4,21 +4,23 @@
 
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
 
-#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
+#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
+#include "Zelvar/ArticlePrefab/Spawning/UIActivateObjectOnArticleLoad.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
-#include "Zelvar/ArticlePrefab/Spawning/UIActivateObjectOnArticleLoad.h"
 #include "engine/platform/Files.h"
+#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
 
 #include <gtest/gtest.h>
 #include <set>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 using namespace articleloading;
 using Mode = EArticleQueueAddRequestMode;

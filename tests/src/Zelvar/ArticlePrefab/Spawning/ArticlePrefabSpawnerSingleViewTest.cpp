@@ -3,11 +3,11 @@
 
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnerSingleView.h"
 
-#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
-#include "src/Zelvar/ArticlePrefab/Spawning/LampSpawnFixture.h"
 #include "TestHttpServer.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/SKU/ArticleSKU.h"
+#include "src/Zelvar/ArticlePrefab/Spawning/LampSpawnFixture.h"
+#include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+using namespace Brenvik::Zelvar;
 
 using namespace spawntest;
 using ::testing::ElementsAre;

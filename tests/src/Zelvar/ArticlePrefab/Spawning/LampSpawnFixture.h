@@ -7,12 +7,12 @@
 // LWH), in that SKU order; its model is Lamp > Foot, Shade > Bulb.
 
 #include "AppEnvironment.h"
-#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/core/World.h"
@@ -25,6 +25,9 @@
 #include <memory>
 #include <string>
 #include <thread>
+
+using namespace Brenvik::AR;
+using namespace Brenvik::Zelvar;
 
 namespace spawntest {
 

@@ -2,17 +2,20 @@
 // reads from its file form, references included, without a single error.
 
 #include "AppEnvironment.h"
-#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
-#include "Zelvar/Presets/ArticleInstancePresetStore.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawner.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnerSingleView.h"
+#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
+#include "Zelvar/Presets/ArticleInstancePresetStore.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/core/World.h"
 #include "engine/scene/ObjectTemplate.h"
 
 #include <gtest/gtest.h>
+
+using namespace Brenvik::AR;
+using namespace Brenvik::Zelvar;
 
 using namespace Brenvik::Zelvar::ArticlePrefab;
 
