@@ -1,6 +1,7 @@
 #include "engine/package/Package.h"
 
 #include "GlbFormat.h"
+#include "PackageTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -26,6 +27,9 @@ struct Package::Document {
 };
 
 namespace {
+
+// Scene references into package files resolve wherever packages can be opened.
+[[maybe_unused]] const bool kTemplatesInstalled = (detail::installPackageTemplates(), true);
 
 // Deeper node trees are treated as broken files rather than risk the stack.
 constexpr std::size_t kMaxDepth = 256;
