@@ -8,6 +8,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
+#include "engine/render/GpuResourceProvider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -563,12 +564,14 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
     return {std::move(package), {}};
 }
 
+// Each object goes to the GPU resource provider once it is complete (GpuResourceProvider.h).
 void Package::makeObjects() {
     for (const TextureData& texture : m_textures) {
-        m_textureObjects.push_back(std::make_shared<Texture>(texture.name, texture.png));
+        m_textureObjects.push_back(
+            shareLoaded(std::make_unique<Texture>(texture.name, texture.png)));
     }
     for (const MaterialData& data : m_materials) {
-        auto material = std::make_shared<Material>(data.name);
+        auto material = std::make_unique<Material>(data.name);
         material->setMainColor(
             {data.baseColor[0], data.baseColor[1], data.baseColor[2], data.baseColor[3]});
         material->setFloat("_Metallic", data.metallic);
@@ -581,10 +584,10 @@ void Package::makeObjects() {
             material->setTextureScale(
                 "_MainTex", {data.baseColorTextureScale[0], data.baseColorTextureScale[1]});
         }
-        m_materialObjects.push_back(std::move(material));
+        m_materialObjects.push_back(shareLoaded(std::move(material)));
     }
     for (const MeshData& data : m_meshes) {
-        m_meshObjects.push_back(std::make_shared<Mesh>(data));
+        m_meshObjects.push_back(shareLoaded(std::make_unique<Mesh>(data)));
     }
 }
 
