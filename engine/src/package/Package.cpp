@@ -271,19 +271,6 @@ bool readPrimitive(const DataReader& data, const JsonTree& entry, std::size_t ma
     return true;
 }
 
-bool readFloats(const JsonTree& value, std::size_t size, float* out) {
-    if (!value.is_array() || value.size() != size) {
-        return false;
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (!value[i].is_number()) {
-            return false;
-        }
-        out[i] = value[i].get<float>();
-    }
-    return true;
-}
-
 // The offset and scale of a texture reference's KHR_texture_transform; a malformed value is
 // dropped (keeping the default) and reported.
 template <class Dropped>
@@ -301,13 +288,11 @@ void readTextureTransform(const JsonTree& textureInfo, MaterialData& material,
         return;
     }
     if (transform.contains("offset") &&
-        !readFloats(transform["offset"], 2, material.baseColorTextureOffset.data())) {
-        material.baseColorTextureOffset = {0.0f, 0.0f};
+        !readFloats(transform["offset"], material.baseColorTextureOffset)) {
         dropped(what + " offset", "is not two numbers");
     }
     if (transform.contains("scale") &&
-        !readFloats(transform["scale"], 2, material.baseColorTextureScale.data())) {
-        material.baseColorTextureScale = {1.0f, 1.0f};
+        !readFloats(transform["scale"], material.baseColorTextureScale)) {
         dropped(what + " scale", "is not two numbers");
     }
 }
@@ -499,7 +484,7 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
             const JsonTree& pbr = entry["pbrMetallicRoughness"];
             if (pbr.is_object()) {
                 if (pbr.contains("baseColorFactor") &&
-                    !readFloats(pbr["baseColorFactor"], 4, material.baseColor.data())) {
+                    !readFloats(pbr["baseColorFactor"], material.baseColor)) {
                     dropped("material '" + material.name + "' base colour", "is not four numbers");
                 }
                 if (pbr.contains("metallicFactor") && pbr["metallicFactor"].is_number()) {
@@ -763,7 +748,7 @@ private:
         }
         float colour[3];
         if (light.contains("color")) {
-            if (readFloats(light["color"], 3, colour)) {
+            if (readFloats(light["color"], colour)) {
                 fields["color"] = {colour[0], colour[1], colour[2], 1.0f};
             } else {
                 error(label + ": the light's colour is not three numbers");
@@ -862,23 +847,22 @@ private:
         if (!node.is_object()) {
             return;
         }
-        float values[4];
         if (node.contains("translation")) {
-            if (readFloats(node["translation"], 3, values)) {
+            if (float values[3]; readFloats(node["translation"], values)) {
                 object["position"] = {values[0], values[1], values[2]};
             } else {
                 error(label + ": translation is not three numbers");
             }
         }
         if (node.contains("rotation")) {
-            if (readFloats(node["rotation"], 4, values)) {
+            if (float values[4]; readFloats(node["rotation"], values)) {
                 object["rotation"] = {values[0], values[1], values[2], values[3]};
             } else {
                 error(label + ": rotation is not four numbers");
             }
         }
         if (node.contains("scale")) {
-            if (readFloats(node["scale"], 3, values)) {
+            if (float values[3]; readFloats(node["scale"], values)) {
                 object["scale"] = {values[0], values[1], values[2]};
             } else {
                 error(label + ": scale is not three numbers");
