@@ -144,9 +144,7 @@ std::shared_ptr<ObjectTemplate> TemplateAsset::get() const {
     } else if (PackageTemplateLoader* loader = packageLoader()) {
         state.loaded = loader->loadTemplate(*world, path, state.templateName, *state.registry);
     } else {
-        log::error("[Scene] " + what +
-                   ": no package loader is installed (the program has no "
-                   "package layer)");
+        log::error("[Scene] " + what + ": no package loader is installed");
     }
     if (!state.loaded) {
         state.failed = true;
