@@ -1,32 +1,5 @@
 #pragma once
-// The 128-bit content hash of a package (XXH3-128), as manifests and the download cache use it.
-//
-// Its text form is 32 lower-case hex digits, the high half first:
-//
-//     ContentHash hash = ContentHash::of(bytes);
-//     std::string text = hash.toText();                 // "0f3a...": 32 digits
-//     std::optional<ContentHash> back = ContentHash::parse(text);
+// The content hash lives in data/ (below platform/, whose download cache checks it); this header
+// keeps the package layer's old include working for code outside the engine.
 
-#include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
-
-namespace engine {
-
-struct ContentHash {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-
-    static ContentHash of(std::span<const std::uint8_t> bytes);
-    static ContentHash of(std::string_view text);
-    // Exactly 32 hex digits (either case); none for anything else.
-    static std::optional<ContentHash> parse(std::string_view text);
-    std::string toText() const;
-
-    bool isZero() const { return high == 0 && low == 0; }
-    friend bool operator==(const ContentHash&, const ContentHash&) = default;
-};
-
-} // namespace engine
+#include "engine/data/ContentHash.h"

@@ -1,0 +1,101 @@
+# Checks that the engine's folders form a one-way stack: no header or source includes a folder
+# above its own in the order of <engine>/Layers.cmake. Prints each offending file, line and
+# include, and fails when there is any (or when a folder is missing from the order).
+#
+#     cmake -P tests/engine/layering-check.cmake                      # the repository's engine/
+#     cmake -DENGINE_DIR=/path/to/engine -P tests/engine/layering-check.cmake
+#
+# An include names a folder when it is written "engine/<folder>/..." (public headers), or, inside
+# src/, "<folder>/..." for a private header that exists there; a bare "Name.h" is a private header
+# of the same folder. Anything else (the standard library, third-party headers) is not checked.
+
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT ENGINE_DIR)
+    get_filename_component(ENGINE_DIR "${CMAKE_CURRENT_LIST_DIR}/../../engine" ABSOLUTE)
+endif()
+if(NOT EXISTS "${ENGINE_DIR}/Layers.cmake")
+    message(FATAL_ERROR "${ENGINE_DIR}/Layers.cmake: not found; ENGINE_DIR must name the engine folder")
+endif()
+include("${ENGINE_DIR}/Layers.cmake")
+get_filename_component(shown_root "${ENGINE_DIR}" NAME)
+
+set(problems "")
+macro(problem text)
+    list(APPEND problems "${text}")
+endmacro()
+
+# The 1-based line of the first occurrence of text in content.
+function(line_of content text out)
+    string(FIND "${content}" "${text}" at)
+    string(SUBSTRING "${content}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks count)
+    math(EXPR line "${count} + 1")
+    set(${out} ${line} PARENT_SCOPE)
+endfunction()
+
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${ENGINE_DIR}"
+    "${ENGINE_DIR}/include/*" "${ENGINE_DIR}/src/*")
+list(SORT files)
+foreach(file IN LISTS files)
+    if(NOT file MATCHES "\\.(h|hh|hpp|inl|c|cc|cpp)$")
+        continue()
+    endif()
+    set(shown "${shown_root}/${file}")
+    if(file MATCHES "^include/engine/([^/]+)/")
+        set(folder "${CMAKE_MATCH_1}")
+        set(side include)
+    elseif(file MATCHES "^src/([^/]+)/")
+        set(folder "${CMAKE_MATCH_1}")
+        set(side src)
+    else()
+        problem("${shown}: not inside a folder of the layer order")
+        continue()
+    endif()
+    list(FIND ZELVAR_ENGINE_LAYERS "${folder}" rank)
+    if(rank EQUAL -1)
+        problem("${shown}: folder '${folder}' is not in the layer order (Layers.cmake)")
+        continue()
+    endif()
+
+    file(STRINGS "${ENGINE_DIR}/${file}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+    set(content "")
+    foreach(line IN LISTS includes)
+        if(NOT line MATCHES "#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"]")
+            continue()
+        endif()
+        set(path "${CMAKE_MATCH_1}")
+        set(target "")
+        if(path MATCHES "^engine/([^/]+)/")
+            set(target "${CMAKE_MATCH_1}")
+        elseif(side STREQUAL "src" AND path MATCHES "^([^/]+)/" AND EXISTS "${ENGINE_DIR}/src/${path}")
+            set(target "${CMAKE_MATCH_1}")
+        endif()
+        if(target STREQUAL "" OR target STREQUAL folder)
+            continue()
+        endif()
+        list(FIND ZELVAR_ENGINE_LAYERS "${target}" target_rank)
+        if(target_rank GREATER rank OR target_rank EQUAL -1)
+            if(content STREQUAL "")
+                file(READ "${ENGINE_DIR}/${file}" content)
+            endif()
+            line_of("${content}" "${line}" at)
+            if(target_rank EQUAL -1)
+                set(why "'${target}' is not in the layer order")
+            else()
+                set(why "${target} is above ${folder}")
+            endif()
+            problem("${shown}:${at}: includes \"${path}\": ${why}")
+        endif()
+    endforeach()
+endforeach()
+
+list(LENGTH problems count)
+if(count GREATER 0)
+    foreach(text IN LISTS problems)
+        message(NOTICE "${text}")
+    endforeach()
+    string(REPLACE ";" " < " order "${ZELVAR_ENGINE_LAYERS}")
+    message(FATAL_ERROR "${count} layering problem(s); the engine's order is ${order}")
+endif()
