@@ -3,14 +3,14 @@
 
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
 
-#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
 #include "BPreferences/PreferenceHelper.h"
 #include "TestHttpServer.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/package/PackageManifest.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/scene/Instantiate.h"
+#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
