@@ -32,11 +32,11 @@ std::optional<std::string> externalWebData() {
     return info->ArticlePrefabConfigurationData();
 }
 
-// The trace of a kind's web requests; nothing for a kind that keeps none.
+// The developers' trace of a kind's web requests; nothing for a kind that keeps none.
 template <class Documents>
 void traceWeb(const std::string& message) {
     if constexpr (Documents::TracesWebRequests) {
-        engine::log::error(message);
+        engine::log::debug(message);
     }
 }
 
@@ -203,7 +203,7 @@ ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfiguratioDataFromWeb
     data->JSON = request->text();
     data->Source = EArticlePrefabSource::Online;
     traceWeb<Documents>("Load Configuration Data from Web -> www.isDone!  www.text = " +
-                        request->text());
+                        engine::log::excerpt(request->text(), 300));
     co_return false;
 }
 
@@ -220,7 +220,8 @@ void ArticlePrefabConfigurationDocumentLoader<Documents>::LoaConfigurationFromEx
         return;
     }
     data.JSON = text;
-    engine::log::info(logName + " LoaConfigurationFromExternalWebData: success, JSON:\n" + *text);
+    engine::log::debug(logName + " LoaConfigurationFromExternalWebData: success, JSON:\n" +
+                       engine::log::excerpt(*text, 300));
     if (data.HasJSON()) {
         data.Source = EArticlePrefabSource::ExternalWebData;
     }

@@ -60,7 +60,7 @@ struct ArticlePrefabConfigurationDocuments {
     static constexpr bool WebFailureFallsBack = true;
     static constexpr const char* ProductNotFoundMessage =
         "Load Configuration Data from Web -> Error: product not found";
-    // The request's parts and the answer.
+    // The request's parts and the answer's first characters at the debug level.
     static constexpr bool TracesWebRequests = true;
 
     static std::string WebAddress(const std::string& uri, const Data& data);

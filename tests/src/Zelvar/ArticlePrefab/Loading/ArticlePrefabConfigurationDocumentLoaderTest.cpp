@@ -166,6 +166,32 @@ TYPED_TEST(ConfigurationDocumentLoading, BasicAuthReachesTheServerAndNeverTheLog
     }
 }
 
+TYPED_TEST(ConfigurationDocumentLoading, SuccessfulOnlineLoadLogsNoWarningOrErrorAndNoBody) {
+    using Kind = TypeParam;
+    TEST_HTTP_SERVER_OR_SKIP();
+    DocumentLoaderFixture<Kind> f;
+    TestHttpServer server;
+    // Longer than any excerpt, so that a dumped body would show.
+    const std::string body = Kind::document("server " + std::string(2000, 'x'));
+    server.setRoute(Kind::withTextPath, TestHttpResponse(body));
+    f.pointAt(server);
+    f.loader->SetSourceLimit(Source::Online | Source::LocalCache | Source::Reference);
+    const auto outcome = f.load();
+    ASSERT_EQ(outcome.loaded, 1) << f.env.log.dump();
+    EXPECT_EQ(outcome.data->Source, Source::Online);
+    EXPECT_EQ(f.env.log.count(LogLevel::Warning), 0) << f.env.log.dump();
+    EXPECT_EQ(f.env.log.count(LogLevel::Error), 0) << f.env.log.dump();
+    for (const auto& entry : f.env.log.entries()) {
+        EXPECT_EQ(entry.message.find(std::string(400, 'x')), std::string::npos)
+            << engine::log::levelName(entry.level) << ": " << entry.message.substr(0, 200);
+    }
+    if (Kind::tracesWebRequests) {
+        EXPECT_TRUE(f.env.log.contains(
+            LogLevel::Debug, "Load Configuration Data from Web -> www.isDone!  www.text = {"))
+            << f.env.log.dump();
+    }
+}
+
 TYPED_TEST(ConfigurationDocumentLoading, UnusableCacheFilesGiveWayToTheBuiltInTextOrFail) {
     using Kind = TypeParam;
     struct Case {
@@ -259,14 +285,17 @@ TYPED_TEST(ConfigurationDocumentLoading, HostPageDataIsLoadedOrOnlyReportedAvail
     f.loader->SetSourceLimit(Source::ExternalWebData | Source::LocalCache | Source::Reference);
     EXPECT_EQ(f.available(), Source::LocalCache);
 
-    spawnInfo.SetArticlePrefabConfigurationData(Kind::document("host page"));
-    EXPECT_EQ(f.available(), Source::ExternalWebData);
-    const auto beforeCache = f.load();
-    ASSERT_EQ(beforeCache.loaded, 1) << f.env.log.dump();
-    EXPECT_EQ(beforeCache.data->Source,
-              Kind::loadsHostPageData ? Source::ExternalWebData : Source::LocalCache);
-    EXPECT_EQ(*beforeCache.data->JSON,
-              Kind::document(Kind::loadsHostPageData ? "host page" : "earlier"));
+    // Usable host-page data: its text, or, where it is only reported, the next source's.
+    const auto expectHostPageDataOr = [&](Source next, const char* nextFrom) {
+        spawnInfo.SetArticlePrefabConfigurationData(Kind::document("host page"));
+        EXPECT_EQ(f.available(), Source::ExternalWebData);
+        const auto outcome = f.load();
+        ASSERT_EQ(outcome.loaded, 1) << f.env.log.dump();
+        EXPECT_EQ(outcome.data->Source, Kind::loadsHostPageData ? Source::ExternalWebData : next);
+        EXPECT_EQ(*outcome.data->JSON,
+                  Kind::document(Kind::loadsHostPageData ? "host page" : nextFrom));
+    };
+    expectHostPageDataOr(Source::LocalCache, "earlier");
     EXPECT_EQ(f.cacheText(), Kind::document("earlier")) << "host-page data is not cached";
 
     // Unusable host-page data: the cache takes over.
@@ -276,15 +305,8 @@ TYPED_TEST(ConfigurationDocumentLoading, HostPageDataIsLoadedOrOnlyReportedAvail
     EXPECT_EQ(unusable.data->Source, Source::LocalCache);
 
     // Without the cache: the host page's text, or the built-in one.
-    spawnInfo.SetArticlePrefabConfigurationData(Kind::document("host page"));
     f.loader->SetSourceLimit(Source::ExternalWebData | Source::Reference);
-    EXPECT_EQ(f.available(), Source::ExternalWebData);
-    const auto beforeBuiltIn = f.load();
-    ASSERT_EQ(beforeBuiltIn.loaded, 1) << f.env.log.dump();
-    EXPECT_EQ(beforeBuiltIn.data->Source,
-              Kind::loadsHostPageData ? Source::ExternalWebData : Source::Reference);
-    EXPECT_EQ(*beforeBuiltIn.data->JSON,
-              Kind::document(Kind::loadsHostPageData ? "host page" : "built-in"));
+    expectHostPageDataOr(Source::Reference, "built-in");
 
     spawnInfo.SetArticlePrefabConfigurationData(std::nullopt);
     EXPECT_EQ(f.available(), Source::Reference);
