@@ -43,12 +43,6 @@ void traceWeb(const std::string& message) {
 } // namespace
 
 template <class Documents>
-bool ArticlePrefabConfigurationDocumentLoader<Documents>::ContainsSource(
-    EArticlePrefabSource source) const {
-    return (static_cast<int>(_sourceLimit) & static_cast<int>(source)) != 0;
-}
-
-template <class Documents>
 const typename Documents::Info*
 ArticlePrefabConfigurationDocumentLoader<Documents>::FindInfo(EArticle article) const {
     for (const Info& info : _articlePrefabConfigurationLoaderInfoItems) {

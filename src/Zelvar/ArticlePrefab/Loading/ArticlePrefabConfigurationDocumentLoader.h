@@ -22,14 +22,10 @@
 // lines start with, and whether the documents are per language (PerLanguage: the record carries
 // the LanguageID the load was started for). The template is instantiated for those two kinds only,
 // in its .cpp.
-//
-// The Basic-authentication credential (_sAuth) is a deployment setting; it is sent only in the
-// Authorization header and never logged.
+// Server address, source limit, authentication and time-out: ArticlePrefabPartLoader.
 
-#include "BFileIO/URIBuilder.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
-#include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
-#include "engine/core/Component.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabPartLoader.h"
 #include "engine/core/Routine.h"
 
 #include <functional>
@@ -41,7 +37,7 @@
 namespace Brenvik::Zelvar::ArticlePrefab {
 
 template <class Documents>
-class ArticlePrefabConfigurationDocumentLoader : public engine::Component {
+class ArticlePrefabConfigurationDocumentLoader : public ArticlePrefabPartLoader {
 public:
     using Loader = typename Documents::Loader;
     using Data = typename Documents::Data;
@@ -52,28 +48,14 @@ public:
 
     const char* typeName() const override { return Documents::ClassName; }
 
+    ArticlePrefabConfigurationDocumentLoader()
+        : ArticlePrefabPartLoader(
+              AllOf({EArticlePrefabSource::Online, EArticlePrefabSource::LocalCache,
+                     EArticlePrefabSource::Reference})) {}
+
     // --- Set in the scene ---
     // The first entry of an article counts.
     std::vector<Info> _articlePrefabConfigurationLoaderInfoItems;
-    bool _bRequiresAuth = false;
-    // "name:password"; a deployment setting with no built-in value.
-    std::string _sAuth;
-    EArticlePrefabSource _sourceLimit =
-        static_cast<EArticlePrefabSource>(static_cast<int>(EArticlePrefabSource::Online) |
-                                          static_cast<int>(EArticlePrefabSource::LocalCache) |
-                                          static_cast<int>(EArticlePrefabSource::Reference));
-    BFileIO::URIBuilder _uriBuilder;
-    // Time-out of each web request in seconds; 0 takes the HTTP client's setting.
-    double _fRequestTimeoutSeconds = 10.0;
-
-    // --- Properties ---
-    EArticlePrefabSource SourceLimit() const { return _sourceLimit; }
-    void SetSourceLimit(EArticlePrefabSource limit) { _sourceLimit = limit; }
-    std::string URI() const { return _uriBuilder.URI(); }
-    void SetURI(const std::string& uri) { _uriBuilder.Parse(uri); }
-    bool RequiresAuth() const { return _bRequiresAuth; }
-    const std::string& Auth() const { return _sAuth; }
-    bool ContainsSource(EArticlePrefabSource source) const;
 
     // --- Operations ---
     // Starts one load and returns at once. An article without an info entry gets onError at
