@@ -19,10 +19,11 @@
 //
 // Documents also names the loader type (the callbacks' sender), the record type (Data), the
 // scene's info entry (Info: _article, _sJSONURL and the built-in text), the class name the log
-// lines start with, and whether the documents are per language (PerLanguage: the record carries
-// the LanguageID the load was started for). The template is instantiated for those two kinds only,
-// in its .cpp.
-// Server address, source limit, authentication and time-out: ArticlePrefabPartLoader.
+// lines start with, whether the documents are per language (PerLanguage: the record carries the
+// LanguageID the load was started for) and whether web requests leave a debug trace
+// (TracesWebRequests; the answer only as an excerpt). The template is instantiated for those two
+// kinds only, in its .cpp. Server address, source limit, authentication and time-out:
+// ArticlePrefabPartLoader.
 
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabPartLoader.h"
