@@ -47,24 +47,6 @@ Outcome load(ArticleLoadingFixture& f, EArticle article = EArticle::TableArvelun
     return outcome;
 }
 
-std::string bodyOf(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A package server with the manifest at /bundles/<platform>/<platform> and the table's package.
-struct PackageServer {
-    explicit PackageServer(const std::vector<std::uint8_t>& package) {
-        const std::string platform(engine::platformName());
-        engine::PackageManifest manifest;
-        manifest.set(platform, kBundle, engine::ContentHash::of(package));
-        http.setRoute("/bundles/" + platform + "/" + platform, TestHttpResponse(manifest.toText()));
-        http.setRoute(
-            "/bundles/" + platform + "/" + kBundle,
-            TestHttpResponse(bodyOf(package)).withContentType("application/octet-stream"));
-    }
-    TestHttpServer http;
-};
-
 std::string storedVersion() {
     std::string text;
     PreferenceHelper::FetchString("BrenvikAssetBundleVersion" + std::string(kBundle), text);
