@@ -1,6 +1,7 @@
 #include "AppEnvironment.h"
 #include "BUtilities/Localisation/LocalisationManager.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
+#include "app/Registration/ZelvarComponents.h"
 #include "app/Startup/FetchArticleInfo.h"
 #include "app/Startup/FetchDebug.h"
 #include "app/Startup/FetchFinishLoadScene.h"
@@ -8,13 +9,13 @@
 #include "app/Startup/SceneLoader.h"
 #include "app/Startup/ZelvarAppSettings.h"
 #include "app/Startup/ZelvarAppSettingsInit.h"
-#include "app/Registration/ZelvarComponents.h"
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneFile.h"
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -259,6 +260,10 @@ struct SceneChoiceCase {
     int delay;
     ESceneType expected;
 };
+
+void PrintTo(const SceneChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SceneChoice : public testing::TestWithParam<SceneChoiceCase> {};
 

@@ -1,15 +1,17 @@
 #include "Zelvar/Filters/ArticleSKUFilter.h"
 
-#include "Zelvar/SKU/ArticleSKU.h"
+#include "CaseName.h"
 #include "Zelvar/Filters/FilterExpressionParser.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionHelper.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,10 @@ struct LeafCase {
     std::vector<Entries> rejected;
 };
 
+void PrintTo(const LeafCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
+
 class Leaf : public testing::TestWithParam<LeafCase> {};
 
 TEST_P(Leaf, TestsOneGroupsOptionSKU) {
@@ -108,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         LeafCase{"!mat.CHR",
                  R"(NOT ["mat"=>Equals:"CHR"])",
                  {{}, {{"mat", "oak"}}, {{"mat", kAbsent}}},
-                 {{{"mat", "CHR"}}}}));
+                 {{{"mat", "CHR"}}}}),
+    [](const auto& info) { return CaseName(info.param.expression); });
 
 TEST(ArticleSKUFilterExpressionNodeLeaf, WithoutDotOrPatternNeverMatches) {
     // The warning shows the text after ungrouping.

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Zelvar/Filters/FilterExpressionParser.h"
 #include "Zelvar/Filters/StringFilter.h"
 #include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionBuilder.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -87,6 +89,14 @@ struct GrammarCase {
     Texts rejected;
 };
 
+void PrintTo(const GrammarCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
+
+std::string NameOf(const testing::TestParamInfo<GrammarCase>& info) {
+    return CaseName(info.param.expression);
+}
+
 class Grammar : public testing::TestWithParam<GrammarCase> {};
 
 TEST_P(Grammar, CompilesToTheExpectedTree) {
@@ -113,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GrammarCase{"*b*c*", R"("Contains:"bc")", {"abcd"}, {"b*c", "bxc"}},
                     GrammarCase{"b*c", R"("Equals:"bc")", {"bc"}, {"b*c"}},
                     // Blanks inside a leaf belong to it, blanks at its ends do not.
-                    GrammarCase{"  a b  ", R"("Equals:"a b")", {"a b"}, {" a b", "ab"}}));
+                    GrammarCase{"  a b  ", R"("Equals:"a b")", {"a b"}, {" a b", "ab"}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, Grammar,
@@ -141,7 +152,8 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{
             "!(a*&*b)", R"(NOT [["StartsWith:"a"] AND ["EndsWith:"b"]])", {"ba", "a"}, {"ab"}},
         GrammarCase{"!!a", R"(NOT [NOT ["Equals:"a"]])", {"a"}, {"b", kAbsent}},
-        GrammarCase{"! a", R"(NOT ["Equals:"a"])", {"b"}, {"a"}}));
+        GrammarCase{"! a", R"(NOT ["Equals:"a"])", {"b"}, {"a"}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, Grammar,
@@ -159,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Unbalanced parentheses are text: the operators they hide do not split.
         GrammarCase{"a)|b", R"("Equals:"a)|b")", {"a)|b"}, {"a", "b"}},
         GrammarCase{"((a)", R"("Equals:"(a")", {"(a"}, {"a"}},
-        GrammarCase{"(a|b", R"("Equals:"(a|b")", {"(a|b"}, {"a"}}));
+        GrammarCase{"(a|b", R"("Equals:"(a|b")", {"(a|b"}, {"a"}}),
+    NameOf);
 
 // --- what does not compile ----------------------------------------------------------------------
 
@@ -169,6 +182,10 @@ struct FailureCase {
     Lines log;
     Texts rejected;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
 
 class Failure : public testing::TestWithParam<FailureCase> {};
 
@@ -210,7 +227,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"(a&)|(&b)|c",
                     R"([null] OR [[null] OR ["Equals:"c"]])",
                     {{kInfo, kInvalid + "a&"}, {kError, kNoA + "&b"}},
-                    {"a", "b"}}));
+                    {"a", "b"}}),
+    [](const auto& info) { return CaseName(info.param.expression); });
 
 TEST(StringFilterExpressionBuilder, AbsentTextCompilesToNothingWithoutALogLine) {
     engine::CapturingLogSink log;

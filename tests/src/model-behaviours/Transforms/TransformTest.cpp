@@ -2,15 +2,16 @@
 // default, match and no-match items, and reparenting to the visible attachment point, which keeps
 // the world pose and depends on the order of the listeners.
 
-#include "src/model-behaviours/ModelFixture.h"
 #include "engine/core/EulerAngles.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.h"
 #include "model-behaviours/Transforms/ArticleInstanceOptionChangedSetTransformValues.h"
 #include "model-behaviours/Transforms/TransformValueBlock.h"
+#include "src/model-behaviours/ModelFixture.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace behaviourtest;
 using ESet = TransformValueBlock::ESetTransformValue;
@@ -34,6 +35,10 @@ struct BlockCase {
     ESet position, rotation, scale;
     void (*check)(const engine::Transform& child);
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const glm::vec3 kStartPosition{1.0f, 2.0f, 3.0f};
 const glm::vec3 kStartEuler{0.0f, 30.0f, 0.0f};

@@ -1,13 +1,14 @@
 // Showing and hiding parts by SKU match: the walk with its reset, match and mismatch actions and
 // flows, the no-match list, and the component bound in template data to an instance's events.
 
-#include "src/model-behaviours/ModelFixture.h"
 #include "model-behaviours/Visibility/ArticleInstanceConfigurationChangedSetActiveBySKU.h"
 #include "model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveBySKU.h"
 #include "model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.h"
+#include "src/model-behaviours/ModelFixture.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace behaviourtest;
 using Component = ArticleInstanceOptionChangedSetActiveBySKU;
@@ -35,6 +36,10 @@ struct WalkCase {
                   engine::SceneObject& x);
     bool a, b, x;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WalkCase kWalkCases[] = {
     {"EarlierBreakWinsAndLaterMatchKeepsItsReset",
