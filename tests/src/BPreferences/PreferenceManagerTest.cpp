@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 using Brenvik::BPreferences::PreferenceHelper;
 using Brenvik::BPreferences::PreferenceManager;
@@ -25,6 +26,10 @@ struct VersionCase {
     bool expectCleared;
     std::optional<int> expectStoredHash; // none: key absent afterwards
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VersionCheck : public testing::TestWithParam<VersionCase> {};
 

@@ -1,5 +1,6 @@
 #include "Zelvar/Filters/ArticleSKUFilter.h"
 
+#include "CaseName.h"
 #include "Zelvar/Filters/FilterExpressionParser.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
 #include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionHelper.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -69,6 +71,10 @@ struct LeafCase {
     std::vector<Entries> rejected;
 };
 
+void PrintTo(const LeafCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
+
 class Leaf : public testing::TestWithParam<LeafCase> {};
 
 TEST_P(Leaf, TestsOneGroupsOptionSKU) {
@@ -110,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
         LeafCase{"!mat.CHR",
                  R"(NOT ["mat"=>Equals:"CHR"])",
                  {{}, {{"mat", "oak"}}, {{"mat", kAbsent}}},
-                 {{{"mat", "CHR"}}}}));
+                 {{{"mat", "CHR"}}}}),
+    [](const auto& info) { return CaseName(info.param.expression); });
 
 TEST(ArticleSKUFilterExpressionNodeLeaf, WithoutDotOrPatternNeverMatches) {
     // The warning shows the text after ungrouping.

@@ -1,3 +1,4 @@
+#include "CaseName.h"
 #include "Zelvar/Filters/FilterExpressionParser.h"
 #include "Zelvar/Filters/StringFilter.h"
 #include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionBuilder.h"
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,6 +91,14 @@ struct GrammarCase {
     Texts rejected;
 };
 
+void PrintTo(const GrammarCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
+
+std::string NameOf(const testing::TestParamInfo<GrammarCase>& info) {
+    return CaseName(info.param.expression);
+}
+
 class Grammar : public testing::TestWithParam<GrammarCase> {};
 
 TEST_P(Grammar, CompilesToTheExpectedTree) {
@@ -115,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     GrammarCase{"*b*c*", R"("Contains:"bc")", {"abcd"}, {"b*c", "bxc"}},
                     GrammarCase{"b*c", R"("Equals:"bc")", {"bc"}, {"b*c"}},
                     // Blanks inside a leaf belong to it, blanks at its ends do not.
-                    GrammarCase{"  a b  ", R"("Equals:"a b")", {"a b"}, {" a b", "ab"}}));
+                    GrammarCase{"  a b  ", R"("Equals:"a b")", {"a b"}, {" a b", "ab"}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, Grammar,
@@ -143,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
         GrammarCase{
             "!(a*&*b)", R"(NOT [["StartsWith:"a"] AND ["EndsWith:"b"]])", {"ba", "a"}, {"ab"}},
         GrammarCase{"!!a", R"(NOT [NOT ["Equals:"a"]])", {"a"}, {"b", kAbsent}},
-        GrammarCase{"! a", R"(NOT ["Equals:"a"])", {"b"}, {"a"}}));
+        GrammarCase{"! a", R"(NOT ["Equals:"a"])", {"b"}, {"a"}}),
+    NameOf);
 
 INSTANTIATE_TEST_SUITE_P(
     Groups, Grammar,
@@ -161,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Unbalanced parentheses are text: the operators they hide do not split.
         GrammarCase{"a)|b", R"("Equals:"a)|b")", {"a)|b"}, {"a", "b"}},
         GrammarCase{"((a)", R"("Equals:"(a")", {"(a"}, {"a"}},
-        GrammarCase{"(a|b", R"("Equals:"(a|b")", {"(a|b"}, {"a"}}));
+        GrammarCase{"(a|b", R"("Equals:"(a|b")", {"(a|b"}, {"a"}}),
+    NameOf);
 
 // --- what does not compile ----------------------------------------------------------------------
 
@@ -171,6 +184,10 @@ struct FailureCase {
     Lines log;
     Texts rejected;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
 
 class Failure : public testing::TestWithParam<FailureCase> {};
 
@@ -212,7 +229,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"(a&)|(&b)|c",
                     R"([null] OR [[null] OR ["Equals:"c"]])",
                     {{kInfo, kInvalid + "a&"}, {kError, kNoA + "&b"}},
-                    {"a", "b"}}));
+                    {"a", "b"}}),
+    [](const auto& info) { return CaseName(info.param.expression); });
 
 TEST(StringFilterExpressionBuilder, AbsentTextCompilesToNothingWithoutALogLine) {
     engine::CapturingLogSink log;
