@@ -15,7 +15,9 @@ using namespace documentloading;
 
 template <class Kind>
 class ConfigurationDocumentLoading : public testing::Test {};
-TYPED_TEST_SUITE(ConfigurationDocumentLoading, DocumentKinds, DocumentKindNames);
+// No name generator: the test tools show a typed case as Suite.Test<Kind> only for numbered
+// suites.
+TYPED_TEST_SUITE(ConfigurationDocumentLoading, DocumentKinds);
 
 TYPED_TEST(ConfigurationDocumentLoading, OnlineThenCacheThenBuiltInAfterClearing) {
     using Kind = TypeParam;

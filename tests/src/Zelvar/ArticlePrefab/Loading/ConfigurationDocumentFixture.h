@@ -3,7 +3,7 @@
 // application environment whose frames the test steps, with one article that has a built-in text
 // and one that has none. A kind (ConfigurationKind, CustomKind) names the loader type, its
 // articles, their documents, server paths and cache files, and what the kind is expected to do
-// where the two differ; typed tests run over both (DocumentKinds, named by DocumentKindNames).
+// where the two differ; typed tests run over both (DocumentKinds).
 
 #include "AppEnvironment.h"
 #include "TestHttpServer.h"
@@ -120,13 +120,6 @@ struct CustomKind {
 };
 
 using DocumentKinds = testing::Types<ConfigurationKind, CustomKind>;
-
-struct DocumentKindNames {
-    template <class Kind>
-    static std::string GetName(int) {
-        return Kind::name;
-    }
-};
 
 // A loader of the kind; the world is stepped like the frame loop would.
 template <class Kind>
