@@ -204,5 +204,8 @@ void ExportShippedArticle(benchmark::State& state, const char* name) {
 }
 BENCHMARK_CAPTURE(ExportShippedArticle, TableArvelund, "TableArvelund");
 BENCHMARK_CAPTURE(ExportShippedArticle, ChairKestrup, "ChairKestrup");
+BENCHMARK_CAPTURE(ExportShippedArticle, ShelfOstravik, "ShelfOstravik");
+BENCHMARK_CAPTURE(ExportShippedArticle, SideboardLinmarsk, "SideboardLinmarsk");
+BENCHMARK_CAPTURE(ExportShippedArticle, SofaTavnesby, "SofaTavnesby");
 
 } // namespace
