@@ -1,6 +1,7 @@
 #include "Zelvar/Instance/ArticleInstanceSummary.h"
 
 #include "BUtilities/FloatText.h"
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
@@ -37,15 +38,19 @@ Json Number(float value) {
 } // namespace
 
 std::string ArticleInstanceSummary::ToJSON(const ArticleInstance& instance) {
+    return ToJSON(instance.Configurator());
+}
+
+std::string ArticleInstanceSummary::ToJSON(const ArticleConfigurator& core) {
     Json summary = Json::object();
-    const auto& configuration = instance.ArticleConfigurationCurrent();
+    const auto& configuration = core.ArticleConfigurationCurrent();
     summary["configuration"] = configuration ? Text(configuration->SKUConfiguration()) : nullptr;
-    summary["sku"] = instance.ArticleSKU().SKU();
-    summary["skuSorted"] = instance.ArticleSKUSorted().SKU();
-    summary["price"] = Number(configuration ? instance.Price() : 0.0f);
-    summary["shopURL"] = configuration ? Text(instance.ShopURL()) : nullptr;
+    summary["sku"] = core.ArticleSKU().SKU();
+    summary["skuSorted"] = core.ArticleSKUSorted().SKU();
+    summary["price"] = Number(configuration ? core.Price() : 0.0f);
+    summary["shopURL"] = configuration ? Text(core.ShopURL()) : nullptr;
     Json options = Json::array();
-    for (const auto& option : instance.ArticleInstanceOptions()) {
+    for (const auto& option : core.ArticleInstanceOptions()) {
         Json entry = Json::object();
         entry["group"] = option->ID();
         entry["selected"] = Text(option->SKU());
