@@ -387,6 +387,15 @@ bool ArticleConfigurator::AnnounceChanges(const ArticleInstanceConfigurationStat
 ArticleInstanceConfigurationState
 ArticleConfigurator::GetValidInstanceConfigurationState(Brenvik::Zelvar::ArticleSKU& articleSKU) {
     State state = State::GetArticleInstanceConfiguration(*this);
+    Validate(articleSKU, &state);
+    return state;
+}
+
+bool ArticleConfigurator::MakeArticleSKUValid(Brenvik::Zelvar::ArticleSKU& articleSKU) {
+    return Validate(articleSKU, nullptr);
+}
+
+bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, State* state) {
     const auto configuration =
         _articleConfigurationGroup
             ? _articleConfigurationGroup->GetArticleConfiguration(articleSKU.SKUConfiguration())
@@ -396,7 +405,7 @@ ArticleConfigurator::GetValidInstanceConfigurationState(Brenvik::Zelvar::Article
                            "configuration SKU names no configuration of the article " +
                                ArticleName(*_article),
                            _logContext);
-        return state;
+        return false;
     }
 
     const OptionList& options = ArticleInstanceOptions();
@@ -409,11 +418,15 @@ ArticleConfigurator::GetValidInstanceConfigurationState(Brenvik::Zelvar::Article
     // for the SKU as it stands, and in it the option the SKU names, else the collection's first
     // option; no group, no choice. Records the choice in the state and writes its SKU into the
     // SKU. True when the option text (then in text) differs from the text at the start of the
-    // pass; the text is a function of the map, so it is only rebuilt when the map changed.
+    // pass. The text is a function of the map, so it is only built when the map changed, and the
+    // text at the start of a pass only once the pass is about to change the map: most SKUs a
+    // walk validates change nothing.
     static const std::optional<std::string> none;
     ArticleSKU::OptionSKUs& skus = articleSKU.ConfigurationOptionsSKUs();
     std::string text;
-    const auto visit = [&](std::size_t k, const std::string& passText) {
+    std::string passText;
+    bool passTextKnown = false;
+    const auto visit = [&](std::size_t k) {
         const ArticleInstanceOption& option = *options[k];
         // SKUs read from the instance list the options in its order.
         std::optional<std::string>* entry = skus.Find(option.ID(), k);
@@ -425,18 +438,22 @@ ArticleConfigurator::GetValidInstanceConfigurationState(Brenvik::Zelvar::Article
             }
         }
         const std::optional<std::string>& value = choice ? choice->SKU() : none;
-        bool mapChanged = true;
+        const bool mapChanged = !entry || *entry != value;
+        if (mapChanged && !passTextKnown) {
+            passText = articleSKU.SKUOptions();
+            passTextKnown = true;
+        }
         if (!entry) {
             skus.Append(option.ID(), value);
-        } else if (*entry != value) {
+        } else if (mapChanged) {
             *entry = value;
-        } else {
-            mapChanged = false;
         }
-        if (auto* recorded = state._options.Find(&option, k)) {
-            *recorded = std::move(choice);
-        } else {
-            state.SetOptionState(&option, std::move(choice));
+        if (state) {
+            if (auto* recorded = state->_options.Find(&option, k)) {
+                *recorded = std::move(choice);
+            } else {
+                state->SetOptionState(&option, std::move(choice));
+            }
         }
         if (!mapChanged) {
             return false;
@@ -445,18 +462,17 @@ ArticleConfigurator::GetValidInstanceConfigurationState(Brenvik::Zelvar::Article
         return text != passText;
     };
 
-    std::string passText = articleSKU.SKUOptions();
     std::size_t stoppedAt = options.size(); // the option whose change ended the last pass
     for (std::size_t pass = 0;; ++pass) {
         stoppedAt = options.size();
         for (std::size_t k = 0; k < options.size(); ++k) {
-            if (visit(k, passText)) {
+            if (visit(k)) {
                 stoppedAt = k;
                 break;
             }
         }
         if (stoppedAt == options.size()) {
-            return state; // a full pass changed nothing: settled
+            return true; // a full pass changed nothing: settled
         }
         const bool loop = std::find(seen.begin(), seen.end(), text) != seen.end();
         if (loop) {
@@ -474,9 +490,9 @@ ArticleConfigurator::GetValidInstanceConfigurationState(Brenvik::Zelvar::Article
     // Cut off: the options after the last change would keep a choice from before this change,
     // possibly one of another configuration. Visit them once more, without restarting.
     for (std::size_t k = stoppedAt + 1; k < options.size(); ++k) {
-        visit(k, passText);
+        visit(k);
     }
-    return state;
+    return true;
 }
 
 const std::vector<ArticleConfigurationOptionGroup*>&

@@ -172,6 +172,9 @@ public:
     // gives the current state unchanged, with an error.
     ArticleInstanceConfigurationState
     GetValidInstanceConfigurationState(Brenvik::Zelvar::ArticleSKU& articleSKU);
+    // The same rewriting without the state, for a walk over many SKUs; false for a SKU naming no
+    // configuration of the group (with the same error).
+    bool MakeArticleSKUValid(Brenvik::Zelvar::ArticleSKU& articleSKU);
 
     // The current configuration's base price plus every current option's price; 0 with a
     // warning before initialisation.
@@ -195,6 +198,10 @@ private:
     // one or another group's. False when the listener destroyed the core.
     bool SetArticleConfigurationCurrent(
         const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>& config);
+    // Rewrites the SKU's option choices to the valid ones (GetValidInstanceConfigurationState),
+    // recording each in the state when one is given.
+    bool Validate(Brenvik::Zelvar::ArticleSKU& articleSKU,
+                  ArticleInstanceConfigurationState* state);
     // Appends the diagnostic dump (ToString) to text.
     void AppendDump(std::string& text) const;
     // Step 7 of a change: announces what differs from the state before the outermost change.

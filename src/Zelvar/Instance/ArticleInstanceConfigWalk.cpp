@@ -218,7 +218,7 @@ bool ArticleInstanceConfigWalk::Walk(ArticleConfigurator& core, const Callbacks&
             }
 
             validated = working; // a deep copy that reuses the last one's storage
-            core.GetValidInstanceConfigurationState(validated);
+            core.MakeArticleSKUValid(validated);
             ++progress.combinationsDone;
             if (comparer.SameText(validated, working)) {
                 ++progress.accepted;
