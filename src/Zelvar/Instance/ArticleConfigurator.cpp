@@ -525,7 +525,8 @@ float ArticleConfigurator::Price() const {
 }
 
 std::optional<std::string> ArticleConfigurator::ShopURL() const {
-    engine::log::warning("Article Instance get ShopURL", _logContext);
+    // The vote is traced step by step for developers (debug lines).
+    engine::log::debug("Article Instance get ShopURL", _logContext);
     Brenvik::Zelvar::InsertionOrderedMap<int> countURLs;
     std::optional<std::string> suffix;
     for (const auto& option : ArticleInstanceOptions()) {
@@ -534,21 +535,21 @@ std::optional<std::string> ArticleConfigurator::ShopURL() const {
             continue;
         }
         const std::string& address = *current->ShopURL();
-        engine::log::warning("For each Loop iteration start " + std::to_string(countURLs.Count()),
-                             _logContext);
-        engine::log::warning("Article Instance Options TMP " + option->SKU().value_or(""),
-                             _logContext);
+        engine::log::debug("For each Loop iteration start " + std::to_string(countURLs.Count()),
+                           _logContext);
+        engine::log::debug("Article Instance Options TMP " + option->SKU().value_or(""),
+                           _logContext);
         if (address.find('$') != std::string::npos) {
-            engine::log::warning("Shop URL with $ detected !!!", _logContext);
+            engine::log::debug("Shop URL with $ detected !!!", _logContext);
             suffix = address.substr(1);
         } else if (countURLs.Empty()) {
-            engine::log::warning("Initial add to countURLS " + address, _logContext);
+            engine::log::debug("Initial add to countURLS " + address, _logContext);
             countURLs.Set(address, 1);
         } else if (int* count = countURLs.Find(address)) {
-            engine::log::warning("Added 1 to count of  " + address, _logContext);
+            engine::log::debug("Added 1 to count of  " + address, _logContext);
             ++*count;
         } else {
-            engine::log::warning("Added a new Key to countURLs " + address, _logContext);
+            engine::log::debug("Added a new Key to countURLs " + address, _logContext);
             countURLs.Set(address, 1);
         }
     }
@@ -556,19 +557,19 @@ std::optional<std::string> ArticleConfigurator::ShopURL() const {
     std::optional<std::string> chosen;
     int highest = 0;
     for (const auto& [address, count] : countURLs) {
-        engine::log::warning("Key: {0}, Value: {1} " + address + " + " + std::to_string(count),
-                             _logContext);
+        engine::log::debug("Key: {0}, Value: {1} " + address + " + " + std::to_string(count),
+                           _logContext);
         if (!chosen || count > highest) {
             chosen = address;
             highest = count;
         }
     }
-    engine::log::warning("mostPlausibleShopURL = " + chosen.value_or(""), _logContext);
+    engine::log::debug("mostPlausibleShopURL = " + chosen.value_or(""), _logContext);
     if (!suffix) {
         return chosen;
     }
     std::string combined = chosen.value_or("") + *suffix;
-    engine::log::warning("Combined Shop URL  = " + combined, _logContext);
+    engine::log::debug("Combined Shop URL  = " + combined, _logContext);
     return combined;
 }
 
