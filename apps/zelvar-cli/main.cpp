@@ -378,7 +378,9 @@ int RunSKU(const Arguments& arguments, const Documents& documents) {
             allTaken = false;
         }
     }
-    std::printf("%s\n", ArticleInstanceSummary::ToJSON(core).c_str());
+    std::printf(
+        "%s\n",
+        ArticleInstanceSummary::ToJSON(core, ArticleInstanceSummary::ELayout::Indented).c_str());
     return allTaken ? kExitOK : kExitProblems;
 }
 

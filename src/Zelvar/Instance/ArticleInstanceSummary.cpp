@@ -35,13 +35,59 @@ Json Number(float value) {
     return end && *end == '\0' ? Json(parsed) : Json(static_cast<double>(value));
 }
 
-} // namespace
-
-std::string ArticleInstanceSummary::ToJSON(const ArticleInstance& instance) {
-    return ToJSON(instance.Configurator());
+std::string OneLine(const Json& value) {
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string ArticleInstanceSummary::ToJSON(const ArticleConfigurator& core) {
+// A value on one line with a space after each colon and comma, as a person writes it.
+std::string Spaced(const Json& value) {
+    std::string text;
+    if (value.is_object()) {
+        for (const auto& [key, member] : value.items()) {
+            text += (text.empty() ? "{" : ", ") + OneLine(key) + ": " + Spaced(member);
+        }
+        return text.empty() ? "{}" : text + "}";
+    }
+    if (value.is_array()) {
+        for (const auto& element : value) {
+            text += (text.empty() ? "[" : ", ") + Spaced(element);
+        }
+        return text.empty() ? "[]" : text + "]";
+    }
+    return OneLine(value);
+}
+
+// The summary one field a line, each option entry on a line of its own.
+std::string Indented(const Json& summary) {
+    std::string text = "{";
+    const char* separator = "\n";
+    for (const auto& [key, value] : summary.items()) {
+        text += separator;
+        separator = ",\n";
+        text += "  " + OneLine(key) + ": ";
+        if (!value.is_array() || value.empty()) {
+            text += Spaced(value);
+            continue;
+        }
+        text += "[";
+        const char* entrySeparator = "\n";
+        for (const auto& entry : value) {
+            text += entrySeparator;
+            entrySeparator = ",\n";
+            text += "    " + Spaced(entry);
+        }
+        text += "\n  ]";
+    }
+    return text + "\n}";
+}
+
+} // namespace
+
+std::string ArticleInstanceSummary::ToJSON(const ArticleInstance& instance, ELayout layout) {
+    return ToJSON(instance.Configurator(), layout);
+}
+
+std::string ArticleInstanceSummary::ToJSON(const ArticleConfigurator& core, ELayout layout) {
     Json summary = Json::object();
     const auto& configuration = core.ArticleConfigurationCurrent();
     summary["configuration"] = configuration ? Text(configuration->SKUConfiguration()) : nullptr;
@@ -59,7 +105,7 @@ std::string ArticleInstanceSummary::ToJSON(const ArticleConfigurator& core) {
         options.push_back(std::move(entry));
     }
     summary["options"] = std::move(options);
-    return summary.dump(-1, ' ', false, Json::error_handler_t::replace);
+    return layout == ELayout::Indented ? Indented(summary) : OneLine(summary);
 }
 
 } // namespace Brenvik::Zelvar
