@@ -43,8 +43,9 @@ constexpr std::uint64_t kDefaultLimit = 100'000'000;
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json [OPTIONS]\n"
-        "       zelvar-cli lang FILE.xml...\n"
-        "       zelvar-cli apply ARTICLE [--set GROUP=OPTIONSKU]... [--data FOLDER]\n"
+        "       zelvar-cli lang FILE.xml... [--verbose]\n"
+        "       zelvar-cli apply ARTICLE [--configuration SKU] [--set GROUP=OPTIONSKU]...\n"
+        "                        [--data FOLDER] [--verbose]\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -55,6 +56,11 @@ void PrintUsage(std::FILE* out) {
         "  sku      choose options as a menu would and print the resulting state as JSON:\n"
         "             --configuration SKU        switch to this configuration first\n"
         "             --set GROUP=OPTIONSKU      choose an option; repeatable, applied in order\n"
+        "           per option group: \"selected\" is the chosen option (null when the\n"
+        "           configuration lacks the group), \"available\" the options on offer now, the\n"
+        "           selected one among them, and \"unavailable\" the options of the group's other\n"
+        "           collections: it may name an option twice, or one that is on offer or\n"
+        "           selected, when several collections hold a copy of it\n"
         "           (exit 1 when a request was ignored or the instance chose another option)\n"
         "  lang     check language files: malformed XML (with line and column), repeated text\n"
         "           ids, and ids that one language has and another lacks (exit 1: problems)\n"

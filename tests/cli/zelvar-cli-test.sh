@@ -21,6 +21,11 @@ chair_custom=$articles/ChairKestrup_custom.json
 # --- arguments
 run 0 --help
 contains "$out" "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json" "--help"
+contains "$out" "zelvar-cli lang FILE.xml... [--verbose]" "--help: the lang usage line"
+contains "$out" "zelvar-cli apply ARTICLE [--configuration SKU] [--set GROUP=OPTIONSKU]..." "--help: the apply usage line"
+contains "$out" "[--data FOLDER] [--verbose]" "--help: the apply usage line"
+contains "$out" '"unavailable" the options of the group'"'"'s other' "--help: the sku lists"
+contains "$out" "it may name an option twice, or one that is on offer or" "--help: the sku lists"
 run 2
 contains "$err" "no command" "no arguments"
 run 2 frobnicate "$table_config" "$table_custom"
