@@ -464,8 +464,13 @@ int RunApply(const Arguments& arguments) {
     using namespace Brenvik::Zelvar;
     const auto article = ArticleFromName(arguments.article);
     if (!article) {
-        std::fprintf(stderr, "zelvar-cli: apply: no catalogue article named \"%s\"\n",
-                     arguments.article.c_str());
+        std::string names;
+        for (const std::string_view name : ArticleNames()) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+        std::fprintf(stderr,
+                     "zelvar-cli: apply: no catalogue article named \"%s\"; the catalogue has %s\n",
+                     arguments.article.c_str(), names.c_str());
         return kExitProblems;
     }
     ArticleApplySession session(arguments.dataFolder);
