@@ -5,19 +5,17 @@
 
 #include "src/Zelvar/Instance/ArticleInstanceFixture.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 
 using namespace Brenvik::Zelvar;
 
 using namespace instancetest;
-using ::testing::ElementsAre;
 
 namespace {
 
-// Notes each notification as the instance journal does; "~" marks one during a change. A
-// notification named in destroyOn deletes the core and answers that it is gone.
+// Notes each notification as the instance journal does; "~" marks one during a change. The
+// notification noted as destroyOn deletes the core and answers that it is gone.
 struct RecordingListener final : ArticleConfiguratorListener {
     std::unique_ptr<ArticleConfigurator> core;
     std::vector<std::string> lines;
@@ -36,7 +34,7 @@ struct RecordingListener final : ArticleConfiguratorListener {
     bool Note(const std::string& what, const std::string& text) {
         const std::string line = what + " " + text + (core->ChangeInProgress() ? " ~" : "");
         lines.push_back(line);
-        if (line.starts_with(destroyOn) && !destroyOn.empty()) {
+        if (line == destroyOn) {
             core.reset();
             return false;
         }
@@ -60,55 +58,64 @@ struct RecordingListener final : ArticleConfiguratorListener {
     }
 };
 
+// S1 offers a frame and legs that follow it (black frame, black legs only); S2 the frame alone.
+std::shared_ptr<ArticleConfigurationGroup> FrameAndLegs() {
+    ArticleData data;
+    const auto legs = data.Group("geoLegs", {"G1", "G2", "G3"});
+    data.Filtered(legs, "matFrame.BLK", {"G3"});
+    data.Configuration("S1", 100.0f, {data.Group("matFrame", {"CHR", "BLK"}), legs});
+    data.Configuration("S2", 150.0f, {data.Group("matFrame", {"CHR", "BLK"})});
+    return data.group;
+}
+
 struct TwoConfigurations {
     engine::CapturingLogSink log;
-    ArticleData data;
-    RecordingListener listener{{"matFrame", "dilLength", "geoLegs"}};
-
-    TwoConfigurations() {
-        data.Configuration(
-            "S1", 100.0f,
-            {data.Group("matFrame", {"CHR", "BLK"}), data.Group("dilLength", {"L100", "L200"})});
-        data.Configuration(
-            "S2", 150.0f,
-            {data.Group("matFrame", {"CHR", "BLK"}), data.Group("geoLegs", {"G1", "G2"})});
-    }
+    std::shared_ptr<ArticleConfigurationGroup> group = FrameAndLegs();
+    RecordingListener listener{{"matFrame", "geoLegs"}};
 };
 
-TEST(ArticleConfigurator, TellsItsListenerInTheOrderTheInstanceRaisesItsEvents) {
+TEST(ArticleConfigurator, TellsItsListenerWhatTheInstanceRaisesInTheSameOrder) {
     TwoConfigurations f;
-    f.listener.core->SetArticleConfigurationGroup(f.data.group);
-    f.listener.lines.clear();
+    InstanceFixture hosted({"matFrame", "geoLegs"});
+    Journal journal;
+    journal.Watch(*hosted.instance);
 
-    EXPECT_TRUE(f.listener.core->SetConfigurationSKU("S2"));
-    EXPECT_THAT(f.listener.lines,
-                ElementsAre("configuration S2 ~", "sku matFrame=CHR ~", "available matFrame=CHR ~",
-                            "sku dilLength=null ~", "available dilLength=null ~",
-                            "sku geoLegs=G1 ~", "available geoLegs=G1 ~", "configurationPost S2",
-                            "available matFrame=CHR", "sku matFrame=CHR",
-                            "available dilLength=null", "sku dilLength=null",
-                            "available geoLegs=G1", "sku geoLegs=G1"));
-    EXPECT_EQ(f.listener.core->ArticleSKU().SKU(), "S2-CHR-G1");
-    EXPECT_FLOAT_EQ(f.listener.core->Price(), 150.0f);
+    const auto both = [&](const auto& change) {
+        change(*f.listener.core);
+        change(*hosted.instance);
+        EXPECT_EQ(f.listener.core->ArticleSKU().SKU(), hosted.SKU());
+    };
+    both([&](auto& target) { target.SetArticleConfigurationGroup(f.group); });
+    both([](auto& target) { target.SetOptionSKU("S1", "geoLegs", "G2"); });
+    both([](auto& target) { target.SetOptionSKU("S1", "matFrame", "BLK"); });
+    both([](auto& target) { target.SetConfigurationSKU("S2"); });
+    both([](auto& target) { target.SetConfigurationSKU("S1"); });
+
+    EXPECT_EQ(f.listener.lines, journal.lines);
+    EXPECT_EQ(f.listener.core->ArticleSKU().SKU(), "S1-BLK-G3");
+    EXPECT_FLOAT_EQ(f.listener.core->Price(), 100.0f);
+    EXPECT_GT(f.listener.lines.size(), 30u);
 }
 
 TEST(ArticleConfigurator, StopsAtOnceWhenAListenerDestroysIt) {
-    // Each notification kind, during the initialisation: nothing is heard after it.
+    // Each place that notifies, during the initialisation (the first line so named): nothing
+    // is heard after it.
     for (const std::string destroyOn :
-         {"configuration S1 ~", "sku dilLength=L100 ~", "available matFrame=CHR ~",
-          "configurationPost S1", "sku geoLegs=null"}) {
+         {"configuration S1 ~", "sku geoLegs=G1 ~", "available matFrame=CHR ~",
+          "configurationPost S1", "available matFrame=CHR", "sku matFrame=CHR",
+          "configuration S1"}) {
         TwoConfigurations f;
         f.listener.destroyOn = destroyOn;
-        f.listener.core->SetArticleConfigurationGroup(f.data.group);
+        f.listener.core->SetArticleConfigurationGroup(f.group);
         ASSERT_EQ(f.listener.core, nullptr) << destroyOn;
-        EXPECT_TRUE(f.listener.lines.back().starts_with(destroyOn)) << destroyOn;
+        EXPECT_EQ(f.listener.lines.back(), destroyOn);
     }
 }
 
 TEST(ArticleConfigurator, WorkingOptionsOfACoreOfItsOwnNameTheCoreAndNoInstance) {
     TwoConfigurations f;
     ArticleConfigurator& core = *f.listener.core;
-    core.SetArticleConfigurationGroup(f.data.group);
+    core.SetArticleConfigurationGroup(f.group);
     ArticleInstanceOption& frame = *core.GetArticleInstanceOption("matFrame");
     EXPECT_EQ(frame.Configurator(), &core);
     EXPECT_EQ(frame.ArticleInstance(), nullptr);
@@ -120,7 +127,7 @@ TEST(ArticleConfigurator, WorkingOptionsOfACoreOfItsOwnNameTheCoreAndNoInstance)
             cached = args.ArticleSKUCached().SKU();
         });
     frame.InvokeOnSKUChanged();
-    EXPECT_EQ(cached, "S1-CHR-L100") << "the core's SKU";
+    EXPECT_EQ(cached, "S1-CHR-G1") << "the core's SKU";
 }
 
 } // namespace
