@@ -1,9 +1,10 @@
 // Converting an article's configuration documents, against reading the same texts with the JSON
 // library alone, on a large generated article (20 configurations of 12 groups with 50 options
 // each, every group with filtered collections); and exporting every accepted SKU of the shipped
-// articles, in combinations walked per second.
+// articles, in combinations walked per second, with and without a world.
 
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
@@ -169,8 +170,10 @@ void ConvertLargeArticleParsed(benchmark::State& state) {
 }
 BENCHMARK(ConvertLargeArticleParsed)->Unit(benchmark::kMillisecond);
 
-// Every combination of a shipped article, validated by an instance; items are combinations.
-void ExportShippedArticle(benchmark::State& state, const char* name) {
+// Every combination of a shipped article, validated by a configurator core; items are
+// combinations. The core is the one an instance in a world hosts, as the application has it, or
+// one of its own, as the command-line export has it.
+void ExportShippedArticle(benchmark::State& state, const char* name, bool inWorld) {
     QuietLog quiet;
     const std::string folder = std::string(ZELVAR_BENCH_DATA_DIR) + "/resources/articles/";
     ArticlePrefabConfigData data;
@@ -182,11 +185,14 @@ void ExportShippedArticle(benchmark::State& state, const char* name) {
         return;
     }
     engine::World world;
-    auto& instance = world.createObject("article").addComponent<ArticleInstance>();
-    instance.SetArticleInstanceOptionsInit(
-        ArticleInstance::ArticleInstanceOptionsForAllGroups(*group));
-    instance.SetArticleConfigurationGroup(group);
-    const std::uint64_t combinations = ArticleInstanceConfigWalk::CountCombinations(instance);
+    ArticleConfigurator own;
+    ArticleConfigurator& core =
+        inWorld ? world.createObject("article").addComponent<ArticleInstance>().Configurator()
+                : own;
+    core.SetArticleInstanceOptionsInit(
+        ArticleConfigurator::ArticleInstanceOptionsForAllGroups(*group));
+    core.SetArticleConfigurationGroup(group);
+    const std::uint64_t combinations = ArticleInstanceConfigWalk::CountCombinations(core);
 
     std::size_t lines = 0;
     ArticleInstanceConfigWalk::Callbacks callbacks;
@@ -195,14 +201,25 @@ void ExportShippedArticle(benchmark::State& state, const char* name) {
         lines += skus.size();
     };
     for (auto _ : state) {
-        ArticleInstanceConfigWalk::Walk(instance, callbacks);
+        ArticleInstanceConfigWalk::Walk(core, callbacks);
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
                             static_cast<std::int64_t>(combinations));
     state.counters["accepted"] = static_cast<double>(lines) /
                                  static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
-BENCHMARK_CAPTURE(ExportShippedArticle, TableArvelund, "TableArvelund");
-BENCHMARK_CAPTURE(ExportShippedArticle, ChairKestrup, "ChairKestrup");
+
+const bool registered = [] {
+    for (const char* name :
+         {"TableArvelund", "ChairKestrup", "ShelfOstravik", "SideboardLinmarsk", "SofaTavnesby"}) {
+        benchmark::RegisterBenchmark(
+            (std::string("ExportShippedArticle/") + name).c_str(),
+            [name](benchmark::State& s) { ExportShippedArticle(s, name, true); });
+        benchmark::RegisterBenchmark(
+            (std::string("ExportShippedArticleCore/") + name).c_str(),
+            [name](benchmark::State& s) { ExportShippedArticle(s, name, false); });
+    }
+    return true;
+}();
 
 } // namespace

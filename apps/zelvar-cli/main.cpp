@@ -1,11 +1,12 @@
 // zelvar-cli: the article author's tool. It checks an article's configuration documents, shows
-// the SKU an article instance arrives at for a set of choices, exports every SKU the article
+// the SKU the configurator arrives at for a set of choices, exports every SKU the article
 // accepts, and shows what a built-in article's model looks like after a set of choices. It only
-// reads files and wires the pieces in src/ together.
+// reads files and wires the pieces in src/ together; only apply needs a world.
 
 #include "BUtilities/Localisation/LanguageFileCheck.h"
 #include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
 #include "Zelvar/Instance/ArticleInstanceSummary.h"
@@ -13,7 +14,6 @@
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "app/Headless/ArticleApply.h"
 #include "engine/core/Log.h"
-#include "engine/core/World.h"
 #include "engine/platform/Files.h"
 
 #include <chrono>
@@ -43,8 +43,9 @@ constexpr std::uint64_t kDefaultLimit = 100'000'000;
 void PrintUsage(std::FILE* out) {
     std::fputs(
         "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json [OPTIONS]\n"
-        "       zelvar-cli lang FILE.xml...\n"
-        "       zelvar-cli apply ARTICLE [--set GROUP=OPTIONSKU]... [--data FOLDER]\n"
+        "       zelvar-cli lang FILE.xml... [--verbose]\n"
+        "       zelvar-cli apply ARTICLE [--configuration SKU] [--set GROUP=OPTIONSKU]...\n"
+        "                        [--data FOLDER] [--verbose]\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -55,6 +56,11 @@ void PrintUsage(std::FILE* out) {
         "  sku      choose options as a menu would and print the resulting state as JSON:\n"
         "             --configuration SKU        switch to this configuration first\n"
         "             --set GROUP=OPTIONSKU      choose an option; repeatable, applied in order\n"
+        "           per option group: \"selected\" is the chosen option (null when the\n"
+        "           configuration lacks the group), \"available\" the options on offer now, the\n"
+        "           selected one among them, and \"unavailable\" the options of the group's other\n"
+        "           collections: it may name an option twice, or one that is on offer or\n"
+        "           selected, when several collections hold a copy of it\n"
         "           (exit 1 when a request was ignored or the instance chose another option)\n"
         "  lang     check language files: malformed XML (with line and column), repeated text\n"
         "           ids, and ids that one language has and another lacks (exit 1: problems)\n"
@@ -333,14 +339,12 @@ std::shared_ptr<ArticleConfigurationGroup> Convert(const Arguments& arguments,
     return group;
 }
 
-// An instance that tracks every option group of the article, initialised with it.
-ArticleInstance& CreateInstance(engine::World& world,
-                                const std::shared_ptr<ArticleConfigurationGroup>& group) {
-    auto& instance = world.createObject("article").addComponent<ArticleInstance>();
-    instance.SetArticleInstanceOptionsInit(
-        ArticleInstance::ArticleInstanceOptionsForAllGroups(*group));
-    instance.SetArticleConfigurationGroup(group);
-    return instance;
+// Makes the core track every option group of the article and initialises it with the article.
+void Initialise(ArticleConfigurator& core,
+                const std::shared_ptr<ArticleConfigurationGroup>& group) {
+    core.SetArticleInstanceOptionsInit(
+        ArticleConfigurator::ArticleInstanceOptionsForAllGroups(*group));
+    core.SetArticleConfigurationGroup(group);
 }
 
 int RunSKU(const Arguments& arguments, const Documents& documents) {
@@ -348,11 +352,11 @@ int RunSKU(const Arguments& arguments, const Documents& documents) {
     if (!group) {
         return kExitProblems;
     }
-    engine::World world;
-    ArticleInstance& instance = CreateInstance(world, group);
+    ArticleConfigurator core;
+    Initialise(core, group);
     bool allTaken = true;
     if (arguments.configuration) {
-        if (!instance.SetConfigurationSKU(arguments.configuration)) {
+        if (!core.SetConfigurationSKU(arguments.configuration)) {
             std::fprintf(stderr,
                          "zelvar-cli: --configuration %s: the article has no such "
                          "configuration; ignored\n",
@@ -361,17 +365,17 @@ int RunSKU(const Arguments& arguments, const Documents& documents) {
         }
     }
     for (const auto& [groupID, optionSKU] : arguments.sets) {
-        const auto& current = instance.ArticleConfigurationCurrent();
+        const auto& current = core.ArticleConfigurationCurrent();
         const std::string configurationSKU =
             current ? current->SKUConfiguration().value_or("") : "";
-        if (!instance.SetOptionSKU(configurationSKU, groupID, optionSKU)) {
+        if (!core.SetOptionSKU(configurationSKU, groupID, optionSKU)) {
             std::fprintf(
                 stderr, "zelvar-cli: --set %s=%s: configuration %s has no group %s; ignored\n",
                 groupID.c_str(), optionSKU.c_str(), configurationSKU.c_str(), groupID.c_str());
             allTaken = false;
             continue;
         }
-        const ArticleInstanceOption* option = instance.GetArticleInstanceOption(groupID);
+        const ArticleInstanceOption* option = core.GetArticleInstanceOption(groupID);
         const std::optional<std::string> chosen = option ? option->SKU() : std::nullopt;
         if (chosen != optionSKU) {
             std::fprintf(stderr,
@@ -380,7 +384,9 @@ int RunSKU(const Arguments& arguments, const Documents& documents) {
             allTaken = false;
         }
     }
-    std::printf("%s\n", ArticleInstanceSummary::ToJSON(instance).c_str());
+    std::printf(
+        "%s\n",
+        ArticleInstanceSummary::ToJSON(core, ArticleInstanceSummary::ELayout::Indented).c_str());
     return allTaken ? kExitOK : kExitProblems;
 }
 
@@ -389,9 +395,9 @@ int RunExport(const Arguments& arguments, const Documents& documents) {
     if (!group) {
         return kExitProblems;
     }
-    engine::World world;
-    ArticleInstance& instance = CreateInstance(world, group);
-    const std::uint64_t total = ArticleInstanceConfigWalk::CountCombinations(instance);
+    ArticleConfigurator core;
+    Initialise(core, group);
+    const std::uint64_t total = ArticleInstanceConfigWalk::CountCombinations(core);
     if (total > arguments.limit) {
         std::fprintf(stderr,
                      "zelvar-cli: the article has %llu combinations, more than the limit of "
@@ -429,7 +435,7 @@ int RunExport(const Arguments& arguments, const Documents& documents) {
                          : 100.0,
                      static_cast<unsigned long long>(progress.accepted), seconds);
     };
-    ArticleInstanceConfigWalk::Walk(instance, callbacks);
+    ArticleInstanceConfigWalk::Walk(core, callbacks);
     std::fflush(stdout);
     return kExitOK;
 }
@@ -458,8 +464,13 @@ int RunApply(const Arguments& arguments) {
     using namespace Brenvik::Zelvar;
     const auto article = ArticleFromName(arguments.article);
     if (!article) {
-        std::fprintf(stderr, "zelvar-cli: apply: no catalogue article named \"%s\"\n",
-                     arguments.article.c_str());
+        std::string names;
+        for (const std::string_view name : ArticleNames()) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+        std::fprintf(stderr,
+                     "zelvar-cli: apply: no catalogue article named \"%s\"; the catalogue has %s\n",
+                     arguments.article.c_str(), names.c_str());
         return kExitProblems;
     }
     ArticleApplySession session(arguments.dataFolder);

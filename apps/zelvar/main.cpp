@@ -35,7 +35,7 @@ struct Options {
 void printUsage() {
     std::printf(
         "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--article-server URL]\n"
-        "              [--clear-cache] [--frames N]\n"
+        "              [--clear-cache] [--frames N] [--log LEVEL]\n"
         "  --data FOLDER         shipped data (default: the build's staged data)\n"
         "  --persistent FOLDER   where preferences and downloads are kept\n"
         "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"

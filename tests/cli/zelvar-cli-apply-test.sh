@@ -90,7 +90,7 @@ contains "$err" "not on offer" "option filtered out at 160 cm"
 run 1 "$L" --set geoSwitch=NOPE
 contains "$err" "has no option 'NOPE'" "unknown lamp option"
 run 1 NoSuchArticle
-contains "$err" 'no catalogue article named "NoSuchArticle"' "unknown article"
+contains "$err" 'no catalogue article named "NoSuchArticle"; the catalogue has TableArvelund, ChairKestrup, ChairMorlind, SofaTavnesby, ArmchairBelvard, ShelfOstravik, ShelfKorvelund, SideboardLinmarsk, LampHeddrup, LampSvelmo, LampGrindvar' "unknown article"
 run 1 "$T" --configuration ARV-Z
 contains "$err" "no such configuration" "unknown configuration"
 

@@ -21,6 +21,11 @@ chair_custom=$articles/ChairKestrup_custom.json
 # --- arguments
 run 0 --help
 contains "$out" "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json" "--help"
+contains "$out" "zelvar-cli lang FILE.xml... [--verbose]" "--help: the lang usage line"
+contains "$out" "zelvar-cli apply ARTICLE [--configuration SKU] [--set GROUP=OPTIONSKU]..." "--help: the apply usage line"
+contains "$out" "[--data FOLDER] [--verbose]" "--help: the apply usage line"
+contains "$out" '"unavailable" the options of the group'"'"'s other' "--help: the sku lists"
+contains "$out" "it may name an option twice, or one that is on offer or" "--help: the sku lists"
 run 2
 contains "$err" "no command" "no arguments"
 run 2 frobnicate "$table_config" "$table_custom"
@@ -65,16 +70,49 @@ contains "$out" "1 error, 1 warning" "broken custom summary"
 
 # --- sku
 run 0 sku "$table_config" "$table_custom"
-equals "$out" '{"configuration":"ARV-F","sku":"ARV-F-OAK-STL-160-90-STR","skuSorted":"ARV-F-160-90-OAK-STR-STL","price":1290.0,"shopURL":"https://shop.example.invalid/arvelund","options":[{"group":"matTop","selected":"OAK","available":["OAK","ASH","WAL","BLK"],"unavailable":[]},{"group":"matBase","selected":"STL","available":["STL","OAK"],"unavailable":["STL","BRS"]},{"group":"dilLength","selected":"160","available":["160","180","200","240"],"unavailable":[]},{"group":"diwWidth","selected":"90","available":["90"],"unavailable":["90","100"]},{"group":"geoEdge","selected":"STR","available":["STR","BEV"],"unavailable":["STR"]}]}' "default table sku"
+equals "$out" '{
+  "configuration": "ARV-F",
+  "sku": "ARV-F-OAK-STL-160-90-STR",
+  "skuSorted": "ARV-F-160-90-OAK-STR-STL",
+  "price": 1290.0,
+  "shopURL": "https://shop.example.invalid/arvelund",
+  "options": [
+    {"group": "matTop", "selected": "OAK", "available": ["OAK", "ASH", "WAL", "BLK"], "unavailable": []},
+    {"group": "matBase", "selected": "STL", "available": ["STL", "OAK"], "unavailable": ["STL", "BRS"]},
+    {"group": "dilLength", "selected": "160", "available": ["160", "180", "200", "240"], "unavailable": []},
+    {"group": "diwWidth", "selected": "90", "available": ["90"], "unavailable": ["90", "100"]},
+    {"group": "geoEdge", "selected": "STR", "available": ["STR", "BEV"], "unavailable": ["STR"]}
+  ]
+}' "default table sku"
+equals "$err" "" "the shop address vote traces nothing on standard error"
 
-run 0 sku "$chair_config" "$chair_custom" --configuration KST-A --set matUpholstery=LBK --set matArmPad=LBK --set matSeam=NAT
-equals "$out" '{"configuration":"KST-A","sku":"KST-A-OAK-LBK-NAT-LBK","skuSorted":"KST-A-OAK-LBK-NAT-LBK","price":815.0,"shopURL":null,"options":[{"group":"matFrame","selected":"OAK","available":["OAK","WAL"],"unavailable":[]},{"group":"matUpholstery","selected":"LBK","available":["FSA","FMO","LCO","LBK"],"unavailable":[]},{"group":"matSeam","selected":"NAT","available":["NON","NAT"],"unavailable":["NON"]},{"group":"matArmPad","selected":"LBK","available":["WOO","LBK"],"unavailable":["WOO","WOO","LCO"]}]}' "chair armchair sku"
+run 0 sku "$chair_config" "$chair_custom" --configuration KST-A --set matUpholstery=LBK --set matArmPad=LBK --set matSeam=NAT --verbose
+equals "$out" '{
+  "configuration": "KST-A",
+  "sku": "KST-A-OAK-LBK-NAT-LBK",
+  "skuSorted": "KST-A-OAK-LBK-NAT-LBK",
+  "price": 815.0,
+  "shopURL": null,
+  "options": [
+    {"group": "matFrame", "selected": "OAK", "available": ["OAK", "WAL"], "unavailable": []},
+    {"group": "matUpholstery", "selected": "LBK", "available": ["FSA", "FMO", "LCO", "LBK"], "unavailable": []},
+    {"group": "matSeam", "selected": "NAT", "available": ["NON", "NAT"], "unavailable": ["NON"]},
+    {"group": "matArmPad", "selected": "LBK", "available": ["WOO", "LBK"], "unavailable": ["WOO", "WOO", "LCO"]}
+  ]
+}' "chair armchair sku"
+contains "$err" "info: [ArticleInstance] ArticleSKU set done" "--verbose shows the information lines"
+case "$err" in
+*"ShopURL"* | *"mostPlausibleShopURL"*) fail "--verbose shows the shop address trace: $err" ;;
+esac
 
 run 1 sku "$table_config" "$table_custom" --configuration ARV-X --set matBase=BRS --set diwWidth=100
-contains "$out" '"sku":"ARV-X-OAK-STL-160","skuSorted":"ARV-X-160-OAK-STL"' "refused choices"
+contains "$out" '
+  "sku": "ARV-X-OAK-STL-160",
+  "skuSorted": "ARV-X-160-OAK-STL",
+' "refused choices"
 contains "$err" "--set matBase=BRS: not on offer; the instance chose STL instead" "refused option"
 contains "$err" "--set diwWidth=100: configuration ARV-X has no group diwWidth; ignored" "absent group"
-equals "$(echo "$out" | wc -l)" "1" "sku prints one line on standard output"
+equals "$(echo "$out" | wc -l)" "14" "sku prints a field a line and an option entry a line"
 
 run 1 sku "$work/no-id.config.json" "$table_custom"
 contains "$err" "the article does not convert" "sku on a broken article"

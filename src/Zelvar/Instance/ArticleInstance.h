@@ -1,26 +1,25 @@
 #pragma once
-// The component on the root of a spawned article model: it holds the article's configuration
-// group, the current configuration and, for every option group the model tracks, the current
-// option. It is the one place where a configuration change is requested, validated against the
-// article's filters, applied and announced.
+// The component on the root of a spawned article model. It hosts the article's configurator core
+// (ArticleConfigurator: configuration group, current configuration, working options, the change
+// procedure, price and shop address), forwards the configuration calls to it and raises its
+// bindable events from the core's notifications; it keeps the placement and selection state
+// itself. It is the one place in a scene where a configuration change is requested.
 //
 //     instance.SetArticleConfigurationGroup(group);        // default configuration, first options
 //     instance.SetOptionSKU("S1", "matFrame", "CHR");       // what a menu click does
 //     instance.ArticleSKU().SKU();                          // "S1-CHR-..."
 //
-// A change (SetArticleSKU, and through it SetOptionSKU and SetConfigurationSKU) switches the
-// configuration, makes the option choices consistent with the groups' filters, then applies them
-// one working option at a time. Listeners hear of it twice: while it is in progress
+// A change is announced as the core tells it (ArticleConfigurator.h): while it is in progress
 // (ChangeInProgress() true: _onConfigurationChanged, then per changed option OnSKUChanged and
 // OnAvailableOptionsChanged), and once the outermost change ends (ChangeInProgress() false:
 // _onConfigurationChangedPost, then per changed option OnAvailableOptionsChanged and
-// OnSKUChanged). A listener may start another change from a notification; it nests, and the
-// outermost change announces the combined result once. Once a nested change has run, the outer
-// change applies nothing more of its own, older choice.
+// OnSKUChanged). A listener may start another change from an event, or destroy the instance;
+// the core then stops at once.
 //
 // Everything runs on the main thread.
 
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Instance/ArticleInstanceConfigurationChangedArgument.h"
 #include "Zelvar/Instance/ArticleInstanceConfigurationState.h"
 #include "Zelvar/Instance/ArticleInstanceOption.h"
@@ -56,7 +55,7 @@ class Transform;
 
 namespace Brenvik::Zelvar {
 
-class ArticleInstance : public engine::Component {
+class ArticleInstance : public engine::Component, private ArticleConfiguratorListener {
 public:
     using EArticle = Brenvik::Zelvar::ArticlePrefab::EArticle;
     using ArticleInstanceConfigurationChangedEvent =
@@ -83,86 +82,74 @@ public:
 
     const char* typeName() const override { return "ArticleInstance"; }
 
-    // ---- configuration
+    // The configurator core: for tools and walks that need no component.
+    ArticleConfigurator& Configurator() { return _configurator; }
+    const ArticleConfigurator& Configurator() const { return _configurator; }
+
+    // ---- configuration: the core's calls (ArticleConfigurator.h), announced as this
+    // component's events
 
     const std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup>&
     ArticleConfigurationGroup() const {
-        return _articleConfigurationGroup;
+        return _configurator.ArticleConfigurationGroup();
     }
-    // Stores the group and initialises the instance: the default configuration with the first
-    // option of each of its groups' default collections, applied as a change and then announced
-    // once more in full (both configuration events and, per working option, OnSKUChanged then
-    // OnAvailableOptionsChanged), so listeners bound in template data see a complete state. A
-    // null group, or one without configurations, leaves the instance without a configuration.
-    void
-    SetArticleConfigurationGroup(std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> group);
-
-    // The current configuration: always one of the group's; null before initialisation.
+    // Initialises the instance; the events bound in template data hear the complete state.
+    void SetArticleConfigurationGroup(
+        std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> group) {
+        _configurator.SetArticleConfigurationGroup(std::move(group));
+    }
     const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>&
     ArticleConfigurationCurrent() const {
-        return _articleConfigurationCurrent;
+        return _configurator.ArticleConfigurationCurrent();
     }
 
     // The working options, built from _articleInstanceOptionsInit on first access.
-    const OptionList& ArticleInstanceOptions() const;
-    // The first working option with this ID, or null.
-    ArticleInstanceOption* GetArticleInstanceOption(std::string_view optionID) const;
-
-    // Replaces the configured option entries (for models built in code and tools). The working
-    // options are built anew on the next access, without current options, so set the
-    // configuration group afterwards. Refused (false, with a warning) during a change.
-    bool SetArticleInstanceOptionsInit(std::vector<ArticleInstanceOption> options);
-    // One configured entry per distinct option-group ID of the group's configurations, in order
-    // of first appearance: what a tool without a model tracks.
+    const OptionList& ArticleInstanceOptions() const {
+        return _configurator.ArticleInstanceOptions();
+    }
+    ArticleInstanceOption* GetArticleInstanceOption(std::string_view optionID) const {
+        return _configurator.GetArticleInstanceOption(optionID);
+    }
+    // Replaces _articleInstanceOptionsInit (for models built in code and tools).
+    bool SetArticleInstanceOptionsInit(std::vector<ArticleInstanceOption> options) {
+        return _configurator.SetArticleInstanceOptionsInit(std::move(options));
+    }
     static std::vector<ArticleInstanceOption>
-    ArticleInstanceOptionsForAllGroups(const Brenvik::Zelvar::ArticleConfigurationGroup& group);
+    ArticleInstanceOptionsForAllGroups(const Brenvik::Zelvar::ArticleConfigurationGroup& group) {
+        return ArticleConfigurator::ArticleInstanceOptionsForAllGroups(group);
+    }
 
-    // Nesting depth of the changes in progress.
-    int ChangeRequestCounter() const { return _iChangeRequestCounter; }
-    void SetChangeRequestCounter(int counter) { _iChangeRequestCounter = counter; }
-    bool ChangeInProgress() const { return _iChangeRequestCounter != 0; }
+    int ChangeRequestCounter() const { return _configurator.ChangeRequestCounter(); }
+    void SetChangeRequestCounter(int counter) { _configurator.SetChangeRequestCounter(counter); }
+    bool ChangeInProgress() const { return _configurator.ChangeInProgress(); }
 
-    // Switches to another configuration, keeping the option choices that it offers. Ignored
-    // (false) for an absent SKU or one that names no configuration of the group.
-    bool SetConfigurationSKU(const std::optional<std::string>& skuConfiguration);
-    // Chooses an option in a configuration: what a menu click does. Ignored (false) when the
-    // configuration SKU or the group ID is absent, or the configuration or its group does not
-    // exist.
+    bool SetConfigurationSKU(const std::optional<std::string>& skuConfiguration) {
+        return _configurator.SetConfigurationSKU(skuConfiguration);
+    }
     bool SetOptionSKU(const std::optional<std::string>& skuConfiguration,
                       const std::optional<std::string>& optionGroupID,
-                      std::optional<std::string> skuOption);
+                      std::optional<std::string> skuOption) {
+        return _configurator.SetOptionSKU(skuConfiguration, optionGroupID, std::move(skuOption));
+    }
 
-    // A new SKU: the current configuration's SKU, then per working option in order its ID and
-    // its current option's SKU (absent while unavailable). No sort order.
-    Brenvik::Zelvar::ArticleSKU ArticleSKU() const;
-    // The change procedure. The value's option choices are validated (an option SKU that the
-    // applicable collection lacks becomes its first option). A value whose configuration SKU
-    // names no configuration of the group, or a request before the group is set, is rejected
-    // with a warning and changes nothing: the result is false.
-    bool SetArticleSKU(Brenvik::Zelvar::ArticleSKU articleSKU);
-    // ArticleSKU with the current configuration's SKU order.
-    Brenvik::Zelvar::ArticleSKU ArticleSKUSorted() const;
-    // The same with the objects: current configuration and per working option its option.
-    ArticleSKUReference ArticleSKUExtended() const;
-    ArticleSKUReference ArticleSKUExtendedSorted() const;
-
-    // Makes a SKU's option choices consistent with the filters of the configuration it names,
-    // rewriting its option SKUs to the valid choices, and returns the valid state. The walk over
-    // the working options restarts whenever a choice changes the option text, ends when a pass
-    // changes nothing, and is cut off by a repeated option text (logged as a loop) or a pass
-    // limit; a cut-off walk still visits the options after the last change once, so none keeps
-    // a choice the configuration does not offer. A SKU naming no configuration of the group
-    // gives the current state unchanged, with an error.
+    Brenvik::Zelvar::ArticleSKU ArticleSKU() const { return _configurator.ArticleSKU(); }
+    bool SetArticleSKU(Brenvik::Zelvar::ArticleSKU articleSKU) {
+        return _configurator.SetArticleSKU(std::move(articleSKU));
+    }
+    Brenvik::Zelvar::ArticleSKU ArticleSKUSorted() const {
+        return _configurator.ArticleSKUSorted();
+    }
+    ArticleSKUReference ArticleSKUExtended() const { return _configurator.ArticleSKUExtended(); }
+    ArticleSKUReference ArticleSKUExtendedSorted() const {
+        return _configurator.ArticleSKUExtendedSorted();
+    }
     ArticleInstanceConfigurationState
-    GetValidInstanceConfigurationState(Brenvik::Zelvar::ArticleSKU& articleSKU);
+    GetValidInstanceConfigurationState(Brenvik::Zelvar::ArticleSKU& articleSKU) {
+        return _configurator.GetValidInstanceConfigurationState(articleSKU);
+    }
 
-    // The current configuration's base price plus every current option's price; 0 with a
-    // warning before initialisation.
-    float Price() const;
-    // The options' shop addresses combined by vote: the most frequent plain address (the first
-    // of a tie), followed by the suffix of the last address written "$" + suffix. Absent when no
-    // option has an address.
-    std::optional<std::string> ShopURL() const;
+    float Price() const { return _configurator.Price(); }
+    std::optional<std::string> ShopURL() const { return _configurator.ShopURL(); }
 
     // ---- events and lifecycle
 
@@ -180,7 +167,7 @@ public:
 
     // Diagnostic dump: article, configuration hash, configuration with its option groups, and
     // per working option its availability and options.
-    std::string ToString() const;
+    std::string ToString() const { return _configurator.ToString(); }
 
     // ---- set in template data
 
@@ -200,39 +187,23 @@ public:
     ArticleInstanceEvent ArticleRemoved; // removed (after OnDestroyArticle)
 
     // The option groups this model tracks, in order, with the events its components bind to.
-    // Read when the working options are first built.
+    // The core reads them here when the working options are first built.
     std::vector<ArticleInstanceOption> _articleInstanceOptionsInit;
 
-    EArticle Article = EArticle::Unset;
+    EArticle Article = EArticle::Unset; // the core reads it here
 
 protected:
     void onDestroy() override;
 
 private:
-    // Stores a configuration of the group and raises _onConfigurationChanged; nothing for null,
-    // the current one or another group's.
-    void SetArticleConfigurationCurrent(
-        const std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration>& config);
-    // Appends the diagnostic dump (ToString) to text.
-    void AppendDump(std::string& text) const;
-    // Step 7 of a change: announces what differs from the state before the outermost change.
-    // False when a listener destroyed the instance.
-    bool AnnounceChanges(const ArticleInstanceConfigurationState& before);
-    // Per working option, the configuration's option group of its ID (null when it has none).
-    const std::vector<ArticleConfigurationOptionGroup*>&
-    OptionGroupsOf(const Brenvik::Zelvar::ArticleConfiguration& configuration);
+    // The core's notifications, raised as this component's events; false once a listener
+    // destroyed the instance.
+    bool ConfigurationChanged() override;
+    bool ConfigurationChangedPost() override;
+    bool OptionSKUChanged(const ArticleInstanceOption& option) override;
+    bool AvailableOptionsChanged(const ArticleInstanceOption& option) override;
 
-    std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationGroup> _articleConfigurationGroup;
-    std::shared_ptr<Brenvik::Zelvar::ArticleConfiguration> _articleConfigurationCurrent;
-    mutable OptionList _articleInstanceOptions;
-    mutable bool _bArticleInstanceOptionsBuilt = false;
-    mutable bool _bArticleInstanceOptionIDsUnique = true;
-    // OptionGroupsOf's answer for the configuration it was last asked about.
-    const Brenvik::Zelvar::ArticleConfiguration* _optionGroupsConfiguration = nullptr;
-    std::vector<ArticleConfigurationOptionGroup*> _optionGroups;
-    int _iChangeRequestCounter = 0;
-    // Counts the changes begun, so a change can tell that a listener started another one.
-    std::uint64_t _iChangeSerial = 0;
+    ArticleConfigurator _configurator;
 };
 
 } // namespace Brenvik::Zelvar

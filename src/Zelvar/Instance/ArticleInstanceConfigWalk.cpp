@@ -1,5 +1,6 @@
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
 
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
@@ -122,9 +123,9 @@ std::uint64_t ArticleInstanceConfigWalk::CountCombinations(const ArticleConfigur
     return count;
 }
 
-std::uint64_t ArticleInstanceConfigWalk::CountCombinations(const ArticleInstance& instance) {
+std::uint64_t ArticleInstanceConfigWalk::CountCombinations(const ArticleConfigurator& core) {
     std::uint64_t total = 0;
-    if (const auto& group = instance.ArticleConfigurationGroup()) {
+    if (const auto& group = core.ArticleConfigurationGroup()) {
         for (const auto& configuration : group->ArticleConfigurations()) {
             if (configuration) {
                 total = SaturatingAdd(total, CountCombinations(*configuration));
@@ -134,15 +135,23 @@ std::uint64_t ArticleInstanceConfigWalk::CountCombinations(const ArticleInstance
     return total;
 }
 
+std::uint64_t ArticleInstanceConfigWalk::CountCombinations(const ArticleInstance& instance) {
+    return CountCombinations(instance.Configurator());
+}
+
 bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks& callbacks) {
-    const std::shared_ptr<ArticleConfigurationGroup> group = instance.ArticleConfigurationGroup();
+    return Walk(instance.Configurator(), callbacks);
+}
+
+bool ArticleInstanceConfigWalk::Walk(ArticleConfigurator& core, const Callbacks& callbacks) {
+    const std::shared_ptr<ArticleConfigurationGroup> group = core.ArticleConfigurationGroup();
     if (!group) {
         engine::log::error("[ArticleInstanceConfigWalk] the instance has no configuration group");
         return false;
     }
 
     Progress progress;
-    progress.combinationsTotal = CountCombinations(instance);
+    progress.combinationsTotal = CountCombinations(core);
     const std::uint64_t interval = std::max<std::uint64_t>(callbacks.progressInterval, 1);
     std::unordered_set<std::string> collected;
     std::uint64_t untilProgress = interval;
@@ -151,11 +160,11 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
         if (!configuration) {
             continue;
         }
-        // Switch the instance to the configuration, keeping what choices it can.
-        ArticleSKU switchTo = instance.ArticleSKUSorted();
+        // Switch the core to the configuration, keeping what choices it can.
+        ArticleSKU switchTo = core.ArticleSKUSorted();
         switchTo.SetSKUConfiguration(configuration->SKUConfiguration());
-        instance.SetArticleSKU(std::move(switchTo));
-        if (instance.ArticleConfigurationCurrent() != configuration) {
+        core.SetArticleSKU(std::move(switchTo));
+        if (core.ArticleConfigurationCurrent() != configuration) {
             // Another configuration with the same SKU comes first: this one cannot be chosen.
             engine::log::warning(
                 "[ArticleInstanceConfigWalk] configuration " +
@@ -169,7 +178,7 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
 
         // The working SKU names each group's option; its entries are filled once and then only
         // their values change, which gives the same map as clearing and setting every time.
-        ArticleSKU working = instance.ArticleSKUSorted();
+        ArticleSKU working = core.ArticleSKUSorted();
         const std::vector<GroupOptions> options = GetOptions(*configuration);
         std::vector<std::size_t> digits(options.size(), 0);
         bool done = std::any_of(options.begin(), options.end(),
@@ -209,7 +218,7 @@ bool ArticleInstanceConfigWalk::Walk(ArticleInstance& instance, const Callbacks&
             }
 
             validated = working; // a deep copy that reuses the last one's storage
-            instance.GetValidInstanceConfigurationState(validated);
+            core.MakeArticleSKUValid(validated);
             ++progress.combinationsDone;
             if (comparer.SameText(validated, working)) {
                 ++progress.accepted;

@@ -1,19 +1,20 @@
 #pragma once
-// Walks every combination of options of every configuration of an article instance's group and
-// collects the combinations that the instance accepts unchanged: the ones its validation leaves
-// as they are. A developer's export of all sellable SKUs, in one go rather than one combination
-// per frame.
+// Walks every combination of options of every configuration of an article configurator core's
+// group and collects the combinations that the core accepts unchanged: the ones its validation
+// leaves as they are. A developer's export of all sellable SKUs, in one go rather than one
+// combination per frame.
 //
 //     ArticleInstanceConfigWalk::Callbacks callbacks;
 //     callbacks.onConfigurationDone = [](const ArticleConfiguration& c,
 //                                        std::vector<std::string> skus) { /* sorted */ };
-//     ArticleInstanceConfigWalk::Walk(instance, callbacks);
+//     ArticleInstanceConfigWalk::Walk(core, callbacks);
 //
-// Per configuration the walk switches the instance to it, then counts through the options of
-// each group's all-options collection like a mixed-radix number, the last group's option
-// changing fastest. Every combination is validated by the instance; the instance's current
-// state is not changed by a combination, only by the switch to each configuration. A SKU text
-// is collected once, the first time it is accepted.
+// Per configuration the walk switches the core to it, then counts through the options of each
+// group's all-options collection like a mixed-radix number, the last group's option changing
+// fastest. Every combination is validated by the core; the core's current state is not changed
+// by a combination, only by the switch to each configuration (which its listener hears of). A
+// SKU text is collected once, the first time it is accepted. An instance is walked through the
+// core it hosts.
 
 #include <cstdint>
 #include <functional>
@@ -25,6 +26,7 @@
 namespace Brenvik::Zelvar {
 
 class ArticleConfiguration;
+class ArticleConfigurator;
 class ArticleInstance;
 class ArticleSKU;
 
@@ -56,11 +58,12 @@ public:
     // The product of the group sizes (1 without groups: one combination without options), or
     // the largest value when it does not fit.
     static std::uint64_t CountCombinations(const ArticleConfiguration& configuration);
+    static std::uint64_t CountCombinations(const ArticleConfigurator& articleConfigurator);
     static std::uint64_t CountCombinations(const ArticleInstance& articleInstance);
 
-    // Walks every configuration of the instance's group. False, with an error, when the
-    // instance has no group; a configuration the instance does not switch to is skipped with a
-    // warning.
+    // Walks every configuration of the core's group. False, with an error, when the core has
+    // no group; a configuration the core does not switch to is skipped with a warning.
+    static bool Walk(ArticleConfigurator& articleConfigurator, const Callbacks& callbacks);
     static bool Walk(ArticleInstance& articleInstance, const Callbacks& callbacks);
 };
 

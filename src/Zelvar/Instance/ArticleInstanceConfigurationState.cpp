@@ -1,16 +1,16 @@
 #include "Zelvar/Instance/ArticleInstanceConfigurationState.h"
 
-#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 
 namespace Brenvik::Zelvar {
 
 ArticleInstanceConfigurationState
 ArticleInstanceConfigurationState::GetArticleInstanceConfiguration(
-    const ArticleInstance& articleInstance) {
+    const ArticleConfigurator& articleConfigurator) {
     ArticleInstanceConfigurationState state;
-    state._configuration = articleInstance.ArticleConfigurationCurrent();
-    const auto& options = articleInstance.ArticleInstanceOptions();
+    state._configuration = articleConfigurator.ArticleConfigurationCurrent();
+    const auto& options = articleConfigurator.ArticleInstanceOptions();
     state._options.Reserve(options.size());
     for (const auto& option : options) {
         // Working options are distinct objects: no entry needs replacing.

@@ -1,7 +1,7 @@
 #pragma once
-// A snapshot of an article instance's configuration: the current configuration and, per working
-// option in order, its current option. The change procedure takes one before and one after a
-// change and compares them to announce what changed; validation builds the valid state in one.
+// A snapshot of an article configurator core's configuration: the current configuration and, per
+// working option in order, its current option. The change procedure takes one before and one after
+// a change and compares them to announce what changed; validation builds the valid state in one.
 
 #include "Zelvar/SKU/InsertionOrderedMap.h"
 
@@ -12,7 +12,7 @@ namespace Brenvik::Zelvar {
 
 class ArticleConfiguration;
 class ArticleConfigurationOption;
-class ArticleInstance;
+class ArticleConfigurator;
 class ArticleInstanceOption;
 
 // What changed for one instance option between two snapshots.
@@ -49,9 +49,9 @@ public:
 
     ArticleInstanceConfigurationState() = default;
 
-    // The instance's current configuration and, per working option in order, its option.
+    // The core's current configuration and, per working option in order, its option.
     static ArticleInstanceConfigurationState
-    GetArticleInstanceConfiguration(const ArticleInstance& articleInstance);
+    GetArticleInstanceConfiguration(const ArticleConfigurator& articleConfigurator);
 
     // Replaces the option's entry in place or appends one; a null instance option is ignored.
     void SetOptionState(const ArticleInstanceOption* instanceOption,
@@ -78,9 +78,9 @@ public:
                                     const ArticleConfigurationOption* b);
 
 private:
-    // The instance builds and fills snapshots in its working-option order, and looks entries up
-    // by that position.
-    friend class Brenvik::Zelvar::ArticleInstance;
+    // The core builds and fills snapshots in its working-option order, and looks entries up by
+    // that position.
+    friend class Brenvik::Zelvar::ArticleConfigurator;
 
     std::shared_ptr<ArticleConfiguration> _configuration;
     OptionStateMap _options;

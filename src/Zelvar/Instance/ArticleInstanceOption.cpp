@@ -1,6 +1,6 @@
 #include "Zelvar/Instance/ArticleInstanceOption.h"
 
-#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
@@ -30,9 +30,10 @@ ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleConfiguratio
 const ArticleSKU&
 ArticleInstanceOption::ArticleInstanceOptionChangedArgument::ArticleSKUCached() const {
     if (!_articleSKUCached) {
-        const Brenvik::Zelvar::ArticleInstance* instance = ArticleInstance();
-        _articleSKUCached = std::make_unique<ArticleSKU>(instance ? instance->ArticleSKU()
-                                                                  : Brenvik::Zelvar::ArticleSKU());
+        const ArticleConfigurator* core =
+            _articleInstanceOption ? _articleInstanceOption->Configurator() : nullptr;
+        _articleSKUCached =
+            std::make_unique<ArticleSKU>(core ? core->ArticleSKU() : Brenvik::Zelvar::ArticleSKU());
     }
     return *_articleSKUCached;
 }
@@ -46,9 +47,11 @@ ArticleInstanceOption::ArticleInstanceOption(std::string id) : ArticleInstanceOp
 }
 
 ArticleInstanceOption::ArticleInstanceOption(const ArticleInstanceOption& configured,
-                                             Brenvik::Zelvar::ArticleInstance* owner)
+                                             Brenvik::Zelvar::ArticleConfigurator* owner,
+                                             Brenvik::Zelvar::ArticleInstance* host)
     : _sID(configured._sID), _onSKUChanged(configured._onSKUChanged),
-      _onAvailableOptionsChanged(configured._onAvailableOptionsChanged), _articleInstance(owner) {
+      _onAvailableOptionsChanged(configured._onAvailableOptionsChanged),
+      _articleConfigurator(owner), _articleInstance(host) {
     // Entries filled in by hand may lack an event; a working option always has both.
     if (!_onSKUChanged) {
         _onSKUChanged = std::make_shared<ArticleInstanceOptionChangedEvent>();

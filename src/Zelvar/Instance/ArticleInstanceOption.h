@@ -3,8 +3,9 @@
 //
 // The model lists the groups it reacts to in ArticleInstance::_articleInstanceOptionsInit, each
 // entry with an ID (the option-group ID) and two events that the model's components bind to in
-// template data. The instance builds one working option per entry; a working option shares its
-// entry's ID and its two event objects, so listeners added to either reach both.
+// template data. The configurator core builds one working option per entry; a working option
+// shares its entry's ID and its two event objects, so listeners added to either reach both. The
+// core only tells its host of a change; the host raises the events.
 //
 // A working option whose group the current configuration lacks has no current option: it is
 // unavailable, and contributes nothing to the SKU, the price or the shop address.
@@ -20,6 +21,7 @@
 namespace Brenvik::Zelvar {
 
 class ArticleConfigurationOption;
+class ArticleConfigurator;
 class ArticleInstance;
 class ArticleSKU;
 
@@ -27,8 +29,8 @@ class ArticleInstanceOption {
 public:
     using OptionList = std::vector<std::shared_ptr<ArticleConfigurationOption>>;
 
-    // What the option events pass: the option, and the instance's SKU taken on the first read
-    // of ArticleSKUCached and kept.
+    // What the option events pass: the option, and its core's SKU taken on the first read of
+    // ArticleSKUCached and kept.
     class ArticleInstanceOptionChangedArgument {
     public:
         explicit ArticleInstanceOptionChangedArgument(
@@ -43,7 +45,7 @@ public:
         // The option's current option at the time of reading.
         std::shared_ptr<Brenvik::Zelvar::ArticleConfigurationOption>
         ArticleConfigurationOption() const;
-        // The instance's SKU at the first read (an empty SKU without an instance).
+        // The core's SKU at the first read (an empty SKU for a configured entry).
         const ArticleSKU& ArticleSKUCached() const;
 
     private:
@@ -61,9 +63,11 @@ public:
 
     // The option-group ID this option tracks.
     const std::string& ID() const { return _sID; }
-    // The owning instance; null for a configured entry.
+    // The instance hosting the owning core; null for a configured entry and in a core of its own.
     Brenvik::Zelvar::ArticleInstance* ArticleInstance() const { return _articleInstance; }
-    // Null while unavailable. Only the instance's change procedure sets it.
+    // The owning core; null for a configured entry.
+    Brenvik::Zelvar::ArticleConfigurator* Configurator() const { return _articleConfigurator; }
+    // Null while unavailable. Only the core's change procedure sets it.
     const std::shared_ptr<ArticleConfigurationOption>& ConfigurationOptionCurrent() const {
         return _articleConfigurationOptionCurrent;
     }
@@ -94,15 +98,17 @@ public:
     static const engine::FieldTable<ArticleInstanceOption>& fieldTable();
 
 private:
-    friend class Brenvik::Zelvar::ArticleInstance;
+    friend class Brenvik::Zelvar::ArticleConfigurator;
 
-    // A working option of the instance, sharing the configured entry's ID and events.
+    // A working option of a core, sharing the configured entry's ID and events.
     ArticleInstanceOption(const ArticleInstanceOption& configured,
-                          Brenvik::Zelvar::ArticleInstance* owner);
+                          Brenvik::Zelvar::ArticleConfigurator* owner,
+                          Brenvik::Zelvar::ArticleInstance* host);
 
     std::string _sID;
     SharedEvent _onSKUChanged;
     SharedEvent _onAvailableOptionsChanged;
+    Brenvik::Zelvar::ArticleConfigurator* _articleConfigurator = nullptr;
     Brenvik::Zelvar::ArticleInstance* _articleInstance = nullptr;
     std::shared_ptr<ArticleConfigurationOption> _articleConfigurationOptionCurrent;
 };

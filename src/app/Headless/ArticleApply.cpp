@@ -243,6 +243,16 @@ std::optional<EArticle> ArticleFromName(std::string_view name) {
     return article;
 }
 
+std::vector<std::string_view> ArticleNames() {
+    std::vector<std::string_view> names;
+    for (const auto& entry : engine::enumEntries<EArticle>()) {
+        if (entry.value != EArticle::Unset) {
+            names.push_back(entry.name);
+        }
+    }
+    return names;
+}
+
 std::optional<std::string> ApplyChoice(ArticleInstance& instance, const std::string& groupID,
                                        const std::string& optionSKU) {
     const auto& configuration = instance.ArticleConfigurationCurrent();

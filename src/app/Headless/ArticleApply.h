@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Brenvik::Zelvar {
 class ArticleInstance;
@@ -63,6 +64,8 @@ private:
 
 // The article named as the catalogue names it ("TableArvelund"); none for another text.
 std::optional<ArticlePrefab::EArticle> ArticleFromName(std::string_view name);
+// The names ArticleFromName takes, in catalogue order.
+std::vector<std::string_view> ArticleNames();
 
 // Chooses an option in the instance's current configuration, as a menu click does. The problem,
 // as a sentence, when the configuration has no such group, the group no such option, or the

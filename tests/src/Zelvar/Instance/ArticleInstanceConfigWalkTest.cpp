@@ -1,6 +1,7 @@
 #include "Zelvar/Instance/ArticleInstanceConfigWalk.h"
 
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Instance/ArticleInstanceSummary.h"
 #include "engine/platform/Files.h"
 #include "src/Zelvar/Instance/ArticleInstanceFixture.h"
@@ -85,6 +86,28 @@ TEST(ArticleInstanceConfigWalk, ExportsEveryAcceptedSKUOfTheTable) {
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ARV-F-240-100-BLK-STR-BRS"), 1);
     EXPECT_EQ(tool.instance->ArticleConfigurationCurrent()->SKUConfiguration(), "ARV-X")
         << "the instance was switched to each configuration in turn";
+}
+
+TEST(ArticleInstanceConfigWalk, ACoreWithoutAWorldExportsWhatTheInstanceExports) {
+    const auto sideboard = LoadArticle("SideboardLinmarsk");
+    ASSERT_TRUE(sideboard);
+    ToolInstance tool(sideboard);
+    engine::CapturingLogSink quiet;
+    ArticleConfigurator core;
+    core.SetArticleInstanceOptionsInit(
+        ArticleConfigurator::ArticleInstanceOptionsForAllGroups(*sideboard));
+    core.SetArticleConfigurationGroup(sideboard);
+
+    Lines lines;
+    ArticleInstanceConfigWalk::Callbacks callbacks;
+    callbacks.onConfigurationDone = [&](const ArticleConfiguration&, Lines skus) {
+        lines.insert(lines.end(), skus.begin(), skus.end());
+    };
+    EXPECT_EQ(ArticleInstanceConfigWalk::CountCombinations(core),
+              ArticleInstanceConfigWalk::CountCombinations(*tool.instance));
+    EXPECT_TRUE(ArticleInstanceConfigWalk::Walk(core, callbacks));
+    EXPECT_EQ(lines, tool.Export());
+    EXPECT_FALSE(lines.empty());
 }
 
 TEST(ArticleInstanceConfigWalk, CountsLikeAMixedRadixNumberAndSkipsWhatValidationChanges) {

@@ -67,7 +67,7 @@ TEST(ArticleInstanceRead, ShopAddressVoteLogsEachStep) {
     f.instance->ShopURL();
     std::vector<std::string> lines;
     for (const engine::LogEntry& entry : f.log.entries()) {
-        EXPECT_EQ(entry.level, engine::LogLevel::Warning);
+        EXPECT_EQ(entry.level, engine::LogLevel::Debug) << "a trace, not a problem";
         lines.push_back(entry.message);
     }
     EXPECT_THAT(lines,
