@@ -13,7 +13,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"

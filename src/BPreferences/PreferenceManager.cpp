@@ -3,7 +3,6 @@
 #include "BPreferences/PreferenceHelper.h"
 #include "BUtilities/ApplicationHelper.h"
 #include "BUtilities/SceneLookup.h"
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/PreferenceStore.h"
@@ -40,13 +39,18 @@ void PreferenceManager::CheckVersion(bool forceDelete, bool setHash) {
 
 void PreferenceManager::DeleteDownloadCache() {
     const bool cleared = engine::downloadcache::clear();
-    engine::log::warning(std::string("[PreferenceManager] Deleted download cache. ") +
-                         (cleared ? "Success" : "Fail"));
+    const std::string message = std::string("[PreferenceManager] Deleted download cache. ") +
+                                (cleared ? "Success" : "Fail");
+    if (cleared) {
+        engine::log::debug(message);
+    } else {
+        engine::log::warning(message);
+    }
 }
 
 void PreferenceManager::DeleteStoredPrefs() {
     engine::PreferenceStore::shared().deleteAll();
-    engine::log::warning("[PreferenceManager] Deleted player prefs");
+    engine::log::debug("[PreferenceManager] Deleted player prefs");
 }
 
 void PreferenceManager::ClearPreferences() {
@@ -59,7 +63,7 @@ void PreferenceManager::ClearPreferences() {
 
 void PreferenceManager::DeletePreferences() {
     ClearPreferences();
-    engine::log::warning("[PreferenceManager] Cleared preferences");
+    engine::log::debug("[PreferenceManager] Cleared preferences");
 }
 
 } // namespace Brenvik::BPreferences

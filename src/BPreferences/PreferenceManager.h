@@ -2,12 +2,9 @@
 // Wipes stale data when a new build runs: compares the build's application hash with the one the
 // previous build stored and, on a change, clears the download cache and the stored preferences.
 
+#include "BPreferences/DownloadCacheClearer.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-
-namespace Brenvik::Zelvar::ArticlePrefab {
-class ArticlePrefabLoader;
-}
 
 namespace Brenvik::BPreferences {
 
@@ -30,7 +27,8 @@ public:
     bool _bDeleteStoredPrefsOnVersionChange = true;
     bool _bClearPreferencesOnVersionChange = true;
     bool _bSetHash = true;
-    engine::Ref<Zelvar::ArticlePrefab::ArticlePrefabLoader> _articlePrefabLoader;
+    // The article loader, whose caches ClearPreferences clears too.
+    engine::Ref<DownloadCacheClearer> _articlePrefabLoader;
 
     static inline const char* const ApplicationHashKey = "BrenvikApplicationHash";
 

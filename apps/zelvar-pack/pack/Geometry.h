@@ -10,7 +10,7 @@
 // Seams and poles repeat their vertices, so every vertex has one normal and one texture
 // coordinate; poles and the cone's tip leave out the triangles that would have no area.
 
-#include "engine/package/PackageData.h"
+#include "engine/data/RenderData.h"
 
 #include <glm/vec3.hpp>
 

@@ -9,7 +9,7 @@
 // written unless every package built: the platform folders are filled next to their final place
 // and then replace the old ones whole, so a package whose source was removed is gone too.
 
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/platform/Files.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "pack/PackInfo.h"
 
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/package/Package.h"
 #include "pack/Colour.h"
 #include "pack/TextureImage.h"

@@ -1,6 +1,7 @@
 #include "pack/PackageSource.h"
 
 #include "engine/platform/Files.h"
+#include "engine/platform/Json.h"
 #include "pack/Colour.h"
 #include "pack/Geometry.h"
 #include "pack/TextureImage.h"
@@ -219,12 +220,10 @@ private:
         if (found == object.end()) {
             return true;
         }
-        if (!found->is_array() || found->size() != 2 || !(*found)[0].is_number() ||
-            !(*found)[1].is_number()) {
+        if (!engine::readFloats(*found, out)) {
             error(member(path, key), "expected two numbers [u, v], got " + found->dump());
             return false;
         }
-        out = {(*found)[0].get<float>(), (*found)[1].get<float>()};
         return true;
     }
 

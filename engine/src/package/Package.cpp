@@ -1,12 +1,14 @@
 #include "engine/package/Package.h"
 
 #include "GlbFormat.h"
+#include "PackageTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
+#include "engine/render/GpuResourceProvider.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -26,6 +28,9 @@ struct Package::Document {
 };
 
 namespace {
+
+// Scene references into package files resolve wherever packages can be opened.
+[[maybe_unused]] const bool kTemplatesInstalled = (detail::installPackageTemplates(), true);
 
 // Deeper node trees are treated as broken files rather than risk the stack.
 constexpr std::size_t kMaxDepth = 256;
@@ -266,19 +271,6 @@ bool readPrimitive(const DataReader& data, const JsonTree& entry, std::size_t ma
     return true;
 }
 
-bool readFloats(const JsonTree& value, std::size_t size, float* out) {
-    if (!value.is_array() || value.size() != size) {
-        return false;
-    }
-    for (std::size_t i = 0; i < size; ++i) {
-        if (!value[i].is_number()) {
-            return false;
-        }
-        out[i] = value[i].get<float>();
-    }
-    return true;
-}
-
 // The offset and scale of a texture reference's KHR_texture_transform; a malformed value is
 // dropped (keeping the default) and reported.
 template <class Dropped>
@@ -296,13 +288,11 @@ void readTextureTransform(const JsonTree& textureInfo, MaterialData& material,
         return;
     }
     if (transform.contains("offset") &&
-        !readFloats(transform["offset"], 2, material.baseColorTextureOffset.data())) {
-        material.baseColorTextureOffset = {0.0f, 0.0f};
+        !readFloats(transform["offset"], material.baseColorTextureOffset)) {
         dropped(what + " offset", "is not two numbers");
     }
     if (transform.contains("scale") &&
-        !readFloats(transform["scale"], 2, material.baseColorTextureScale.data())) {
-        material.baseColorTextureScale = {1.0f, 1.0f};
+        !readFloats(transform["scale"], material.baseColorTextureScale)) {
         dropped(what + " scale", "is not two numbers");
     }
 }
@@ -494,7 +484,7 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
             const JsonTree& pbr = entry["pbrMetallicRoughness"];
             if (pbr.is_object()) {
                 if (pbr.contains("baseColorFactor") &&
-                    !readFloats(pbr["baseColorFactor"], 4, material.baseColor.data())) {
+                    !readFloats(pbr["baseColorFactor"], material.baseColor)) {
                     dropped("material '" + material.name + "' base colour", "is not four numbers");
                 }
                 if (pbr.contains("metallicFactor") && pbr["metallicFactor"].is_number()) {
@@ -559,12 +549,14 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
     return {std::move(package), {}};
 }
 
+// Each object goes to the GPU resource provider once it is complete (GpuResourceProvider.h).
 void Package::makeObjects() {
     for (const TextureData& texture : m_textures) {
-        m_textureObjects.push_back(std::make_shared<Texture>(texture.name, texture.png));
+        m_textureObjects.push_back(
+            shareLoaded(std::make_unique<Texture>(texture.name, texture.png)));
     }
     for (const MaterialData& data : m_materials) {
-        auto material = std::make_shared<Material>(data.name);
+        auto material = std::make_unique<Material>(data.name);
         material->setMainColor(
             {data.baseColor[0], data.baseColor[1], data.baseColor[2], data.baseColor[3]});
         material->setFloat("_Metallic", data.metallic);
@@ -577,10 +569,10 @@ void Package::makeObjects() {
             material->setTextureScale(
                 "_MainTex", {data.baseColorTextureScale[0], data.baseColorTextureScale[1]});
         }
-        m_materialObjects.push_back(std::move(material));
+        m_materialObjects.push_back(shareLoaded(std::move(material)));
     }
     for (const MeshData& data : m_meshes) {
-        m_meshObjects.push_back(std::make_shared<Mesh>(data));
+        m_meshObjects.push_back(shareLoaded(std::make_unique<Mesh>(data)));
     }
 }
 
@@ -756,7 +748,7 @@ private:
         }
         float colour[3];
         if (light.contains("color")) {
-            if (readFloats(light["color"], 3, colour)) {
+            if (readFloats(light["color"], colour)) {
                 fields["color"] = {colour[0], colour[1], colour[2], 1.0f};
             } else {
                 error(label + ": the light's colour is not three numbers");
@@ -855,23 +847,22 @@ private:
         if (!node.is_object()) {
             return;
         }
-        float values[4];
         if (node.contains("translation")) {
-            if (readFloats(node["translation"], 3, values)) {
+            if (float values[3]; readFloats(node["translation"], values)) {
                 object["position"] = {values[0], values[1], values[2]};
             } else {
                 error(label + ": translation is not three numbers");
             }
         }
         if (node.contains("rotation")) {
-            if (readFloats(node["rotation"], 4, values)) {
+            if (float values[4]; readFloats(node["rotation"], values)) {
                 object["rotation"] = {values[0], values[1], values[2], values[3]};
             } else {
                 error(label + ": rotation is not four numbers");
             }
         }
         if (node.contains("scale")) {
-            if (readFloats(node["scale"], 3, values)) {
+            if (float values[3]; readFloats(node["scale"], values)) {
                 object["scale"] = {values[0], values[1], values[2]};
             } else {
                 error(label + ": scale is not three numbers");

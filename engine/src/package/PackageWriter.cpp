@@ -2,6 +2,7 @@
 
 #include "GlbFormat.h"
 #include "engine/core/EulerAngles.h"
+#include "engine/platform/Json.h"
 #include "engine/render/Light.h"
 
 #include <algorithm>
@@ -220,23 +221,10 @@ private:
         return true;
     }
 
-    bool readVector(const JsonTree& value, std::size_t size, float* out) {
-        if (!value.is_array() || value.size() != size) {
-            return false;
-        }
-        for (std::size_t i = 0; i < size; ++i) {
-            if (!value[i].is_number()) {
-                return false;
-            }
-            out[i] = value[i].get<float>();
-        }
-        return true;
-    }
-
     bool writeTransform(const JsonTree& object, const std::string& path, JsonTree& node) {
         if (object.contains("position")) {
             float p[3];
-            if (!readVector(object["position"], 3, p)) {
+            if (!readFloats(object["position"], p)) {
                 m_error = path + ".position: expected three numbers";
                 return false;
             }
@@ -248,9 +236,9 @@ private:
             const JsonTree& value = object["rotation"];
             float r[4];
             glm::quat q;
-            if (readVector(value, 3, r)) {
+            if (readFloats(value, std::span(r, 3))) {
                 q = eulerDegreesToQuat({r[0], r[1], r[2]});
-            } else if (readVector(value, 4, r)) {
+            } else if (readFloats(value, r)) {
                 q = glm::normalize(glm::quat(r[3], r[0], r[1], r[2]));
             } else {
                 m_error = path + ".rotation: expected three Euler angles or a quaternion";
@@ -262,7 +250,7 @@ private:
         }
         if (object.contains("scale")) {
             float s[3];
-            if (!readVector(object["scale"], 3, s)) {
+            if (!readFloats(object["scale"], s)) {
                 m_error = path + ".scale: expected three numbers";
                 return false;
             }

@@ -163,4 +163,19 @@ std::optional<long long> JsonNode::integer() const {
                       : std::nullopt;
 }
 
+bool readFloats(const JsonTree& value, std::span<float> out) {
+    if (!value.is_array() || value.size() != out.size()) {
+        return false;
+    }
+    for (const JsonTree& element : value) {
+        if (!element.is_number()) {
+            return false;
+        }
+    }
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        out[i] = value[i].get<float>();
+    }
+    return true;
+}
+
 } // namespace engine

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/package/Package.h"
 #include "engine/platform/Folders.h"
 #include "engine/scene/ObjectTemplate.h"
 
@@ -34,27 +33,13 @@ std::map<std::string, std::weak_ptr<ObjectTemplate>>& sharedTemplates() {
     return templates;
 }
 
-// Package files opened for references, by path.
-std::map<std::string, std::shared_ptr<Package>, std::less<>>& openPackages() {
-    static std::map<std::string, std::shared_ptr<Package>, std::less<>> packages;
-    return packages;
+PackageTemplateLoader*& installedLoader() {
+    static PackageTemplateLoader* loader = nullptr;
+    return loader;
 }
 
 std::string belowData(const std::string& file) {
     return folders::data() + "/" + file;
-}
-
-// The package, opened on first use; null (logged by the package) when it cannot be opened.
-Package* openPackage(const std::string& path) {
-    auto& packages = openPackages();
-    if (auto found = packages.find(path); found != packages.end()) {
-        return found->second.get();
-    }
-    PackageOpenResult opened = Package::openFile(path);
-    if (!opened) {
-        return nullptr;
-    }
-    return packages.emplace(path, std::move(opened.package)).first->second.get();
 }
 
 bool livesIn(const ObjectTemplate& objectTemplate, const World& world) {
@@ -104,7 +89,17 @@ const std::string& TemplateAsset::templateName() const {
 }
 
 void TemplateAsset::closePackages() {
-    openPackages().clear();
+    if (PackageTemplateLoader* loader = packageLoader()) {
+        loader->closePackages();
+    }
+}
+
+void TemplateAsset::setPackageLoader(PackageTemplateLoader* loader) {
+    installedLoader() = loader;
+}
+
+PackageTemplateLoader* TemplateAsset::packageLoader() {
+    return installedLoader();
 }
 
 std::shared_ptr<ObjectTemplate> TemplateAsset::get() const {
@@ -146,9 +141,10 @@ std::shared_ptr<ObjectTemplate> TemplateAsset::get() const {
     // Each failure below is logged once by the loader, naming the file.
     if (state.kind == State::Kind::File) {
         state.loaded = ObjectTemplate::load(*world, path, *state.registry);
-    } else if (Package* package = openPackage(path)) {
-        state.loaded = std::move(
-            package->loadTemplate(*world, state.templateName, *state.registry).objectTemplate);
+    } else if (PackageTemplateLoader* loader = packageLoader()) {
+        state.loaded = loader->loadTemplate(*world, path, state.templateName, *state.registry);
+    } else {
+        log::error("[Scene] " + what + ": no package loader is installed");
     }
     if (!state.loaded) {
         state.failed = true;

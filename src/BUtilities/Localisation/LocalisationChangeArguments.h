@@ -14,36 +14,36 @@ namespace Brenvik::BUtilities::Localisation {
 class LocalisationChangeArguments {
 public:
     explicit LocalisationChangeArguments(std::shared_ptr<const LocalisationLanguage> language)
-        : m_language(std::move(language)) {}
+        : _language(std::move(language)) {}
 
-    const std::string& LanguageID() const { return m_language->ID; }
-    const std::string& LanguageName() const { return m_language->Name; }
-    const LocalisationLanguage& Language() const { return *m_language; }
+    const std::string& LanguageID() const { return _language->ID; }
+    const std::string& LanguageName() const { return _language->Name; }
+    const LocalisationLanguage& Language() const { return *_language; }
 
     // The text stored under the id; none for an empty id or one the language does not have.
     std::optional<std::string> GetText(std::string_view id) const {
         if (id.empty()) {
             return std::nullopt;
         }
-        const auto found = m_language->IDToTexts.find(std::string(id));
-        if (found == m_language->IDToTexts.end()) {
+        const auto found = _language->IDToTexts.find(std::string(id));
+        if (found == _language->IDToTexts.end()) {
             return std::nullopt;
         }
         return found->second;
     }
 
 private:
-    std::shared_ptr<const LocalisationLanguage> m_language; // never null
+    std::shared_ptr<const LocalisationLanguage> _language; // never null
 };
 
 class LocalisationsChangeArguments {
 public:
     explicit LocalisationsChangeArguments(LocalisationLanguages languages)
-        : m_languages(std::move(languages)) {}
-    const LocalisationLanguages& Languages() const { return m_languages; }
+        : _languages(std::move(languages)) {}
+    const LocalisationLanguages& Languages() const { return _languages; }
 
 private:
-    LocalisationLanguages m_languages;
+    LocalisationLanguages _languages;
 };
 
 } // namespace Brenvik::BUtilities::Localisation

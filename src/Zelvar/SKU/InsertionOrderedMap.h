@@ -22,21 +22,19 @@ public:
             *existing = std::move(value);
             return;
         }
-        m_entries.emplace_back(std::move(key), std::move(value));
+        _entries.emplace_back(std::move(key), std::move(value));
     }
 
     // Appends without looking for the key, for callers that know it is new.
-    void Append(TKey key, TValue value) {
-        m_entries.emplace_back(std::move(key), std::move(value));
-    }
-    void Reserve(std::size_t count) { m_entries.reserve(count); }
+    void Append(TKey key, TValue value) { _entries.emplace_back(std::move(key), std::move(value)); }
+    void Reserve(std::size_t count) { _entries.reserve(count); }
 
     // The same as Find, trying the entry at position hint first: a walk in the map's own order
     // finds each entry at once.
     template <class K>
     const TValue* Find(const K& key, std::size_t hint) const {
-        if (hint < m_entries.size() && m_entries[hint].first == key) {
-            return &m_entries[hint].second;
+        if (hint < _entries.size() && _entries[hint].first == key) {
+            return &_entries[hint].second;
         }
         return Find(key);
     }
@@ -48,7 +46,7 @@ public:
     // The stored value, or null when the key has no entry.
     template <class K>
     const TValue* Find(const K& key) const {
-        for (const Entry& entry : m_entries) {
+        for (const Entry& entry : _entries) {
             if (entry.first == key) {
                 return &entry.second;
             }
@@ -65,17 +63,17 @@ public:
     bool Contains(const K& key) const {
         return Find(key) != nullptr;
     }
-    std::size_t Count() const { return m_entries.size(); }
-    bool Empty() const { return m_entries.empty(); }
-    void Clear() { m_entries.clear(); }
+    std::size_t Count() const { return _entries.size(); }
+    bool Empty() const { return _entries.empty(); }
+    void Clear() { _entries.clear(); }
 
-    const_iterator begin() const { return m_entries.begin(); }
-    const_iterator end() const { return m_entries.end(); }
+    const_iterator begin() const { return _entries.begin(); }
+    const_iterator end() const { return _entries.end(); }
 
     bool operator==(const InsertionOrderedMap&) const = default;
 
 private:
-    std::vector<Entry> m_entries;
+    std::vector<Entry> _entries;
 };
 
 } // namespace Brenvik::Zelvar

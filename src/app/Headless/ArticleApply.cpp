@@ -164,27 +164,27 @@ std::string GroupList(const ArticleConfiguration& configuration) {
 } // namespace
 
 ArticleApplySession::ArticleApplySession(std::string dataFolder, std::string_view sceneName)
-    : m_persistentFolder(FreshPersistentFolder()) {
+    : _persistentFolder(FreshPersistentFolder()) {
     engine::FolderSettings folders;
     folders.applicationName = "Zelvar";
     folders.shippedData = dataFolder;
-    folders.persistent = m_persistentFolder;
+    folders.persistent = _persistentFolder;
     if (!engine::configureFolders(folders)) {
-        m_error = "cannot create the session's folder " + m_persistentFolder;
+        _error = "cannot create the session's folder " + _persistentFolder;
         return;
     }
     RegisterZelvarComponents(engine::ComponentRegistry::global());
-    m_scenes = std::make_unique<engine::SceneManager>(m_world, dataFolder);
-    if (!m_scenes->loadBuildSettings() || !m_scenes->loadScene(sceneName)) {
-        m_error = "no scene '" + std::string(sceneName) + "' in the data folder " + dataFolder;
+    _scenes = std::make_unique<engine::SceneManager>(_world, dataFolder);
+    if (!_scenes->loadBuildSettings() || !_scenes->loadScene(sceneName)) {
+        _error = "no scene '" + std::string(sceneName) + "' in the data folder " + dataFolder;
         return;
     }
-    m_world.step(0.0f);
-    auto* assets = m_world.findFirst<ArticlePrefabAssetLoader>();
-    auto* configurations = m_world.findFirst<ArticlePrefabConfigurationLoader>();
-    auto* custom = m_world.findFirst<ArticlePrefabConfigurationCustomLoader>();
-    if (!m_world.findFirst<ArticlePrefabManager>() || !assets || !configurations || !custom) {
-        m_error = "the scene '" + std::string(sceneName) + "' lacks an article loader or manager";
+    _world.step(0.0f);
+    auto* assets = _world.findFirst<ArticlePrefabAssetLoader>();
+    auto* configurations = _world.findFirst<ArticlePrefabConfigurationLoader>();
+    auto* custom = _world.findFirst<ArticlePrefabConfigurationCustomLoader>();
+    if (!_world.findFirst<ArticlePrefabManager>() || !assets || !configurations || !custom) {
+        _error = "the scene '" + std::string(sceneName) + "' lacks an article loader or manager";
         return;
     }
     assets->SetSourceLimit(ShippedAndBuiltIn());
@@ -193,16 +193,16 @@ ArticleApplySession::ArticleApplySession(std::string dataFolder, std::string_vie
 }
 
 ArticleApplySession::~ArticleApplySession() {
-    m_scenes.reset();
+    _scenes.reset();
     std::error_code ignored;
-    std::filesystem::remove_all(m_persistentFolder, ignored);
+    std::filesystem::remove_all(_persistentFolder, ignored);
 }
 
 ArticleInstance* ArticleApplySession::Spawn(EArticle article) {
-    auto* manager = m_world.findFirst<ArticlePrefabManager>();
+    auto* manager = _world.findFirst<ArticlePrefabManager>();
     if (!Ready() || !manager) {
         if (Ready()) {
-            m_error = "the article manager is gone";
+            _error = "the article manager is gone";
         }
         return nullptr;
     }
@@ -223,16 +223,16 @@ ArticleInstance* ArticleApplySession::Spawn(EArticle article) {
     engine::SceneObject* object = spawned.get();
     auto* instance = object ? object->getComponent<ArticleInstance>() : nullptr;
     if (!instance) {
-        m_error = done ? "the article " + name + " could not be spawned (see the log)"
-                       : "the article " + name + " did not spawn within " +
-                             std::to_string(kSpawnFrameLimit) + " frames";
+        _error = done ? "the article " + name + " could not be spawned (see the log)"
+                      : "the article " + name + " did not spawn within " +
+                            std::to_string(kSpawnFrameLimit) + " frames";
         return nullptr;
     }
     return instance;
 }
 
 void ArticleApplySession::Step() {
-    m_world.step(1.0f / 60.0f);
+    _world.step(1.0f / 60.0f);
 }
 
 std::optional<EArticle> ArticleFromName(std::string_view name) {

@@ -42,8 +42,8 @@ public:
     ArticleApplySession(const ArticleApplySession&) = delete;
     ArticleApplySession& operator=(const ArticleApplySession&) = delete;
 
-    bool Ready() const { return m_error.empty(); }
-    const std::string& Error() const { return m_error; }
+    bool Ready() const { return _error.empty(); }
+    const std::string& Error() const { return _error; }
 
     // Spawns the article through the scene's manager and steps frames until it is there. Null
     // (Error() says why) when it cannot be spawned. The instance stays in the world.
@@ -52,13 +52,13 @@ public:
     // One frame.
     void Step();
 
-    engine::World& GetWorld() { return m_world; }
+    engine::World& GetWorld() { return _world; }
 
 private:
-    std::string m_persistentFolder;
-    engine::World m_world;
-    std::unique_ptr<engine::SceneManager> m_scenes;
-    std::string m_error;
+    std::string _persistentFolder;
+    engine::World _world;
+    std::unique_ptr<engine::SceneManager> _scenes;
+    std::string _error;
 };
 
 // The article named as the catalogue names it ("TableArvelund"); none for another text.

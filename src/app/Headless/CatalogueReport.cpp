@@ -42,7 +42,7 @@ engine::Routine<> CatalogueReport::Run() {
         Finish();
         co_return;
     }
-    // Only trivial locals live across the wait: the state of each spawn is in m_pending.
+    // Only trivial locals live across the wait: the state of each spawn is in _pending.
     const auto& entries = engine::enumEntries<EArticle>();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (entries[i].value == EArticle::Unset) {
@@ -51,7 +51,7 @@ engine::Routine<> CatalogueReport::Run() {
         if (!StartSpawn(entries[i].value)) {
             break;
         }
-        co_await engine::waitUntil([this] { return m_pending->done; });
+        co_await engine::waitUntil([this] { return _pending->done; });
         ReportPending();
     }
     Finish();
@@ -66,7 +66,7 @@ bool CatalogueReport::StartSpawn(EArticle article) {
     // Each spawn writes into its own record, so a late answer cannot touch the next one.
     auto pending = std::make_shared<Pending>();
     pending->line.article = article;
-    m_pending = pending;
+    _pending = pending;
     engine::Ref<ArticlePrefabManager> managerRef(manager);
     manager->SpawnArticleAsync(
         article,
@@ -100,26 +100,26 @@ bool CatalogueReport::StartSpawn(EArticle article) {
 
 void CatalogueReport::ReportPending() {
     // On standard output as well: it is the result of the run, whatever the log shows.
-    const std::string text = formatLine(m_pending->line);
+    const std::string text = formatLine(_pending->line);
     engine::log::info(text);
     std::printf("%s\n", text.c_str());
     std::fflush(stdout);
-    m_lines.push_back(m_pending->line);
+    _lines.push_back(_pending->line);
 }
 
 void CatalogueReport::Finish() {
     std::size_t spawned = 0;
-    for (const Line& line : m_lines) {
+    for (const Line& line : _lines) {
         spawned += line.spawned ? 1 : 0;
     }
     const std::string summary = "[Catalogue] " + std::to_string(spawned) + " of " +
-                                std::to_string(m_lines.size()) + " articles spawned";
+                                std::to_string(_lines.size()) + " articles spawned";
     engine::log::info(summary);
     std::printf("%s\n", summary.c_str());
     std::fflush(stdout);
-    m_finished = true;
+    _finished = true;
     if (onFinished) {
-        onFinished(m_lines);
+        onFinished(_lines);
     }
 }
 

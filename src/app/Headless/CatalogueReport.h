@@ -34,8 +34,8 @@ public:
     // Called once every article has been reported (also when there is no article manager).
     std::function<void(const std::vector<Line>&)> onFinished;
 
-    const std::vector<Line>& Lines() const { return m_lines; }
-    bool Finished() const { return m_finished; }
+    const std::vector<Line>& Lines() const { return _lines; }
+    bool Finished() const { return _finished; }
 
     void onStart() override;
 
@@ -50,9 +50,9 @@ private:
     void ReportPending();
     void Finish();
 
-    std::shared_ptr<Pending> m_pending;
-    std::vector<Line> m_lines;
-    bool m_finished = false;
+    std::shared_ptr<Pending> _pending;
+    std::vector<Line> _lines;
+    bool _finished = false;
 };
 
 } // namespace Brenvik::App

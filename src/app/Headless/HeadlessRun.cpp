@@ -30,12 +30,12 @@ engine::Routine<> HeadlessRun::Run() {
         Finish(false);
         co_return;
     }
-    m_ok = true;
+    _ok = true;
     if (clearCaches) {
-        m_ok = Brenvik::Zelvar::ClearArticleCaches(world()) && m_ok;
+        _ok = Brenvik::Zelvar::ClearArticleCaches(world()) && _ok;
     }
     if (!articleServer.empty()) {
-        m_ok = Brenvik::Zelvar::UseArticleServer(world(), articleServer) && m_ok;
+        _ok = Brenvik::Zelvar::UseArticleServer(world(), articleServer) && _ok;
     }
     auto& report = world()
                        .createObject("CatalogueReport", &world().persistentScene())
@@ -47,14 +47,14 @@ engine::Routine<> HeadlessRun::Run() {
         if (!run) {
             return;
         }
-        run->m_allSpawned = !lines.empty();
+        run->_allSpawned = !lines.empty();
         for (const auto& line : lines) {
-            run->m_allSpawned = run->m_allSpawned && line.spawned;
+            run->_allSpawned = run->_allSpawned && line.spawned;
         }
-        run->m_reported = true;
+        run->_reported = true;
     };
-    co_await engine::waitUntil([this] { return m_reported; });
-    Finish(m_ok && m_allSpawned);
+    co_await engine::waitUntil([this] { return _reported; });
+    Finish(_ok && _allSpawned);
 }
 
 void HeadlessRun::Finish(bool ok) {

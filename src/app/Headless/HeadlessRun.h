@@ -30,9 +30,9 @@ private:
     void Finish(bool ok);
 
     // Members rather than routine locals: only trivial values live across a routine's waits.
-    bool m_ok = true;
-    bool m_reported = false;
-    bool m_allSpawned = false;
+    bool _ok = true;
+    bool _reported = false;
+    bool _allSpawned = false;
 };
 
 } // namespace Brenvik::App

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/platform/Files.h"
 
 #include <gtest/gtest.h>

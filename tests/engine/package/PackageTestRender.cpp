@@ -7,12 +7,15 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/package/Package.h"
+#include "engine/render/GpuResourceProvider.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/Instantiate.h"
 
 #include <gtest/gtest.h>
+#include <set>
+#include <utility>
 
 using namespace engine;
 using namespace packagetest;
@@ -112,6 +115,65 @@ TEST_F(PackageRender, TemplateRenderersShareThePackagesMeshesAndMaterialsAndCopi
     EXPECT_EQ(copied->mesh(), seat->mesh());
     EXPECT_EQ(copied->sharedMaterials(), seat->sharedMaterials());
     EXPECT_EQ(log.count(LogLevel::Error), 0) << log.dump();
+}
+
+// Records what it was given by kind ('m'esh, 't'exture, 'a' material) and data object.
+class RecordingProvider final : public GpuResourceProvider {
+public:
+    using Key = std::pair<char, const void*>;
+    void createMesh(const Mesh& mesh) override { add({'m', &mesh}); }
+    void destroyMesh(const Mesh& mesh) override { remove({'m', &mesh}); }
+    void createTexture(const Texture& texture) override { add({'t', &texture}); }
+    void destroyTexture(const Texture& texture) override { remove({'t', &texture}); }
+    void createMaterial(const Material& material) override { add({'a', &material}); }
+    void destroyMaterial(const Material& material) override { remove({'a', &material}); }
+
+    std::set<Key> live;
+    int creates = 0;
+    int destroys = 0;
+    int strays = 0; // a create of a live key or a destroy of an unknown one
+
+private:
+    void add(Key key) {
+        ++creates;
+        strays += live.insert(key).second ? 0 : 1;
+    }
+    void remove(Key key) {
+        ++destroys;
+        strays += live.erase(key) == 1 ? 0 : 1;
+    }
+};
+
+TEST_F(PackageRender, GpuResourcesLiveAsLongAsTheObjectsThePackageMade) {
+    auto provider = std::make_shared<RecordingProvider>();
+    setGpuResourceProvider(provider);
+    std::unique_ptr<Package> package = open(stoolContent());
+    setGpuResourceProvider(nullptr);
+    ASSERT_NE(package, nullptr);
+    std::set<RecordingProvider::Key> made;
+    for (const auto& mesh : package->meshObjects()) {
+        made.insert({'m', mesh.get()});
+    }
+    for (const auto& texture : package->textureObjects()) {
+        made.insert({'t', texture.get()});
+    }
+    for (const auto& material : package->materialObjects()) {
+        made.insert({'a', material.get()});
+    }
+    EXPECT_EQ(made.size(), 5u);
+    EXPECT_EQ(provider->live, made) << "one create per object, after it is complete";
+
+    // The bench holds the seat and both materials (and through them the texture), not the leg.
+    TemplateLoadResult bench = load(*package, "Bench");
+    const Mesh* leg = package->meshObjects()[1].get();
+    package.reset();
+    made.erase({'m', leg});
+    EXPECT_EQ(provider->live, made);
+    bench.objectTemplate.reset();
+    EXPECT_TRUE(provider->live.empty());
+    EXPECT_EQ(provider->creates, 5);
+    EXPECT_EQ(provider->destroys, 5);
+    EXPECT_EQ(provider->strays, 0);
 }
 
 TEST_F(PackageRender, RendererFieldsInTheNodeWinAndAMissingNameIsOneErrorNamingTemplateAndObject) {

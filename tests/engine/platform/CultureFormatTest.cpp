@@ -2,10 +2,13 @@
 // are what keeps the two platforms writing prices alike.
 #include "engine/platform/CultureFormat.h"
 
+#include "CaseName.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <limits>
+#include <ostream>
 #include <string>
 
 using engine::CultureFormat;
@@ -23,6 +26,10 @@ struct CurrencyCase {
     double amount;
     const char* expected;
 };
+
+void PrintTo(const CurrencyCase& c, std::ostream* os) {
+    *os << c.tag << ' ' << c.currency << ' ' << std::setprecision(15) << c.amount;
+}
 
 class CurrencyFormat : public testing::TestWithParam<CurrencyCase> {};
 
@@ -63,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         CurrencyCase{"de-AT", "EUR", 1234, "€" NBSP "1.234"},
         CurrencyCase{"DE-de", "eur", 1234, "1.234" NBSP "€"},
         CurrencyCase{"de-DE", "USD", 1234, "1.234" NBSP "$"},
-        CurrencyCase{"de-DE", "XYZ", 1234, "1.234" NBSP "XYZ"}));
+        CurrencyCase{"de-DE", "XYZ", 1234, "1.234" NBSP "XYZ"}),
+    [](const auto& info) {
+        return CaseName(info.param.tag, info.param.currency, info.param.amount);
+    });
 
 TEST(CultureFormat, NamesTheCanonicalTag) {
     EXPECT_EQ(CultureFormat::forTag("de-CH").name(), "de-CH");

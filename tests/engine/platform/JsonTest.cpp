@@ -1,6 +1,7 @@
 #include "engine/platform/Json.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,40 @@ TEST(Json, NumbersFromNumbersOrTexts) {
         EXPECT_EQ(doc.root().integerOr(-1), c.integer.value_or(-1));
     }
     EXPECT_EQ(JsonNode().numberOr(4.0), 4.0);
+}
+
+// The one reader of fixed-size number arrays: package transforms, colours and texture
+// transforms, and the package writer's object transforms.
+TEST(Json, FloatArraysReadWholeOrNotAtAll) {
+    constexpr float kHeld = -7.0f;
+    struct Case {
+        const char* json;
+        std::size_t size;
+        bool ok;
+        std::vector<float> read; // when ok
+    };
+    const Case cases[] = {
+        {"[1, 2.5, -3]", 3, true, {1.0f, 2.5f, -3.0f}},
+        {"[0, 0, 0, 1]", 4, true, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {"[1e40, 2]", 2, true, {std::numeric_limits<float>::infinity(), 2.0f}},
+        {"[]", 0, true, {}},
+        // Refused: out keeps what it held, even where the first elements were numbers.
+        {"[1, 2]", 3, false, {}},
+        {"[1, 2, 3, 4]", 3, false, {}},
+        {R"([1, "2", 3])", 3, false, {}},
+        {"[1, 2, null]", 3, false, {}},
+        {"[[1], 2, 3]", 3, false, {}},
+        {R"({"x": 1, "y": 2})", 2, false, {}},
+        {R"("1 2")", 2, false, {}},
+        {"7", 1, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        const JsonTree value = JsonTree::parse(c.json);
+        std::vector<float> out(c.size, kHeld);
+        EXPECT_EQ(readFloats(value, out), c.ok);
+        EXPECT_EQ(out, c.ok ? c.read : std::vector<float>(c.size, kHeld));
+    }
 }
 
 TEST(Json, MembersWalkInDocumentOrder) {

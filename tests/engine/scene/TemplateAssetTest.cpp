@@ -139,6 +139,49 @@ TEST_F(TemplateAssetTest, AReferenceThatCannotLoadLogsOnceNamingTheFile) {
     }
 }
 
+// Package references reach packages only through the installed loader.
+class TextTemplates final : public PackageTemplateLoader {
+public:
+    std::shared_ptr<ObjectTemplate> loadTemplate(World& world, const std::string& path,
+                                                 const std::string& templateName,
+                                                 const ComponentRegistry& registry) override {
+        asked.push_back(path + " " + templateName);
+        return ObjectTemplate::fromText(world, R"({"name": "FromLoader"})", templateName, registry);
+    }
+    void closePackages() override { ++closed; }
+
+    std::vector<std::string> asked;
+    int closed = 0;
+};
+
+TEST_F(TemplateAssetTest, PackageReferencesGoThroughTheInstalledLoader) {
+    PackageTemplateLoader* installed = TemplateAsset::packageLoader();
+    ASSERT_NE(installed, nullptr) << "the package layer installs its loader";
+    struct Restore {
+        PackageTemplateLoader* loader;
+        ~Restore() { TemplateAsset::setPackageLoader(loader); }
+    } restore{installed};
+
+    TextTemplates loader;
+    TemplateAsset::setPackageLoader(&loader);
+    TemplateAsset table = TemplateAsset::fromPackage("packages/table.glb", "Table", *registry);
+    std::shared_ptr<ObjectTemplate> loaded = table.get();
+    ASSERT_NE(loaded, nullptr) << log.dump();
+    EXPECT_EQ(loaded->root()->name(), "FromLoader");
+    EXPECT_EQ(table.get(), loaded);
+    EXPECT_EQ(loader.asked,
+              (std::vector<std::string>{folders::data() + "/packages/table.glb Table"}));
+    TemplateAsset::closePackages();
+    EXPECT_EQ(loader.closed, 1);
+
+    TemplateAsset::setPackageLoader(nullptr);
+    TemplateAsset chair = TemplateAsset::fromPackage("packages/table.glb", "Chair", *registry);
+    EXPECT_EQ(chair.get(), nullptr);
+    EXPECT_EQ(chair.get(), nullptr);
+    EXPECT_EQ(log.count(LogLevel::Error, "no package loader"), 1) << log.dump();
+    TemplateAsset::closePackages(); // nothing to close
+}
+
 TEST_F(TemplateAssetTest, FieldFormsReadAndWriteBack) {
     std::vector<Holder*> holders =
         readHolders({{R"({"templateFile": "templates/Lamp.template.json"})",

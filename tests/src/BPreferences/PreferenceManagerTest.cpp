@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 
 using Brenvik::BPreferences::PreferenceHelper;
 using Brenvik::BPreferences::PreferenceManager;
@@ -25,6 +26,10 @@ struct VersionCase {
     bool expectCleared;
     std::optional<int> expectStoredHash; // none: key absent afterwards
 };
+
+void PrintTo(const VersionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class VersionCheck : public testing::TestWithParam<VersionCase> {};
 
@@ -70,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         VersionCase{"NewBuildWithoutStoringHash", 100, "123", false, false, true, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Deleting on a new build is what should happen: each step is a debug line, none a warning.
 TEST(PreferenceManager, VersionChangeLogsEachStepInOrder) {
     AppEnvironment env;
     env.writeApplicationInfo("77");
@@ -77,19 +83,21 @@ TEST(PreferenceManager, VersionChangeLogsEachStepInOrder) {
     world.createObject("prefs").addComponent<PreferenceManager>();
     world.step(0.02f); // the check runs when the component starts
 
-    std::vector<std::string> warnings;
+    std::vector<std::string> steps;
     for (const auto& entry : env.log.entries()) {
-        if (entry.level == engine::LogLevel::Warning) {
-            warnings.push_back(entry.message);
+        EXPECT_LT(entry.level, engine::LogLevel::Warning) << entry.message;
+        if (entry.level == engine::LogLevel::Debug &&
+            entry.message.starts_with("[PreferenceManager]")) {
+            steps.push_back(entry.message);
         }
     }
-    EXPECT_EQ(warnings, (std::vector<std::string>{
-                            "[PreferenceManager] Deleted download cache. Success",
-                            "[PreferenceManager] Deleted player prefs",
-                            "[PreferenceManager] Deleted download cache. Success",
-                            "[PreferenceManager] Deleted player prefs",
-                            "[PreferenceManager] Cleared preferences",
-                        }));
+    EXPECT_EQ(steps, (std::vector<std::string>{
+                         "[PreferenceManager] Deleted download cache. Success",
+                         "[PreferenceManager] Deleted player prefs",
+                         "[PreferenceManager] Deleted download cache. Success",
+                         "[PreferenceManager] Deleted player prefs",
+                         "[PreferenceManager] Cleared preferences",
+                     }));
     std::int32_t stored = 0;
     EXPECT_TRUE(PreferenceHelper::FetchInt(PreferenceManager::ApplicationHashKey, stored));
     EXPECT_EQ(stored, 77);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -262,6 +263,10 @@ struct SceneChoiceCase {
     int delay;
     ESceneType expected;
 };
+
+void PrintTo(const SceneChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SceneChoice : public testing::TestWithParam<SceneChoiceCase> {};
 

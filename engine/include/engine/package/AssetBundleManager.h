@@ -30,7 +30,7 @@
 // Everything runs on the main thread; nothing here is thread-safe.
 
 #include "engine/core/Routine.h"
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/package/Package.h"
 #include "engine/package/PackageManifest.h"
 #include "engine/scene/ObjectTemplate.h"

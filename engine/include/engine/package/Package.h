@@ -14,18 +14,19 @@
 // node, and the rest of the template loads. Loaded templates own their objects, so they stay
 // usable after the package is gone (unloading a package is destroying it).
 //
-// Materials and textures become engine objects once, when the package opens (materialObjects()).
+// Materials and textures become engine objects once, when the package opens (materialObjects()),
+// each handed to the GPU resource provider (GpuResourceProvider.h) as it is made.
 // While a template loads, its fields resolve {"material": "Oak"} to the package's material of
 // that name and {"asset": "X"} first to the package's data asset X, made on first use and then
 // shared by every template of the package; the asset's own fields may name materials too. Every
 // template of one opened package therefore shares the same material and asset objects.
 //
-// Meshes become engine objects once as well (meshObjects()). A template node with a mesh gets a
-// MeshRenderer when the template loads (if the registry knows MeshRenderer, see
-// RenderComponents.h): the package's Mesh and, slot for slot, the material of each primitive. A
-// MeshRenderer already in the node's components keeps what its fields set and is only filled where
-// they left the mesh or the materials empty. A glTF punctual light on a node becomes a Light
-// component. Instantiated copies share the mesh and the materials.
+// Meshes become engine objects once as well (meshObjects()), and go to the provider too. A
+// template node with a mesh gets a MeshRenderer when the template loads (if the registry knows
+// MeshRenderer, see RenderComponents.h): the package's Mesh and, slot for slot, the material of
+// each primitive. A MeshRenderer already in the node's components keeps what its fields set and
+// is only filled where they left the mesh or the materials empty. A glTF punctual light on a node
+// becomes a Light component. Instantiated copies share the mesh and the materials.
 //
 // glTF materials map onto material properties as: baseColorFactor -> colour "_Color",
 // metallicFactor -> float "_Metallic", roughnessFactor -> float "_Roughness", baseColorTexture

@@ -10,7 +10,7 @@
 //
 // Written with platforms and packages sorted by name, so the same manifest gives the same text.
 
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 
 #include <map>
 #include <optional>

@@ -10,7 +10,7 @@
 //         FileResult<std::vector<std::uint8_t>> bytes = downloadcache::load(address, hash);
 //     }
 
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/platform/Files.h"
 
 #include <cstdint>

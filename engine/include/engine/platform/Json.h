@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -129,5 +130,10 @@ struct JsonParseResult {
 
 // Parses a whole text (a leading UTF-8 byte order mark is allowed). Never throws.
 JsonParseResult parseJson(std::string_view text);
+
+// Reads a fixed-size vector such as [x, y, z] into out: value must be an array of exactly
+// out.size() JSON numbers (strict: texts holding numbers do not count). On anything else out
+// keeps what it held and the result is false; the caller reports it at its own JSON path.
+bool readFloats(const JsonTree& value, std::span<float> out);
 
 } // namespace engine

@@ -11,7 +11,7 @@
 // comes from, like materials (Material.h).
 
 #include "engine/core/Object.h"
-#include "engine/package/PackageData.h"
+#include "engine/data/RenderData.h"
 #include "engine/scene/FieldCodec.h"
 
 #include <cstddef>

@@ -20,9 +20,12 @@
 // copies its fields) share it: they load once and give the same template. References that name
 // the same template while it is loaded also give the same one.
 //
-// Package files opened for references stay open, one per file, so that every template of one
-// package shares the package's materials and data assets (Package.h); closePackages() lets
-// them go (templates already loaded stay usable).
+// Templates inside packages come through a PackageTemplateLoader, which the package layer
+// installs when it is part of the program (scene/ knows nothing of package files); without one a
+// package reference gives null with one logged error. The package layer's loader keeps the files
+// it opened for references open, one per file, so that every template of one package shares the
+// package's materials and data assets; closePackages() lets them go (templates already loaded
+// stay usable).
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/FieldCodec.h"
@@ -33,6 +36,20 @@
 namespace engine {
 
 class ObjectTemplate;
+class World;
+
+// Loads templates out of package files for TemplateAsset. Implemented by the package layer.
+class PackageTemplateLoader {
+public:
+    virtual ~PackageTemplateLoader() = default;
+    // The template of that name in the package file at path, loaded into world with registry;
+    // null when the file or the template cannot be loaded (the loader logs why, naming the file).
+    virtual std::shared_ptr<ObjectTemplate> loadTemplate(World& world, const std::string& path,
+                                                         const std::string& templateName,
+                                                         const ComponentRegistry& registry) = 0;
+    // Lets go of whatever it keeps open for later loads.
+    virtual void closePackages() = 0;
+};
 
 class TemplateAsset {
 public:
@@ -59,6 +76,9 @@ public:
 
     // Closes the package files that references opened.
     static void closePackages();
+    // The loader of templates inside packages; null uninstalls it. It must outlive its use.
+    static void setPackageLoader(PackageTemplateLoader* loader);
+    static PackageTemplateLoader* packageLoader();
 
 private:
     struct State;

@@ -122,7 +122,7 @@ struct ConfigurationState {
 class Checker {
 public:
     Checker(std::string_view configName, std::string_view customName)
-        : m_config(configName), m_custom(customName) {}
+        : _config(configName), _custom(customName) {}
 
     void SyntaxError(const std::string& file, const engine::JsonError& error) {
         std::string reason = error.message;
@@ -135,28 +135,28 @@ public:
         problem.line = error.line;
         problem.column = error.column;
         problem.cause = "not valid JSON: " + reason;
-        m_problems.push_back(std::move(problem));
+        _problems.push_back(std::move(problem));
     }
 
     void CheckArticle(JsonNode root) {
         if (!root.isObject()) {
-            Add(Severity::Error, m_config, "$",
+            Add(Severity::Error, _config, "$",
                 "the document is not an object, so the article has no configuration");
             return;
         }
         const JsonNode list = root["configurations"];
         const std::string path = "$.configurations";
         if (list.isMissing()) {
-            Add(Severity::Error, m_config, "$",
+            Add(Severity::Error, _config, "$",
                 "no \"configurations\": the article has no configuration and cannot start");
         } else if (list.count() == 0) {
-            Add(Severity::Error, m_config, path,
+            Add(Severity::Error, _config, path,
                 list.isArray() || list.isObject()
                     ? "empty: the article has no configuration and cannot start"
                     : "not an array (" + Shown(list) +
                           "): the article has no configuration and cannot start");
         } else if (!list.isArray()) {
-            Add(Severity::Warning, m_config, path,
+            Add(Severity::Warning, _config, path,
                 "an object, not an array: its members are read as configurations in order");
         }
         for (std::size_t i = 0; i < list.count(); ++i) {
@@ -166,14 +166,14 @@ public:
 
     void CheckCustom(JsonNode root, bool haveArticle) {
         if (!root.isObject()) {
-            Add(Severity::Error, m_custom, "$",
+            Add(Severity::Error, _custom, "$",
                 "the document is not an object, so it has no custom entries and the article "
                 "does not load");
             return;
         }
         const JsonNode list = root["configurations"];
         if (list.count() == 0) {
-            Add(Severity::Error, m_custom, list.isMissing() ? "$" : "$.configurations",
+            Add(Severity::Error, _custom, list.isMissing() ? "$" : "$.configurations",
                 std::string(list.isMissing() ? "no \"configurations\"" : "no entries") +
                     ": the article does not load without at least one custom entry");
             return;
@@ -187,12 +187,12 @@ public:
     }
 
     void CheckFinal() {
-        for (const ConfigurationState& state : m_configurations) {
+        for (const ConfigurationState& state : _configurations) {
             if (state.groups.empty() || state.duplicateSKU || !state.sku || state.sku->empty()) {
                 continue;
             }
             if (!state.hasEntry) {
-                Add(Severity::Warning, m_config, state.path,
+                Add(Severity::Warning, _config, state.path,
                     "no custom entry: its groups keep the positional IDs 0, 1, ... and no "
                     "option SKU is written into its SKU text");
                 continue;
@@ -202,7 +202,7 @@ public:
                 if (std::find(state.skuOrder.begin(), state.skuOrder.end(), group.id) ==
                     state.skuOrder.end()) {
                     allInOrder = false;
-                    Add(Severity::Warning, m_config, group.path,
+                    Add(Severity::Warning, _config, group.path,
                         "group " + Quote(group.id) +
                             " is not in the SKU order (\"optionSort\" with the custom mapping at "
                             "the same position): its option SKU is never written into the SKU "
@@ -211,7 +211,7 @@ public:
             }
             for (std::size_t k = 0; allInOrder && k < state.skuOrder.size(); ++k) {
                 if (state.FindGroup(state.skuOrder[k]) < 0) {
-                    Add(Severity::Warning, m_config, state.orderPaths[k],
+                    Add(Severity::Warning, _config, state.orderPaths[k],
                         "SKU-order entry " + std::to_string(k) + " is " + Quote(state.skuOrder[k]) +
                             ", which names no group after the custom mapping");
                 }
@@ -221,14 +221,14 @@ public:
 
     void AddConversionFailure(const std::string& cause) {
         const bool reported =
-            std::any_of(m_problems.begin(), m_problems.end(),
+            std::any_of(_problems.begin(), _problems.end(),
                         [](const ArticleConfigProblem& p) { return p.breaksConversion; });
         if (!reported) {
             AddBreaking("$", "the conversion fails: " + cause);
         }
     }
 
-    std::vector<ArticleConfigProblem> TakeProblems() { return std::move(m_problems); }
+    std::vector<ArticleConfigProblem> TakeProblems() { return std::move(_problems); }
 
 private:
     void Add(Severity severity, const std::string& file, std::string path, std::string cause) {
@@ -237,12 +237,12 @@ private:
         problem.file = file;
         problem.path = std::move(path);
         problem.cause = std::move(cause);
-        m_problems.push_back(std::move(problem));
+        _problems.push_back(std::move(problem));
     }
     // An error in the article document that makes the conversion fail.
     void AddBreaking(std::string path, std::string cause) {
-        Add(Severity::Error, m_config, std::move(path), std::move(cause));
-        m_problems.back().breaksConversion = true;
+        Add(Severity::Error, _config, std::move(path), std::move(cause));
+        _problems.back().breaksConversion = true;
     }
 
     void CheckConfiguration(JsonNode c, const std::string& path) {
@@ -252,20 +252,20 @@ private:
             AddBreaking(path, "not an object (" + Shown(c) +
                                   "): a configuration needs an \"id\" and a \"price\", or the "
                                   "conversion fails");
-            m_configurations.push_back(std::move(state));
+            _configurations.push_back(std::move(state));
             return;
         }
 
         state.sku = c["sku"].text();
         if (!state.sku || state.sku->empty()) {
-            Add(Severity::Warning, m_config, path,
+            Add(Severity::Warning, _config, path,
                 "no \"sku\": no SKU and no custom entry can name this configuration");
         } else {
-            for (std::size_t j = 0; j < m_configurations.size(); ++j) {
-                if (m_configurations[j].sku == state.sku) {
+            for (std::size_t j = 0; j < _configurations.size(); ++j) {
+                if (_configurations[j].sku == state.sku) {
                     state.duplicateSKU = true;
-                    Add(Severity::Warning, m_config, MemberPath(path, "sku"),
-                        "the same \"sku\" as " + m_configurations[j].path +
+                    Add(Severity::Warning, _config, MemberPath(path, "sku"),
+                        "the same \"sku\" as " + _configurations[j].path +
                             ": only the first of them can be chosen or adjusted");
                     break;
                 }
@@ -279,7 +279,7 @@ private:
 
         CheckGroups(c, path, state);
         CheckSortOrder(c, path, state);
-        m_configurations.push_back(std::move(state));
+        _configurations.push_back(std::move(state));
     }
 
     void CheckStrict(JsonNode c, const std::string& path, std::string_view member, bool ok,
@@ -298,13 +298,13 @@ private:
         const JsonNode ids = c["optionIds"];
         const std::string idsPath = MemberPath(path, "optionIds");
         if (ids.isMissing()) {
-            Add(Severity::Warning, m_config, path,
+            Add(Severity::Warning, _config, path,
                 "a configuration without option groups: no \"optionIds\"");
         } else if (!ids.isObject()) {
-            Add(Severity::Warning, m_config, idsPath,
+            Add(Severity::Warning, _config, idsPath,
                 "not an object (" + Shown(ids) + "): the configuration has no option groups");
         } else if (ids.count() == 0) {
-            Add(Severity::Warning, m_config, idsPath,
+            Add(Severity::Warning, _config, idsPath,
                 "empty: a configuration without option groups");
         }
 
@@ -316,7 +316,7 @@ private:
             group.id = std::to_string(state.groups.size());
             group.path = MemberPath(idsPath, member.name);
             if (!ArticlePrefabConfigData::StrictInt32(member.value)) {
-                Add(Severity::Warning, m_config, group.path,
+                Add(Severity::Warning, _config, group.path,
                     "not a 32-bit whole number (" + Shown(member.value) +
                         "): the group's collections get the ID 0");
             }
@@ -325,7 +325,7 @@ private:
         }
         for (const engine::JsonMember member : options.members()) {
             if (!ids[member.name].exists()) {
-                Add(Severity::Warning, m_config, MemberPath(optionsPath, member.name),
+                Add(Severity::Warning, _config, MemberPath(optionsPath, member.name),
                     "names no group of \"optionIds\": these options are never read");
             }
         }
@@ -333,12 +333,12 @@ private:
 
     void CheckOptions(JsonNode list, const std::string& path, GroupState& group) {
         if (list.isMissing()) {
-            Add(Severity::Warning, m_config, group.path,
+            Add(Severity::Warning, _config, group.path,
                 "\"options\" has no entry for group " + Quote(group.title) + ": it offers nothing");
             return;
         }
         if (list.count() == 0) {
-            Add(Severity::Warning, m_config, path,
+            Add(Severity::Warning, _config, path,
                 list.isArray() ? "empty: the group offers nothing"
                                : "not an array (" + Shown(list) + "): the group offers nothing");
             return;
@@ -348,24 +348,24 @@ private:
             const std::string optionPath = IndexPath(path, j);
             std::optional<std::string> sku = option["sku"].text();
             if (!option.isObject()) {
-                Add(Severity::Warning, m_config, optionPath,
+                Add(Severity::Warning, _config, optionPath,
                     "not an object (" + Shown(option) + "): an option without SKU, title or price");
             } else if (!sku || sku->empty()) {
-                Add(Severity::Warning, m_config, optionPath,
+                Add(Severity::Warning, _config, optionPath,
                     "no \"sku\": the option cannot be named in SKUs, filters or custom settings");
             } else if (const auto earlier = std::find(group.skus.begin(), group.skus.end(), sku);
                        earlier != group.skus.end()) {
-                Add(Severity::Warning, m_config, MemberPath(optionPath, "sku"),
+                Add(Severity::Warning, _config, MemberPath(optionPath, "sku"),
                     "the same \"sku\" as option " + std::to_string(earlier - group.skus.begin()) +
                         " of the group: only the first of them can be chosen");
             }
             if (option["price"].exists() &&
                 !ArticlePrefabConfigData::StrictFloat(option["price"])) {
-                Add(Severity::Warning, m_config, MemberPath(optionPath, "price"),
+                Add(Severity::Warning, _config, MemberPath(optionPath, "price"),
                     "not a number (" + Shown(option["price"]) + "): the surcharge reads 0");
             }
             if (option["id"].exists() && !ArticlePrefabConfigData::StrictInt32(option["id"])) {
-                Add(Severity::Warning, m_config, MemberPath(optionPath, "id"),
+                Add(Severity::Warning, _config, MemberPath(optionPath, "id"),
                     "not a 32-bit whole number (" + Shown(option["id"]) +
                         "): the option ID reads 0");
             }
@@ -378,14 +378,14 @@ private:
         const std::string sortPath = MemberPath(path, "optionSort");
         if (sort.isMissing()) {
             if (!state.groups.empty()) {
-                Add(Severity::Warning, m_config, path,
+                Add(Severity::Warning, _config, path,
                     "no \"optionSort\": the SKU order is empty, so no option SKU is written into "
                     "the SKU text");
             }
             return;
         }
         if (!sort.isObject()) {
-            Add(Severity::Warning, m_config, sortPath,
+            Add(Severity::Warning, _config, sortPath,
                 "not an object (" + Shown(sort) +
                     "): the SKU order is empty, so no option SKU is written into the SKU text");
             return;
@@ -395,7 +395,7 @@ private:
             const std::string memberPath = MemberPath(sortPath, member.name);
             const std::optional<int> strict = ArticlePrefabConfigData::StrictInt32(member.value);
             if (!strict) {
-                Add(Severity::Warning, m_config, memberPath,
+                Add(Severity::Warning, _config, memberPath,
                     "not a 32-bit whole number (" + Shown(member.value) + "): read as 0");
             }
             const int value = strict.value_or(0);
@@ -411,7 +411,7 @@ private:
                 integers.emplace_back(value, std::string(member.name));
             }
             if (!c["optionIds"][member.name].exists()) {
-                Add(Severity::Warning, m_config, memberPath, "names no group of \"optionIds\"");
+                Add(Severity::Warning, _config, memberPath, "names no group of \"optionIds\"");
             }
             state.rawOrder.emplace_back(member.name);
             state.orderPaths.push_back(memberPath);
@@ -422,19 +422,19 @@ private:
     void CheckEntry(JsonNode entry, const std::string& path) {
         const std::optional<std::string> sku = entry["sku"].text();
         if (!sku || sku->empty()) {
-            Add(Severity::Warning, m_custom, path, "no \"sku\": the custom entry is skipped");
+            Add(Severity::Warning, _custom, path, "no \"sku\": the custom entry is skipped");
             return;
         }
         ConfigurationState* state = nullptr;
-        for (ConfigurationState& candidate : m_configurations) {
+        for (ConfigurationState& candidate : _configurations) {
             if (candidate.sku == sku) {
                 state = &candidate;
                 break;
             }
         }
         if (!state) {
-            Add(Severity::Warning, m_custom, MemberPath(path, "sku"),
-                Quote(*sku) + " names no configuration of " + m_config +
+            Add(Severity::Warning, _custom, MemberPath(path, "sku"),
+                Quote(*sku) + " names no configuration of " + _config +
                     ": the custom entry is skipped");
             return;
         }
@@ -459,28 +459,28 @@ private:
         const std::optional<std::string> id = mapping["id"].text();
         const std::optional<std::string> to = mapping["mapping"].text();
         if (!id || id->empty() || !to || to->empty()) {
-            Add(Severity::Warning, m_custom, path,
+            Add(Severity::Warning, _custom, path,
                 std::string(!id || id->empty() ? "no \"id\"" : "no \"mapping\"") +
                     ": the mapping is skipped");
             return;
         }
         const int g = state.FindGroup(*id);
         if (g < 0) {
-            Add(Severity::Warning, m_custom, MemberPath(path, "id"),
+            Add(Severity::Warning, _custom, MemberPath(path, "id"),
                 Quote(*id) + " names no group of configuration " + state.Name() + " (" +
                     state.GroupIDs() + "): the mapping is skipped");
             return;
         }
         GroupState& group = state.groups[static_cast<std::size_t>(g)];
         if (const int other = state.FindGroup(*to); other >= 0 && other != g) {
-            Add(Severity::Warning, m_custom, MemberPath(path, "mapping"),
+            Add(Severity::Warning, _custom, MemberPath(path, "mapping"),
                 "group " + Quote(state.groups[static_cast<std::size_t>(other)].title) +
                     " already has the ID " + Quote(*to) +
                     ": only the first of the two groups is found by it");
         }
         if (k < state.skuOrder.size()) {
             if (state.rawOrder[k] != group.title) {
-                Add(Severity::Warning, m_custom, path,
+                Add(Severity::Warning, _custom, path,
                     "mapping " + std::to_string(k) + " supplies SKU-order entry " +
                         std::to_string(k) + ", where \"optionSort\" names " +
                         Quote(state.rawOrder[k]) + ", but it renames group " + Quote(group.title) +
@@ -496,12 +496,12 @@ private:
                       std::vector<std::string>& filterPaths) {
         const std::optional<std::string> id = setting["id"].text();
         if (!id) {
-            Add(Severity::Warning, m_custom, path, "no \"id\": the group setting is skipped");
+            Add(Severity::Warning, _custom, path, "no \"id\": the group setting is skipped");
             return;
         }
         const int g = state.FindGroup(*id);
         if (g < 0) {
-            Add(Severity::Warning, m_custom, MemberPath(path, "id"),
+            Add(Severity::Warning, _custom, MemberPath(path, "id"),
                 Quote(*id) + " names no group of configuration " + state.Name() + " (" +
                     state.GroupIDs() + "): the group setting is skipped");
             return;
@@ -517,7 +517,7 @@ private:
             const std::pair<std::string, std::string> key{group.id, *expression};
             const auto same = std::find(filters.begin(), filters.end(), key);
             if (same != filters.end() && !skipped) {
-                Add(Severity::Warning, m_custom, filterPath,
+                Add(Severity::Warning, _custom, filterPath,
                     "the same filter as " +
                         filterPaths[static_cast<std::size_t>(same - filters.begin())] +
                         ": that collection is chosen first, so this one is never offered");
@@ -528,11 +528,11 @@ private:
         }
 
         if (skipped) {
-            Add(Severity::Warning, m_custom, path, "no \"options\": the group setting is skipped");
+            Add(Severity::Warning, _custom, path, "no \"options\": the group setting is skipped");
             return;
         }
         if (group.skus.empty()) {
-            Add(Severity::Warning, m_custom, MemberPath(path, "options"),
+            Add(Severity::Warning, _custom, MemberPath(path, "options"),
                 "group " + Quote(group.id) + " has no options: the group setting is skipped");
             return;
         }
@@ -540,10 +540,10 @@ private:
             const std::string optionPath = IndexPath(MemberPath(path, "options"), j);
             const std::optional<std::string> sku = options[j].text();
             if (!sku || sku->empty()) {
-                Add(Severity::Warning, m_custom, optionPath,
+                Add(Severity::Warning, _custom, optionPath,
                     "not an option SKU (" + Shown(options[j]) + "): left out");
             } else if (std::find(group.skus.begin(), group.skus.end(), sku) == group.skus.end()) {
-                Add(Severity::Warning, m_custom, optionPath,
+                Add(Severity::Warning, _custom, optionPath,
                     Quote(*sku) + " is not an option of group " + Quote(group.id) +
                         ": the runtime silently offers the group's first option (" +
                         (group.skus.front() ? Quote(*group.skus.front())
@@ -607,13 +607,13 @@ private:
         }
         const std::string said = messages.empty() ? "" : " (" + Joined(messages) + ")";
         if (!filter.Expression()) {
-            Add(Severity::Error, m_custom, path,
+            Add(Severity::Error, _custom, path,
                 "does not compile" + said +
                     ": the collection is added under a filter that never matches");
             return;
         }
         if (broken) {
-            Add(Severity::Error, m_custom, path,
+            Add(Severity::Error, _custom, path,
                 "part of it does not compile" + said + ": that part never matches");
         }
 
@@ -624,7 +624,7 @@ private:
             if (g < 0) {
                 if (std::find(reported.begin(), reported.end(), id) == reported.end()) {
                     reported.push_back(id);
-                    Add(Severity::Warning, m_custom, path,
+                    Add(Severity::Warning, _custom, path,
                         "names the group " + Quote(id) + ", which configuration " + state.Name() +
                             " lacks (" + state.GroupIDs() + "): that part never matches");
                 }
@@ -636,7 +636,7 @@ private:
                 searcher->Needle()) {
                 const auto& skus = state.groups[static_cast<std::size_t>(g)].skus;
                 if (std::find(skus.begin(), skus.end(), searcher->Needle()) == skus.end()) {
-                    Add(Severity::Warning, m_custom, path,
+                    Add(Severity::Warning, _custom, path,
                         "no option of group " + Quote(id) + " has the SKU " +
                             Quote(*searcher->Needle()) + ": that part never matches");
                 }
@@ -644,10 +644,10 @@ private:
         }
     }
 
-    std::string m_config;
-    std::string m_custom;
-    std::vector<ConfigurationState> m_configurations;
-    std::vector<ArticleConfigProblem> m_problems;
+    std::string _config;
+    std::string _custom;
+    std::vector<ConfigurationState> _configurations;
+    std::vector<ArticleConfigProblem> _problems;
 };
 
 std::string OptionText(const ArticleConfigurationOption& option) {

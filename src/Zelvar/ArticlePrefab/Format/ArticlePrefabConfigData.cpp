@@ -1,11 +1,11 @@
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -53,29 +53,29 @@ std::string ConfigurationName(std::size_t index, JsonNode configuration) {
 // once, on the first lookup, for all settings of the group.
 class OptionFinder {
 public:
-    explicit OptionFinder(const ArticleConfigurationOptionCollection& all) : m_all(all) {}
+    explicit OptionFinder(const ArticleConfigurationOptionCollection& all) : _all(all) {}
 
     const ArticleConfigurationOption* Find(const std::string& sku) {
-        const auto& options = m_all.Options();
+        const auto& options = _all.Options();
         if (options.size() <= kIndexThreshold) {
-            return m_all.GetArticleConfigurationOption(sku).get();
+            return _all.GetArticleConfigurationOption(sku).get();
         }
-        if (m_index.empty()) {
-            m_index.reserve(options.size());
+        if (_index.empty()) {
+            _index.reserve(options.size());
             for (const auto& option : options) {
                 if (option && option->SKU()) {
-                    m_index.emplace(*option->SKU(), option.get()); // keeps the first of equals
+                    _index.emplace(*option->SKU(), option.get()); // keeps the first of equals
                 }
             }
         }
-        const auto found = m_index.find(sku);
-        return found != m_index.end() ? found->second
-                                      : m_all.ArticleConfigurationOptionDefault().get();
+        const auto found = _index.find(sku);
+        return found != _index.end() ? found->second
+                                     : _all.ArticleConfigurationOptionDefault().get();
     }
 
 private:
-    const ArticleConfigurationOptionCollection& m_all;
-    std::unordered_map<std::string_view, const ArticleConfigurationOption*> m_index;
+    const ArticleConfigurationOptionCollection& _all;
+    std::unordered_map<std::string_view, const ArticleConfigurationOption*> _index;
 };
 
 } // namespace

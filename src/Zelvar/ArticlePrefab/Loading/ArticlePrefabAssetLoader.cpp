@@ -63,9 +63,10 @@ const engine::FieldTable<ArticlePrefabAssetLoaderInfo>& ArticlePrefabAssetLoader
 
 // --- Settings and lookups ---
 
-bool ArticlePrefabAssetLoader::ContainsSource(EArticlePrefabSource source) const {
-    return (static_cast<int>(_sourceLimit) & static_cast<int>(source)) != 0;
-}
+ArticlePrefabAssetLoader::ArticlePrefabAssetLoader()
+    : ArticlePrefabPartLoader(
+          AllOf({EArticlePrefabSource::Online, EArticlePrefabSource::LocalCache,
+                 EArticlePrefabSource::Local, EArticlePrefabSource::Reference})) {}
 
 const ArticlePrefabAssetLoaderInfo* ArticlePrefabAssetLoader::FindInfo(EArticle article) const {
     for (const auto& info : _articlePrefabAssetLoaderInfoItems) {

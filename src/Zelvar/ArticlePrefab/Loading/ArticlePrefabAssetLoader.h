@@ -13,16 +13,15 @@
 // <platform> is engine::platformName(). Exactly one of onLoaded and onError is called per load,
 // from a routine that waits over frames and never holds up the frame loop.
 //
-// The Basic-authentication credential (_sAuth) is a deployment setting; it is sent only in the
-// Authorization header of the manifest request and never logged.
+// The URI is the package server's base address; the authentication and the time-out
+// (ArticlePrefabPartLoader) apply to the manifest request.
 
-#include "BFileIO/URIBuilder.h"
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoaderData.h"
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoaderInfo.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoaderData.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoaderInfo.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabPartLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/RoutineResult.h"
-#include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 
 #include <functional>
@@ -37,7 +36,7 @@ class Package;
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 
-class ArticlePrefabAssetLoader : public engine::Component {
+class ArticlePrefabAssetLoader : public ArticlePrefabPartLoader {
 public:
     using DataPtr = std::shared_ptr<ArticlePrefabAssetLoaderData>;
     using DelegateArticlePrefabAssetLoaderDataArgument =
@@ -45,34 +44,18 @@ public:
 
     const char* typeName() const override { return "ArticlePrefabAssetLoader"; }
 
+    ArticlePrefabAssetLoader();
+
     // --- Set in the scene ---
-    BFileIO::URIBuilder _uriBuilder; // the package server's base address
-    EArticlePrefabSource _sourceLimit =
-        static_cast<EArticlePrefabSource>(static_cast<int>(EArticlePrefabSource::Online) |
-                                          static_cast<int>(EArticlePrefabSource::LocalCache) |
-                                          static_cast<int>(EArticlePrefabSource::Local) |
-                                          static_cast<int>(EArticlePrefabSource::Reference));
     // The first entry of an article counts.
     std::vector<ArticlePrefabAssetLoaderInfo> _articlePrefabAssetLoaderInfoItems;
     // Open the shipped package file over frames instead of at once.
     bool LocalLoadingAsync = true;
-    bool _bRequiresAuth = false;
-    // "name:password"; a deployment setting with no built-in value.
-    std::string _sAuth;
-    // Time-out of the manifest request in seconds; 0 takes the HTTP client's setting.
-    double _fRequestTimeoutSeconds = 10.0;
 
     // --- Properties ---
     const std::vector<ArticlePrefabAssetLoaderInfo>& ArticlePrefabAssetLoaderInfoItems() const {
         return _articlePrefabAssetLoaderInfoItems;
     }
-    EArticlePrefabSource SourceLimit() const { return _sourceLimit; }
-    void SetSourceLimit(EArticlePrefabSource limit) { _sourceLimit = limit; }
-    std::string URI() const { return _uriBuilder.URI(); }
-    void SetURI(const std::string& uri) { _uriBuilder.Parse(uri); }
-    bool RequiresAuth() const { return _bRequiresAuth; }
-    const std::string& Auth() const { return _sAuth; }
-    bool ContainsSource(EArticlePrefabSource source) const;
 
     // --- Operations ---
     // Starts one load and returns at once. An article without an info entry gets onError at

@@ -16,7 +16,8 @@ bool HasUsableConfigurationJSON(const std::optional<std::string>& json) {
     const engine::JsonParseResult document = engine::parseJson(*json);
     const engine::JsonNode root = document.root();
     if (!root.exists()) {
-        engine::log::info("JSON unparseable\nJSON: " + *json);
+        // The text's beginning names the culprit (often an error page); the rest is noise.
+        engine::log::info("JSON unparseable\nJSON: " + engine::log::excerpt(*json, 300));
         return false;
     }
     const engine::JsonNode configurations = root["configurations"];

@@ -294,8 +294,11 @@ bool ArticlePrefabLoader::ClearDownloadCache() {
             _articlePrefabConfigurationCustomLoader.get()) {
         custom->ClearDownloadCache();
     }
-    engine::log::warning(std::string("[ArticlePrefabLoader] ClearDownloadCache. ") +
-                         (cleared ? "Success" : "Fail"));
+    if (cleared) {
+        engine::log::info("[ArticlePrefabLoader] ClearDownloadCache. Success");
+    } else {
+        engine::log::warning("[ArticlePrefabLoader] ClearDownloadCache. Fail");
+    }
     return cleared;
 }
 

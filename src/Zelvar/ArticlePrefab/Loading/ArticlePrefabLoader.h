@@ -14,11 +14,12 @@
 // succeed and the documents convert; otherwise every caller gets its error callback. The loader
 // keeps nothing once a load completes, so the next request loads everything again.
 
+#include "BPreferences/DownloadCacheClearer.h"
+#include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoadRequest.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoadRequestData.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoadRequestResult.h"
-#include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
-#include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -34,7 +35,7 @@ class ArticlePrefabConfigurationDataLoaderData;
 class ArticlePrefabConfigurationCustomLoader;
 class ArticlePrefabConfigurationCustomLoaderData;
 
-class ArticlePrefabLoader : public engine::Component {
+class ArticlePrefabLoader : public BPreferences::DownloadCacheClearer {
 public:
     using LoadRequestMap = std::map<EArticle, std::shared_ptr<ArticlePrefabLoadRequest>>;
 
@@ -53,7 +54,7 @@ public:
     // The stalest of the three loaders' offline sources (no network is asked).
     EArticlePrefabSource GetArticleAvailableSource(EArticle article) const;
     // Clears the three loaders' caches; the model-package loader's result counts.
-    bool ClearDownloadCache();
+    bool ClearDownloadCache() override;
     // The articles whose load is running.
     const LoadRequestMap& LoadRequests() const { return _loadRequests; }
 

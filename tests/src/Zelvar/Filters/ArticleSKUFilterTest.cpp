@@ -1,11 +1,13 @@
 #include "Zelvar/Filters/ArticleSKUFilter.h"
 
+#include "CaseName.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +65,10 @@ struct LeafCase {
     std::vector<Entries> rejected;
 };
 
+void PrintTo(const LeafCase& c, std::ostream* os) {
+    *os << '"' << c.expression << '"';
+}
+
 class Leaf : public testing::TestWithParam<LeafCase> {};
 
 TEST_P(Leaf, TestsOneGroupsOptionSKU) {
@@ -104,7 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
         LeafCase{"!mat.CHR",
                  R"(NOT ["mat"=>Equals:"CHR"])",
                  {{}, {{"mat", "oak"}}, {{"mat", kAbsent}}},
-                 {{{"mat", "CHR"}}}}));
+                 {{{"mat", "CHR"}}}}),
+    [](const auto& info) { return CaseName(info.param.expression); });
 
 TEST(ArticleSKUFilterExpressionNodeLeaf, WithoutDotOrPatternNeverMatches) {
     // The warning shows the text after ungrouping.

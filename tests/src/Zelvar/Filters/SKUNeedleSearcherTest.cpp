@@ -1,11 +1,13 @@
 #include "Zelvar/Filters/SKUNeedleSearcher.h"
 
+#include "CaseName.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 
 using namespace Brenvik::Zelvar;
@@ -31,6 +33,17 @@ struct ModeCase {
     std::optional<std::string> optionSKU;
     bool matches;
 };
+
+// "Option_Equals_walnut_oak": the mode, the option side's method and needle, the option SKU.
+std::string NameOf(const ModeCase& c) {
+    return CaseName(SKUNeedleSearcher::SearchModeName(c.mode),
+                    StringNeedleSearcher::CompareMethodName(c.sku.CompareMethod()), c.sku.Needle(),
+                    c.optionSKU);
+}
+
+void PrintTo(const ModeCase& c, std::ostream* os) {
+    *os << NameOf(c);
+}
 
 class SearchMode : public testing::TestWithParam<ModeCase> {};
 
@@ -67,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{Mode::OptionExpression, {"!oak", Method::Equals}, std::nullopt, true},
         ModeCase{Mode::OptionExpression, {std::nullopt, Method::Equals}, "oak", false},
         // A mode value from outside the enumeration matches nothing.
-        ModeCase{static_cast<Mode>(7), {std::nullopt, Method::Always}, "oak", false}));
+        ModeCase{static_cast<Mode>(7), {std::nullopt, Method::Always}, "oak", false}),
+    [](const auto& info) { return NameOf(info.param); });
 
 TEST(SKUNeedleSearcher, KeepsTheFilterCompiledOnFirstUse) {
     engine::CapturingLogSink log;

@@ -1,7 +1,10 @@
 #include "Zelvar/Filters/StringNeedleSearcher.h"
 
+#include "CaseName.h"
+
 #include <gtest/gtest.h>
 #include <optional>
+#include <ostream>
 #include <string>
 
 using namespace Brenvik::Zelvar;
@@ -16,6 +19,15 @@ struct CompareCase {
     std::optional<std::string> value;
     bool matches;
 };
+
+// "Equals_abc_Abc": the method, the needle, the text.
+std::string NameOf(const CompareCase& c) {
+    return CaseName(StringNeedleSearcher::CompareMethodName(c.method), c.needle, c.value);
+}
+
+void PrintTo(const CompareCase& c, std::ostream* os) {
+    *os << NameOf(c);
+}
 
 class CompareMethod : public testing::TestWithParam<CompareCase> {};
 
@@ -62,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompareCase{Method::IsNull, "x", kAbsent, true},
         // A value from outside the enumeration (bad scene data) matches nothing.
         CompareCase{static_cast<Method>(9), "x", "x", false},
-        CompareCase{static_cast<Method>(9), "x", kAbsent, false}));
+        CompareCase{static_cast<Method>(9), "x", kAbsent, false}),
+    [](const auto& info) { return NameOf(info.param); });
 
 TEST(StringNeedleSearcher, DefaultsToEqualsWithoutNeedleAndPrintsItself) {
     const StringNeedleSearcher unset;

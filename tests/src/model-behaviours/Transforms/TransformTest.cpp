@@ -11,6 +11,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Brenvik::ModelBehaviours;
 using namespace Brenvik::Zelvar;
@@ -37,6 +38,10 @@ struct BlockCase {
     ESet position, rotation, scale;
     void (*check)(const engine::Transform& child);
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const glm::vec3 kStartPosition{1.0f, 2.0f, 3.0f};
 const glm::vec3 kStartEuler{0.0f, 30.0f, 0.0f};

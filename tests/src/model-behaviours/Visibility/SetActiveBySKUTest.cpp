@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace Brenvik::ModelBehaviours;
 using namespace Brenvik::Zelvar;
@@ -38,6 +39,10 @@ struct WalkCase {
                   engine::SceneObject& x);
     bool a, b, x;
 };
+
+void PrintTo(const WalkCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WalkCase kWalkCases[] = {
     {"EarlierBreakWinsAndLaterMatchKeepsItsReset",

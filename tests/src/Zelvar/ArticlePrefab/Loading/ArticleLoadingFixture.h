@@ -2,7 +2,8 @@
 // Shared set-up of the article-loading tests: a two-template model package built in the test,
 // the table's configuration documents, and the whole loader chain (model-package loader,
 // configuration and custom configuration loaders, article loader, article manager) in a
-// sandboxed application environment whose frames the test steps.
+// sandboxed application environment whose frames the test steps; PackageServer puts the package
+// and its manifest on the local test server.
 //
 // The package "tablearvelund.glb" holds the model "TableArvelund" (an ArticleInstance, its tag
 // tells which package it came from) and the data object "TableArvelundData" (an
@@ -10,6 +11,7 @@
 // which names the package's materials "Oak" and "Linen").
 
 #include "AppEnvironment.h"
+#include "TestHttpServer.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoader.h"
@@ -17,8 +19,10 @@
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/core/World.h"
+#include "engine/data/ContentHash.h"
 #include "engine/net/Http.h"
 #include "engine/package/AssetBundleManager.h"
+#include "engine/package/PackageManifest.h"
 #include "engine/package/PackageWriter.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "engine/scene/TemplateAsset.h"
@@ -76,6 +80,24 @@ inline std::vector<std::uint8_t> tablePackage(const std::string& tag = "package"
     EXPECT_TRUE(written.ok()) << written.error;
     return written.bytes;
 }
+
+inline std::string bodyOf(const std::vector<std::uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A package server with the manifest at /bundles/<platform>/<platform> and the table's package.
+struct PackageServer {
+    explicit PackageServer(const std::vector<std::uint8_t>& package) {
+        const std::string platform(engine::platformName());
+        engine::PackageManifest manifest;
+        manifest.set(platform, kBundle, engine::ContentHash::of(package));
+        http.setRoute("/bundles/" + platform + "/" + platform, TestHttpResponse(manifest.toText()));
+        http.setRoute(
+            "/bundles/" + platform + "/" + kBundle,
+            TestHttpResponse(bodyOf(package)).withContentType("application/octet-stream"));
+    }
+    TestHttpServer http;
+};
 
 // Frame, cover and length of the table; the two material groups are matFrame and matCover.
 inline const char* const kTableConfiguration = R"({"configurations": [{

@@ -3,14 +3,14 @@
 
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
 
-#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
 #include "BPreferences/PreferenceHelper.h"
 #include "TestHttpServer.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 #include "engine/package/PackageManifest.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/scene/Instantiate.h"
+#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -46,24 +46,6 @@ Outcome load(ArticleLoadingFixture& f, EArticle article = EArticle::TableArvelun
     f.runUntil([&] { return outcome.loaded + outcome.errors > 0; });
     return outcome;
 }
-
-std::string bodyOf(const std::vector<std::uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
-// A package server with the manifest at /bundles/<platform>/<platform> and the table's package.
-struct PackageServer {
-    explicit PackageServer(const std::vector<std::uint8_t>& package) {
-        const std::string platform(engine::platformName());
-        engine::PackageManifest manifest;
-        manifest.set(platform, kBundle, engine::ContentHash::of(package));
-        http.setRoute("/bundles/" + platform + "/" + platform, TestHttpResponse(manifest.toText()));
-        http.setRoute(
-            "/bundles/" + platform + "/" + kBundle,
-            TestHttpResponse(bodyOf(package)).withContentType("application/octet-stream"));
-    }
-    TestHttpServer http;
-};
 
 std::string storedVersion() {
     std::string text;

@@ -119,5 +119,31 @@ TEST(ArticlePrefabLoader, AvailableSourceIsTheStalestPartAndClearingReportsTheMo
 
     EXPECT_TRUE(f.loader->ClearDownloadCache());
     EXPECT_TRUE(
-        f.env.log.contains(LogLevel::Warning, "[ArticlePrefabLoader] ClearDownloadCache. Success"));
+        f.env.log.contains(LogLevel::Info, "[ArticlePrefabLoader] ClearDownloadCache. Success"));
+}
+
+TEST(ArticlePrefabLoader, AnArticleLoadedOnlineAndClearedLogsNoWarningOrError) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    ArticleLoadingFixture f;
+    PackageServer server(tablePackage("server"));
+    server.http.setRoute("/cfg/table_en.json", TestHttpResponse(kTableConfiguration));
+    server.http.setRoute("/custom/table.json", TestHttpResponse(kTableCustom));
+    const Source limit = Source::Online | Source::LocalCache | Source::Reference;
+    f.assets->SetURI(server.http.url("/bundles"));
+    f.assets->SetSourceLimit(limit);
+    f.configuration->SetURI(server.http.url("/cfg"));
+    f.configuration->SetSourceLimit(limit);
+    f.custom->SetURI(server.http.url("/custom/{0}.json"));
+    f.custom->SetSourceLimit(limit);
+
+    Calls calls;
+    f.loader->LoadArticleAsync(EArticle::TableArvelund, calls.record("loaded"),
+                               calls.record("failed"));
+    ASSERT_TRUE(f.runUntil([&] { return !calls.order.empty(); })) << f.env.log.dump();
+    ASSERT_EQ(calls.order, std::vector<std::string>{"loaded"}) << f.env.log.dump();
+    EXPECT_EQ(calls.results.front().Source, Source::Online);
+    EXPECT_TRUE(f.loader->ClearDownloadCache());
+
+    EXPECT_EQ(f.env.log.count(LogLevel::Warning), 0) << f.env.log.dump();
+    EXPECT_EQ(f.env.log.count(LogLevel::Error), 0) << f.env.log.dump();
 }

@@ -1,6 +1,6 @@
 // Content hashes: the text form and its parse.
 
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/package/ContentHash.h"
+#include "engine/data/ContentHash.h"
 
 // Header-only use keeps the native and the web build alike (no library to link).
 #define XXH_INLINE_ALL

@@ -1,5 +1,6 @@
 #pragma once
-// The 128-bit content hash of a package (XXH3-128), as manifests and the download cache use it.
+// The 128-bit content hash of a byte string (XXH3-128): what package manifests record and the
+// download cache checks its entries against. Plain data with no engine dependencies.
 //
 // Its text form is 32 lower-case hex digits, the high half first:
 //
