@@ -22,34 +22,34 @@ struct QuietLog {
     ~QuietLog() { engine::log::setEnabled(true); }
 };
 
-void CompileStringTypical(benchmark::State& state) {
+void FilterCompileStringTypical(benchmark::State& state) {
     QuietLog quiet;
     for (auto _ : state) {
         StringFilter filter(kTypicalString);
         benchmark::DoNotOptimize(filter.Expression());
     }
 }
-BENCHMARK(CompileStringTypical);
+BENCHMARK(FilterCompileStringTypical);
 
-void MatchStringTypical(benchmark::State& state) {
+void FilterMatchStringTypical(benchmark::State& state) {
     QuietLog quiet;
     const StringFilter filter(kTypicalString);
     for (auto _ : state) {
         benchmark::DoNotOptimize(filter.Match("walnut_light"));
     }
 }
-BENCHMARK(MatchStringTypical);
+BENCHMARK(FilterMatchStringTypical);
 
-void CompileSKUTypical(benchmark::State& state) {
+void FilterCompileSKUTypical(benchmark::State& state) {
     QuietLog quiet;
     for (auto _ : state) {
         ArticleSKUFilter filter(kTypicalSKU);
         benchmark::DoNotOptimize(filter.Expression());
     }
 }
-BENCHMARK(CompileSKUTypical);
+BENCHMARK(FilterCompileSKUTypical);
 
-void MatchSKUTypical(benchmark::State& state) {
+void FilterMatchSKUTypical(benchmark::State& state) {
     QuietLog quiet;
     const ArticleSKUFilter filter(kTypicalSKU);
     ArticleSKU sku;
@@ -61,10 +61,10 @@ void MatchSKUTypical(benchmark::State& state) {
         benchmark::DoNotOptimize(filter.Match(sku));
     }
 }
-BENCHMARK(MatchSKUTypical);
+BENCHMARK(FilterMatchSKUTypical);
 
 // A balanced tree written with parentheses: 2^depth leaves, depth + 1 levels.
-void CompileStringBalanced(benchmark::State& state) {
+void FilterCompileStringBalanced(benchmark::State& state) {
     QuietLog quiet;
     std::string text = "a*";
     for (int level = 0; level < state.range(0); ++level) {
@@ -77,11 +77,11 @@ void CompileStringBalanced(benchmark::State& state) {
     state.SetComplexityN(static_cast<benchmark::IterationCount>(text.size()));
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(CompileStringBalanced)->DenseRange(6, 13, 1)->Complexity(benchmark::oN);
+BENCHMARK(FilterCompileStringBalanced)->DenseRange(6, 13, 1)->Complexity(benchmark::oN);
 
 // A right-grouped chain "a|a|...|a": as deep as it is long, the case a recursive builder that
 // re-splits the rest at every level handles in quadratic time.
-void CompileStringChain(benchmark::State& state) {
+void FilterCompileStringChain(benchmark::State& state) {
     QuietLog quiet;
     std::string text;
     for (int i = 0; i < state.range(0); ++i) {
@@ -94,7 +94,7 @@ void CompileStringChain(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(CompileStringChain)
+BENCHMARK(FilterCompileStringChain)
     ->RangeMultiplier(2)
     ->Range(64, 512)
     ->Arg(999)

@@ -1,14 +1,16 @@
 #pragma once
 // The filter grammar compiled the slow, obvious way: recursively, one level at a time, from the
-// text steps of StringFilterExpressionHelper. The fuzzers compare the real builders (a single
-// pass over tables, no recursion) with it on short inputs: same tree, same log lines in the
-// same order.
+// text steps of FilterExpressionHelper. The fuzzers compare the real builder (a single pass over
+// tables, no recursion) with it on short inputs: same tree, same log lines in the same order.
 //
-// Family supplies the node types: Node, and static Leaf(text), And(a, b), Or(a, b), Not(a).
+// Leaf is the language's leaf node, as for FilterExpressionBuilder.
 
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionHelper.h"
+#include "Zelvar/Filters/FilterExpressionBuilder.h"
+#include "Zelvar/Filters/FilterExpressionHelper.h"
 #include "engine/core/Log.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,58 +31,53 @@ inline std::string_view TrimBlanks(std::string_view text) {
     return text;
 }
 
-template <class Family>
-std::unique_ptr<typename Family::Node> ReferenceBuild(std::string_view expression,
-                                                      const std::string& logName) {
-    using Helper = Brenvik::Zelvar::StringFilterExpression::StringFilterExpressionHelper;
-    const std::string prefix = "[" + logName + "] ";
+template <class Leaf>
+using Tree = Brenvik::Zelvar::FilterExpression<typename Leaf::SubjectType>;
+
+template <class Leaf>
+std::unique_ptr<Tree<Leaf>> ReferenceBuild(std::string_view expression) {
+    using Helper = Brenvik::Zelvar::FilterExpressionHelper;
+    using Subject = typename Leaf::SubjectType;
+    const std::string prefix = "[" + std::string(Leaf::kBuilderName) + "] ";
     const std::string e = Helper::UngroupOuter(expression);
-    const std::vector<std::string> tokens = Helper::SplitExpression(e);
     auto noA = [&] {
         engine::log::error(prefix + "Expression invalid, no A. Expression : " + e);
         return nullptr;
     };
-    if (tokens.empty() || tokens.front().empty()) {
+    const Helper::Operands operands = Helper::GetOperands(e);
+    if (!operands.a) {
         return noA();
     }
-    std::size_t split = 0;
-    while (split < tokens.size() && tokens[split] != "&" && tokens[split] != "|") {
-        ++split;
-    }
-    if (split == tokens.size()) {
-        const std::string_view t = TrimBlanks(tokens.front());
-        if (t.empty()) {
-            return noA();
+    if (operands.op == Brenvik::Zelvar::EExpressionOperation::And ||
+        operands.op == Brenvik::Zelvar::EExpressionOperation::Or) {
+        if (operands.b->empty()) {
+            engine::log::info(prefix + "Invalid expression: " + e);
+            return nullptr;
         }
-        if (t.front() == '!') {
-            if (t.size() == 1) {
-                return noA();
-            }
-            return Family::Not(ReferenceBuild<Family>(t.substr(1), logName));
+        auto left = ReferenceBuild<Leaf>(*operands.a);
+        auto right = ReferenceBuild<Leaf>(*operands.b);
+        if (operands.op == Brenvik::Zelvar::EExpressionOperation::And) {
+            return std::make_unique<Brenvik::Zelvar::FilterExpressionNodeAND<Subject>>(
+                std::move(left), std::move(right));
         }
-        if (Helper::UngroupOuter(t) != t) {
-            return ReferenceBuild<Family>(t, logName);
-        }
-        return Family::Leaf(t);
+        return std::make_unique<Brenvik::Zelvar::FilterExpressionNodeOR<Subject>>(std::move(left),
+                                                                                  std::move(right));
     }
-    std::string a;
-    for (std::size_t i = 0; i < split; ++i) {
-        a += tokens[i];
+    // A single operand, the whole text once more ungrouped: the blanks around it never count,
+    // so "( !a)" is a negation, and a group left after two ungroupings is compiled again.
+    const std::string whole = Helper::UngroupOuter(e);
+    const std::string_view t = TrimBlanks(whole);
+    if (t.empty() || t == "!") {
+        return noA();
     }
-    std::string b;
-    for (std::size_t i = split + 1; i < tokens.size(); ++i) {
-        b += tokens[i];
+    if (t.front() == '!') {
+        return std::make_unique<Brenvik::Zelvar::FilterExpressionNodeNOT<Subject>>(
+            ReferenceBuild<Leaf>(t.substr(1)));
     }
-    if (b.empty()) {
-        engine::log::info(prefix + "Invalid expression: " + e);
-        return nullptr;
+    if (Helper::UngroupOuter(t) != t) {
+        return ReferenceBuild<Leaf>(t);
     }
-    auto left = ReferenceBuild<Family>(a, logName);
-    auto right = ReferenceBuild<Family>(b, logName);
-    if (tokens[split] == "&") {
-        return Family::And(std::move(left), std::move(right));
-    }
-    return Family::Or(std::move(left), std::move(right));
+    return std::make_unique<Leaf>(t);
 }
 
 // Every captured line with its level, for comparing two runs.
@@ -93,6 +90,54 @@ inline std::string LogText(const engine::CapturingLogSink& log) {
         text += '\n';
     }
     return text;
+}
+
+template <class Leaf>
+std::string TreeText(const Tree<Leaf>* root) {
+    return root ? root->ToString() : "null";
+}
+
+[[noreturn]] inline void Mismatch(std::string_view input, const std::string& what,
+                                  const std::string& real, const std::string& reference) {
+    std::fprintf(
+        stderr, "builder and reference differ in %s\ninput: [%.*s]\nbuilder:\n%s\nreference:\n%s\n",
+        what.c_str(), static_cast<int>(input.size()), input.data(), real.c_str(),
+        reference.c_str());
+    std::abort();
+}
+
+// The recursive reference is only run where its own recursion is harmless.
+constexpr std::size_t kReferenceLimit = 512;
+
+template <class Leaf>
+struct CheckedBuild {
+    std::unique_ptr<Tree<Leaf>> root;      // the real builder's tree
+    std::unique_ptr<Tree<Leaf>> reference; // the reference's; null when the input was too long
+};
+
+// Compiles the input with the real builder and, up to kReferenceLimit characters, with the
+// reference; aborts when their trees or log lines differ.
+template <class Leaf>
+CheckedBuild<Leaf> BuildChecked(std::string_view input) {
+    engine::CapturingLogSink log;
+    CheckedBuild<Leaf> built;
+    built.root = Brenvik::Zelvar::FilterExpressionBuilder<Leaf>::GetExpression(input);
+    if (input.size() > kReferenceLimit) {
+        return built;
+    }
+    const std::string realLog = LogText(log);
+    const std::string realTree = TreeText<Leaf>(built.root.get());
+    log.clear();
+    built.reference = ReferenceBuild<Leaf>(input);
+    const std::string referenceLog = LogText(log);
+    const std::string referenceTree = TreeText<Leaf>(built.reference.get());
+    if (realTree != referenceTree) {
+        Mismatch(input, "the tree", realTree, referenceTree);
+    }
+    if (realLog != referenceLog) {
+        Mismatch(input, "the log", realLog, referenceLog);
+    }
+    return built;
 }
 
 } // namespace ZelvarFuzz

@@ -1,7 +1,5 @@
 #include "Zelvar/Filters/ArticleSKUFilter.h"
 
-#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
-
 namespace Brenvik::Zelvar {
 
 using Brenvik::Zelvar::SKUFilterExpression::ArticleSKUFilterExpressionBuilder;

@@ -7,7 +7,7 @@
 // Option groups key their conditional collections by filter object (identity), so filters are
 // neither copied nor moved once made; hold them by pointer.
 
-#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpression.h"
+#include "Zelvar/Filters/SKUFilterExpressionLeaf.h"
 
 #include <memory>
 #include <optional>

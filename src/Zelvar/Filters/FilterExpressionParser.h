@@ -4,14 +4,14 @@
 // An expression is a sequence of operands joined by "&" and "|"; both have the same precedence
 // and group to the right (a|b&c is a|(b&c)). An operand is a leaf, "!" and an operand, or an
 // expression in parentheses. The parser walks the expression exactly as the text-splitting
-// definition in StringFilterExpressionHelper does (ungroup, split at the first top-level
+// definition in FilterExpressionHelper does (ungroup, split at the first top-level
 // operator, the rest is the right operand), but answers "where is the first top-level operator"
 // and "does the first parenthesis close at the end" from tables built in one pass, so a long
 // expression compiles in linear time, and keeps its own work stack, so deep nesting cannot
 // exhaust the call stack.
 //
-// The result is the tree in pre-order as a flat list; the two builders turn it into their node
-// classes. Leaf texts are handed to a callback at the moment the recursive definition would
+// The result is the tree in pre-order as a flat list; FilterExpressionBuilder turns it into
+// nodes. Leaf texts are handed to a callback at the moment the recursive definition would
 // build the leaf, so the leaves' own log lines interleave with the parser's as they always did.
 
 #include <cstddef>

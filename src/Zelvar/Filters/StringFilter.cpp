@@ -1,7 +1,5 @@
 #include "Zelvar/Filters/StringFilter.h"
 
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionBuilder.h"
-
 namespace Brenvik::Zelvar {
 
 using Brenvik::Zelvar::StringFilterExpression::StringFilterExpressionBuilder;

@@ -4,9 +4,10 @@
 //     StringFilter filter("oak*|walnut*&!*_dark");
 //     filter.Match("oak_light"); // true
 //
-// The grammar is described in StringFilterExpressionBuilder.h.
+// The grammar is described in FilterExpressionBuilder.h, the leaves in
+// StringFilterExpressionLeaf.h.
 
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpression.h"
+#include "Zelvar/Filters/StringFilterExpressionLeaf.h"
 
 #include <memory>
 #include <optional>

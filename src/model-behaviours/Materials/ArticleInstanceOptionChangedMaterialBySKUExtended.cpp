@@ -1,9 +1,5 @@
 #include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.h"
 
-#include "Zelvar/Model/ArticleConfigurationOption.h"
-#include "model-behaviours/Matching/ArticleInstanceChangeReading.h"
-#include "model-behaviours/Matching/SelectMatchingItem.h"
-
 namespace Brenvik::ModelBehaviours {
 
 using Component = ArticleInstanceOptionChangedMaterialBySKUExtended;
@@ -31,35 +27,15 @@ const engine::FieldTable<Component::MaterialItem>& Component::MaterialItem::fiel
     return table;
 }
 
-void Component::HandleArticleInstanceConfigurationChanged(
-    const Zelvar::ArticleInstanceConfigurationChangedArgument& args) {
-    HandleSKUChanged(args.ArticleSKUCached(), std::nullopt);
-}
-
-void Component::HandleArticleInstanceOptionSKUChanged(
-    const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args) {
-    const auto optionSKU = ArticleInstanceChangeReading::OptionSKU(args);
-    HandleSKUChanged(args.ArticleSKUCached(), optionSKU);
-}
-
 void Component::HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
                                  std::optional<std::string_view> optionSKU) {
-    ApplyMatchingItems(_items, _itemsNoMatch, articleSKU, optionSKU,
-                       [this](const MaterialItem& item) { ApplyItem(item); });
+    Walk(articleSKU, optionSKU);
     _onSKUChangedPost.invoke();
 }
 
 void Component::ApplyItem(const MaterialItem& item) {
     for (const MaterialItemData& association : item._associations) {
-        if (!association._material) {
-            continue;
-        }
-        for (const BObject::Materials::MaterialApplyDescription& description :
-             association._materialApplyDescriptions) {
-            Brenvik::BObject::Materials::ApplyMaterialCopy(_materialsUniqueCached,
-                                                           _texturePropertyNameRemap,
-                                                           association._material, description);
-        }
+        ApplyMaterial(association._material, association._materialApplyDescriptions);
     }
 }
 

@@ -1,25 +1,16 @@
 #pragma once
 // Applies materials by SKU match: each item names source materials and, per source, the slots
-// it goes into with extra textures. A source with a texture set becomes one textured copy, made
-// on first use and shared by every slot that needs the same combination, so switching options
-// back and forth creates no new materials.
-//
-// The walk over _items applies every matching item and stops after a matching item whose
-// _flowMatch is Break; when nothing matched, every item of _itemsNoMatch is applied. Either way
-// _onSKUChangedPost is raised once afterwards.
-//
-// _texturePropertyNameRemap renames assignment properties to the names the materials use
-// ("_DetailTex" → "_DetailAlbedoMap"), so one description table fits several shader families.
+// it goes into with extra textures. The walk and the sharing of textured copies are
+// ArticleInstanceOptionChangedMaterialBySKUWalk's; after each walk _onSKUChangedPost is raised
+// once.
 
 #include "BObject/Materials/MaterialApplyDescription.h"
-#include "BObject/Materials/MaterialCopyCache.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/scene/BoundEvent.h"
 #include "engine/scene/FieldTable.h"
 #include "model-behaviours/Matching/EMatchFlow.h"
+#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUWalk.h"
 
 #include <memory>
 #include <optional>
@@ -28,7 +19,9 @@
 
 namespace Brenvik::ModelBehaviours {
 
-class ArticleInstanceOptionChangedMaterialBySKUExtended : public engine::Component {
+class ArticleInstanceOptionChangedMaterialBySKUExtended
+    : public ArticleInstanceOptionChangedMaterialBySKUWalk<
+          ArticleInstanceOptionChangedMaterialBySKUExtended> {
 public:
     // A source material and the slots it is applied to.
     class MaterialItemData {
@@ -53,19 +46,12 @@ public:
         return "ArticleInstanceOptionChangedMaterialBySKUExtended";
     }
 
-    void HandleArticleInstanceConfigurationChanged(
-        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
-    void HandleArticleInstanceOptionSKUChanged(
-        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
     void HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
                           std::optional<std::string_view> optionSKU);
     void ApplyItem(const MaterialItem& item);
 
-    Brenvik::BObject::Materials::TexturePropertyNameRemap _texturePropertyNameRemap;
     std::vector<MaterialItem> _items;
     std::vector<MaterialItem> _itemsNoMatch;
-    // Textured copies made so far; not a file field.
-    Brenvik::BObject::Materials::MaterialCopies _materialsUniqueCached;
     ArticleInstanceSKUChangedEvent _onSKUChangedPost;
 };
 

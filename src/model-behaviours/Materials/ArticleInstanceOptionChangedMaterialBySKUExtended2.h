@@ -2,16 +2,14 @@
 // The lighter variant of ArticleInstanceOptionChangedMaterialBySKUExtended: one table of slots
 // and textures for the whole component, and one source material per item. A matching item puts
 // its material, with those textures, into every slot of the table. Same walk, same sharing of
-// textured copies; no post event.
+// textured copies (ArticleInstanceOptionChangedMaterialBySKUWalk); no post event.
 
 #include "BObject/Materials/MaterialApplyDescription.h"
-#include "BObject/Materials/MaterialCopyCache.h"
 #include "Zelvar/Filters/SKUNeedleSearcherItem.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "engine/core/Component.h"
 #include "engine/render/Material.h"
 #include "engine/scene/FieldTable.h"
 #include "model-behaviours/Matching/EMatchFlow.h"
+#include "model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUWalk.h"
 
 #include <memory>
 #include <optional>
@@ -20,7 +18,9 @@
 
 namespace Brenvik::ModelBehaviours {
 
-class ArticleInstanceOptionChangedMaterialBySKUExtended2 : public engine::Component {
+class ArticleInstanceOptionChangedMaterialBySKUExtended2
+    : public ArticleInstanceOptionChangedMaterialBySKUWalk<
+          ArticleInstanceOptionChangedMaterialBySKUExtended2> {
 public:
     class MaterialItem : public Zelvar::SKUNeedleSearcherItem {
     public:
@@ -34,20 +34,13 @@ public:
         return "ArticleInstanceOptionChangedMaterialBySKUExtended2";
     }
 
-    void HandleArticleInstanceConfigurationChanged(
-        const Zelvar::ArticleInstanceConfigurationChangedArgument& args);
-    void HandleArticleInstanceOptionSKUChanged(
-        const Zelvar::ArticleInstanceOption::ArticleInstanceOptionChangedArgument& args);
     void HandleSKUChanged(const Zelvar::ArticleSKU& articleSKU,
                           std::optional<std::string_view> optionSKU);
     void ApplyItem(const MaterialItem& item);
 
-    Brenvik::BObject::Materials::TexturePropertyNameRemap _texturePropertyNameRemap;
     std::vector<BObject::Materials::MaterialApplyDescription> _materialApplyDescriptions;
     std::vector<MaterialItem> _items;
     std::vector<MaterialItem> _itemsNoMatch;
-    // Textured copies made so far; not a file field.
-    Brenvik::BObject::Materials::MaterialCopies _materialsUniqueCached;
 };
 
 } // namespace Brenvik::ModelBehaviours

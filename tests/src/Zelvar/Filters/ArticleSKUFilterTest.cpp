@@ -1,10 +1,6 @@
 #include "Zelvar/Filters/ArticleSKUFilter.h"
 
 #include "CaseName.h"
-#include "Zelvar/Filters/FilterExpressionParser.h"
-#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionBuilder.h"
-#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionHelper.h"
-#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 #include "engine/core/Log.h"
 
@@ -42,11 +38,9 @@ Lines Captured(const engine::CapturingLogSink& log) {
     return lines;
 }
 
-constexpr auto kError = engine::LogLevel::Error;
 constexpr auto kWarning = engine::LogLevel::Warning;
 constexpr auto kInfo = engine::LogLevel::Info;
 const std::string kLeaf = "[ArticleSKUFilterExpressionNodeLeaf] ";
-const std::string kBuilder = "[ArticleSKUFilterExpressionBuilder] ";
 
 TEST(ArticleSKUFilter, CompilesTheWorkedExample) {
     engine::CapturingLogSink log;
@@ -153,59 +147,13 @@ TEST(ArticleSKUFilterExpressionNodeLeaf, SetByHandTestsItsSearcher) {
     EXPECT_EQ(leaf.ToString(), R"("geo"=>null)");
 }
 
-TEST(ArticleSKUFilterExpressionBuilder, SharesTheStringGrammarWithItsOwnDiagnostics) {
+// What the shared grammar means for leaves of different groups (the tables over both languages
+// are in FilterExpressionTest.cpp): a&b|c is a&(b|c).
+TEST(ArticleSKUFilter, LeavesOfDifferentGroupsGroupToTheRight) {
     engine::CapturingLogSink log;
-    // Equal precedence, grouping to the right: a&b|c is a&(b|c).
     const ArticleSKUFilter grouped("m.a&m.b|g.c");
     EXPECT_FALSE(grouped.Match(MakeSKU({{"g", "c"}})));
     EXPECT_TRUE(grouped.Match(MakeSKU({{"m", "a"}, {"g", "c"}})));
-
-    log.clear();
-    const ArticleSKUFilter doubled("m.a&&m.b");
-    EXPECT_EQ(doubled.ToString(), R"([ArticleSKUFilterExpression] ["m"=>Equals:"a"] AND [null])");
-    EXPECT_EQ(Captured(log),
-              (Lines{{kInfo, kLeaf + "OptionID: m NeedleSearcher: needle: a method: Equals"},
-                     {kError, kBuilder + "Expression invalid, no A. Expression : &m.b"}}));
-    EXPECT_FALSE(doubled.Match(MakeSKU({{"m", "a"}})));
-
-    for (const auto& [expression, line] :
-         std::vector<std::pair<const char*, std::pair<engine::LogLevel, std::string>>>{
-             {"!", {kError, kBuilder + "Expression invalid, no A. Expression : !"}},
-             {"m.a&", {kInfo, kBuilder + "Invalid expression: m.a&"}},
-             {"&m.b", {kError, kBuilder + "Expression invalid, no A. Expression : &m.b"}}}) {
-        log.clear();
-        const ArticleSKUFilter filter(expression);
-        EXPECT_EQ(filter.Expression(), nullptr) << expression;
-        EXPECT_EQ(Captured(log), (Lines{line})) << expression;
-        EXPECT_FALSE(filter.Match(MakeSKU({{"m", "a"}, {"m", "b"}})));
-        EXPECT_EQ(filter.ToString(), "[ArticleSKUFilterExpression] null");
-    }
-
-    log.clear();
-    EXPECT_FALSE(ArticleSKUFilter(std::nullopt).Match(MakeSKU({})));
-    EXPECT_TRUE(log.entries().empty()) << log.dump();
-
-    const auto operands = ArticleSKUFilterExpressionHelper::GetOperands("(m.a|m.b)&g.c");
-    EXPECT_EQ(operands.a, "(m.a|m.b)");
-    EXPECT_EQ(operands.b, "g.c");
-    EXPECT_EQ(operands.op, EExpressionOperation::And);
-    EXPECT_EQ(ArticleSKUFilterExpressionHelper::GetOperand("|"), EExpressionOperation::Or);
-    EXPECT_EQ(ArticleSKUFilterExpressionHelper::UngroupOuter(" (m.a) "), "m.a");
-    EXPECT_EQ(ArticleSKUFilterExpressionHelper::SplitExpression("m.a|m.b").size(), 3u);
-}
-
-TEST(ArticleSKUFilterExpressionBuilder, RefusesExpressionsNestedTooDeeply) {
-    engine::CapturingLogSink log;
-    std::string deep;
-    for (std::size_t i = 0; i < Brenvik::Zelvar::FilterExpressionParser::kMaxDepth; ++i) {
-        deep += "m.x|";
-    }
-    deep += "m.a";
-    const ArticleSKUFilter filter(deep);
-    EXPECT_EQ(filter.Expression(), nullptr);
-    EXPECT_TRUE(log.contains(kError, kBuilder + "Expression nested deeper than 1000 levels"))
-        << log.dump();
-    EXPECT_FALSE(filter.Match(MakeSKU({{"m", "a"}})));
 }
 
 } // namespace

@@ -1,18 +1,26 @@
-#include "Zelvar/Filters/SKUFilterExpression/ArticleSKUFilterExpressionNodeLeaf.h"
+#include "Zelvar/Filters/SKUFilterExpressionLeaf.h"
 
+#include "Zelvar/Filters/StringFilterExpressionLeaf.h"
 #include "Zelvar/SKU/ArticleSKU.h"
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionHelper.h"
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionNodeLeaf.h"
 #include "engine/core/Log.h"
+
+namespace Brenvik::Zelvar {
+
+template class FilterExpression<const ArticleSKU&>;
+template class FilterExpressionNodeJunction<const ArticleSKU&, EExpressionOperation::And>;
+template class FilterExpressionNodeJunction<const ArticleSKU&, EExpressionOperation::Or>;
+template class FilterExpressionNodeNOT<const ArticleSKU&>;
+template class FilterExpressionBuilder<SKUFilterExpression::ArticleSKUFilterExpressionNodeLeaf>;
+
+} // namespace Brenvik::Zelvar
 
 namespace Brenvik::Zelvar::SKUFilterExpression {
 
-using StringFilterExpression::StringFilterExpressionHelper;
 using StringFilterExpression::StringFilterExpressionNodeLeaf;
 
 ArticleSKUFilterExpressionNodeLeaf::ArticleSKUFilterExpressionNodeLeaf(
     std::string_view expression) {
-    const std::string text = StringFilterExpressionHelper::UngroupOuter(expression);
+    const std::string text = FilterExpressionHelper::UngroupOuter(expression);
     const std::size_t dot = text.find('.');
     // An empty pattern would silently stand for "equals the empty SKU"; a leaf written that way
     // is far more likely cut short, so it is treated like a leaf without ".".
@@ -53,10 +61,7 @@ void ArticleSKUFilterExpressionNodeLeaf::AppendText(std::string& out) const {
         out += "null";
         return;
     }
-    out += StringNeedleSearcher::CompareMethodName(_needleSearcher->CompareMethod());
-    out += ":\"";
-    out += _needleSearcher->Needle().value_or("");
-    out += '"';
+    StringFilterExpressionNodeLeaf::AppendSearcher(out, *_needleSearcher);
 }
 
 } // namespace Brenvik::Zelvar::SKUFilterExpression

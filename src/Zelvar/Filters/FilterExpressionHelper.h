@@ -1,25 +1,25 @@
 #pragma once
-// The text steps of the filter grammar, one level at a time:
+// The text steps of the filter grammar (the same for every leaf kind), one level at a time:
 //
 //     UngroupOuter("(a|b)")    -> "a|b"        UngroupOuter("(a)|(b)") -> "(a)|(b)"
 //     SplitExpression("a|b&c") -> {"a", "|", "b", "&", "c"}
 //     GetOperands("a|b&c")     -> a "a", b "b&c", Or
 //
-// StringFilterExpressionBuilder compiles by the same steps (through FilterExpressionParser,
+// FilterExpressionBuilder compiles by the same steps (through FilterExpressionParser,
 // which answers them in constant time), with two corrections: the blanks around an operand
 // never count ("( !a)" is a negation), and an operand in parentheses is a group however many
 // pairs enclose it ("(((a|b)))" is an OR, not the leaf text "a|b").
 
-#include "Zelvar/Filters/StringFilterExpression/EExpressionOperation.h"
+#include "Zelvar/Filters/EExpressionOperation.h"
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace Brenvik::Zelvar::StringFilterExpression {
+namespace Brenvik::Zelvar {
 
-class StringFilterExpressionHelper {
+class FilterExpressionHelper {
 public:
     struct Operands {
         std::optional<std::string> a;
@@ -41,4 +41,4 @@ public:
     static EExpressionOperation GetOperand(std::string_view token);
 };
 
-} // namespace Brenvik::Zelvar::StringFilterExpression
+} // namespace Brenvik::Zelvar

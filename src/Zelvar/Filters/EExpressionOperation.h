@@ -1,11 +1,12 @@
 #pragma once
-// What the operand splitter found at the top level of an expression.
+// The operations of the filter grammar: what the operand splitter finds at the top level of an
+// expression (FilterExpressionHelper), and which junction a binary node stands for.
 
 #include "engine/core/Enum.h"
 
 #include <cstdint>
 
-namespace Brenvik::Zelvar::StringFilterExpression {
+namespace Brenvik::Zelvar {
 
 enum class EExpressionOperation : std::int32_t {
     Unset = 0, // a leaf
@@ -15,4 +16,4 @@ enum class EExpressionOperation : std::int32_t {
 };
 ENGINE_REFLECT_ENUM(EExpressionOperation, Unset, Or, And, Not)
 
-} // namespace Brenvik::Zelvar::StringFilterExpression
+} // namespace Brenvik::Zelvar

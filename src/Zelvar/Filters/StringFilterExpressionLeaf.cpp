@@ -1,14 +1,23 @@
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionNodeLeaf.h"
+#include "Zelvar/Filters/StringFilterExpressionLeaf.h"
 
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionHelper.h"
+namespace Brenvik::Zelvar {
+
+template class FilterExpression<std::optional<std::string_view>>;
+template class FilterExpressionNodeJunction<std::optional<std::string_view>,
+                                            EExpressionOperation::And>;
+template class FilterExpressionNodeJunction<std::optional<std::string_view>,
+                                            EExpressionOperation::Or>;
+template class FilterExpressionNodeNOT<std::optional<std::string_view>>;
+template class FilterExpressionBuilder<StringFilterExpression::StringFilterExpressionNodeLeaf>;
+
+} // namespace Brenvik::Zelvar
 
 namespace Brenvik::Zelvar::StringFilterExpression {
 
 using EStringCompareMethod = StringNeedleSearcher::EStringCompareMethod;
 
 StringFilterExpressionNodeLeaf::StringFilterExpressionNodeLeaf(std::string_view expression)
-    : _needleSearcher(SearcherFromPattern(StringFilterExpressionHelper::UngroupOuter(expression))) {
-}
+    : _needleSearcher(SearcherFromPattern(FilterExpressionHelper::UngroupOuter(expression))) {}
 
 StringNeedleSearcher StringFilterExpressionNodeLeaf::SearcherFromPattern(std::string_view pattern) {
     std::string needle;
@@ -31,6 +40,14 @@ StringNeedleSearcher StringFilterExpressionNodeLeaf::SearcherFromPattern(std::st
     return StringNeedleSearcher(std::move(needle), method);
 }
 
+void StringFilterExpressionNodeLeaf::AppendSearcher(std::string& out,
+                                                    const StringNeedleSearcher& searcher) {
+    out += StringNeedleSearcher::CompareMethodName(searcher.CompareMethod());
+    out += ":\"";
+    out += searcher.Needle().value_or("");
+    out += '"';
+}
+
 bool StringFilterExpressionNodeLeaf::Match(std::optional<std::string_view> s) const {
     return _needleSearcher && _needleSearcher->Match(s);
 }
@@ -41,10 +58,7 @@ void StringFilterExpressionNodeLeaf::AppendText(std::string& out) const {
         return;
     }
     out += '"';
-    out += StringNeedleSearcher::CompareMethodName(_needleSearcher->CompareMethod());
-    out += ":\"";
-    out += _needleSearcher->Needle().value_or("");
-    out += '"';
+    AppendSearcher(out, *_needleSearcher);
 }
 
 } // namespace Brenvik::Zelvar::StringFilterExpression

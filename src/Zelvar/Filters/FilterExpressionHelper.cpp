@@ -1,6 +1,6 @@
-#include "Zelvar/Filters/StringFilterExpression/StringFilterExpressionHelper.h"
+#include "Zelvar/Filters/FilterExpressionHelper.h"
 
-namespace Brenvik::Zelvar::StringFilterExpression {
+namespace Brenvik::Zelvar {
 
 namespace {
 
@@ -20,7 +20,7 @@ std::string_view Trim(std::string_view text) {
 
 } // namespace
 
-std::string StringFilterExpressionHelper::UngroupOuter(std::string_view expression) {
+std::string FilterExpressionHelper::UngroupOuter(std::string_view expression) {
     const std::string_view text = Trim(expression);
     if (text.size() < 3 || text.front() != '(' || text.back() != ')') {
         return std::string(text);
@@ -36,8 +36,7 @@ std::string StringFilterExpressionHelper::UngroupOuter(std::string_view expressi
     return std::string(text.substr(1, text.size() - 2));
 }
 
-std::vector<std::string>
-StringFilterExpressionHelper::SplitExpression(std::string_view expression) {
+std::vector<std::string> FilterExpressionHelper::SplitExpression(std::string_view expression) {
     const std::string text = UngroupOuter(expression);
     std::vector<std::string> tokens;
     std::string current;
@@ -59,8 +58,7 @@ StringFilterExpressionHelper::SplitExpression(std::string_view expression) {
     return tokens;
 }
 
-StringFilterExpressionHelper::Operands
-StringFilterExpressionHelper::GetOperands(std::string_view expression) {
+FilterExpressionHelper::Operands FilterExpressionHelper::GetOperands(std::string_view expression) {
     const std::vector<std::string> tokens = SplitExpression(expression);
     Operands operands;
     if (tokens.empty() || tokens.front().empty()) {
@@ -93,7 +91,7 @@ StringFilterExpressionHelper::GetOperands(std::string_view expression) {
     return operands;
 }
 
-EExpressionOperation StringFilterExpressionHelper::GetOperand(std::string_view token) {
+EExpressionOperation FilterExpressionHelper::GetOperand(std::string_view token) {
     if (token == "&") {
         return EExpressionOperation::And;
     }
@@ -103,4 +101,4 @@ EExpressionOperation StringFilterExpressionHelper::GetOperand(std::string_view t
     return EExpressionOperation::Unset;
 }
 
-} // namespace Brenvik::Zelvar::StringFilterExpression
+} // namespace Brenvik::Zelvar
