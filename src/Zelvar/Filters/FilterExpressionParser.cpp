@@ -31,15 +31,15 @@ struct Range {
 // the depth at the piece's start, so one table of depths serves every piece.
 class ParenthesisIndex {
 public:
-    explicit ParenthesisIndex(std::string_view text) : m_text(text) {
+    explicit ParenthesisIndex(std::string_view text) : _text(text) {
         const auto size = static_cast<std::uint32_t>(text.size());
-        m_depth.resize(size + 1);
+        _depth.resize(size + 1);
         std::int32_t depth = 0;
         std::int32_t minDepth = 0;
         std::int32_t maxDepth = 0;
         for (std::uint32_t i = 0; i < size; ++i) {
             depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
-            m_depth[i + 1] = depth;
+            _depth[i + 1] = depth;
             minDepth = std::min(minDepth, depth);
             maxDepth = std::max(maxDepth, depth);
         }
@@ -47,32 +47,32 @@ public:
         // Walking backwards, remember per depth the nearest operator, and the nearest ")" by the
         // depth it returns to.
         std::vector<std::uint32_t> nearest(static_cast<std::size_t>(maxDepth - minDepth) + 1, size);
-        m_nextOperator.resize(size);
+        _nextOperator.resize(size);
         for (std::uint32_t i = size; i-- > 0;) {
             if (IsOperator(text[i])) {
-                nearest[Slot(m_depth[i], minDepth)] = i;
+                nearest[Slot(_depth[i], minDepth)] = i;
             }
-            m_nextOperator[i] = nearest[Slot(m_depth[i], minDepth)];
+            _nextOperator[i] = nearest[Slot(_depth[i], minDepth)];
         }
         std::fill(nearest.begin(), nearest.end(), size);
-        m_closingReturn.resize(size);
+        _closingReturn.resize(size);
         for (std::uint32_t i = size; i-- > 0;) {
-            m_closingReturn[i] = nearest[Slot(m_depth[i], minDepth)];
+            _closingReturn[i] = nearest[Slot(_depth[i], minDepth)];
             if (text[i] == ')') {
-                nearest[Slot(m_depth[i + 1], minDepth)] = i;
+                nearest[Slot(_depth[i + 1], minDepth)] = i;
             }
         }
     }
 
     std::string_view View(Range range) const {
-        return m_text.substr(range.begin, range.end - range.begin);
+        return _text.substr(range.begin, range.end - range.begin);
     }
 
     Range Trim(Range range) const {
-        while (range.begin < range.end && IsBlank(m_text[range.begin])) {
+        while (range.begin < range.end && IsBlank(_text[range.begin])) {
             ++range.begin;
         }
-        while (range.end > range.begin && IsBlank(m_text[range.end - 1])) {
+        while (range.end > range.begin && IsBlank(_text[range.end - 1])) {
             --range.end;
         }
         return range;
@@ -82,11 +82,11 @@ public:
     // "(" closes before the last character ("(a)|(b)") the piece is not one group.
     Range UngroupOuter(Range range) const {
         range = Trim(range);
-        if (range.end - range.begin < 3 || m_text[range.begin] != '(' ||
-            m_text[range.end - 1] != ')') {
+        if (range.end - range.begin < 3 || _text[range.begin] != '(' ||
+            _text[range.end - 1] != ')') {
             return range;
         }
-        if (m_closingReturn[range.begin] < range.end - 1) {
+        if (_closingReturn[range.begin] < range.end - 1) {
             return range;
         }
         return {range.begin + 1, range.end - 1};
@@ -97,7 +97,7 @@ public:
         if (range.Empty()) {
             return std::nullopt;
         }
-        const std::uint32_t position = m_nextOperator[range.begin];
+        const std::uint32_t position = _nextOperator[range.begin];
         if (position >= range.end) {
             return std::nullopt;
         }
@@ -109,10 +109,10 @@ private:
         return static_cast<std::size_t>(depth - minDepth);
     }
 
-    std::string_view m_text;
-    std::vector<std::int32_t> m_depth;          // depth before each position, and at the end
-    std::vector<std::uint32_t> m_nextOperator;  // first operator at or after i at i's depth
-    std::vector<std::uint32_t> m_closingReturn; // first ")" after i back down to i's depth
+    std::string_view _text;
+    std::vector<std::int32_t> _depth;          // depth before each position, and at the end
+    std::vector<std::uint32_t> _nextOperator;  // first operator at or after i at i's depth
+    std::vector<std::uint32_t> _closingReturn; // first ")" after i back down to i's depth
 };
 
 // An operand still to compile, and where its node goes.

@@ -35,8 +35,8 @@ class TextComparer {
 public:
     explicit TextComparer(const ArticleSKU& working) {
         const ArticleSKU::SortOrder& order = working.ConfigurationOptionsSKUsSortOrder();
-        m_byText = !order;
-        if (m_byText) {
+        _byText = !order;
+        if (_byText) {
             return;
         }
         const auto& entries = working.ConfigurationOptionsSKUs();
@@ -44,7 +44,7 @@ public:
             std::size_t index = 0;
             for (auto entry = entries.begin(); entry != entries.end(); ++entry, ++index) {
                 if (entry->first == id) {
-                    m_positions.push_back(index);
+                    _positions.push_back(index);
                     break;
                 }
             }
@@ -52,14 +52,14 @@ public:
     }
 
     bool SameText(const ArticleSKU& validated, const ArticleSKU& working) {
-        if (m_byText || !Present(validated, m_validated) || !Present(working, m_working)) {
+        if (_byText || !Present(validated, _validated) || !Present(working, _working)) {
             return validated.SKU() == working.SKU();
         }
-        if (m_validated.size() != m_working.size()) {
+        if (_validated.size() != _working.size()) {
             return false;
         }
-        for (std::size_t i = 0; i < m_validated.size(); ++i) {
-            if (*m_validated[i] != *m_working[i]) {
+        for (std::size_t i = 0; i < _validated.size(); ++i) {
+            if (*_validated[i] != *_working[i]) {
                 return false;
             }
         }
@@ -71,7 +71,7 @@ private:
     bool Present(const ArticleSKU& sku, std::vector<const std::string*>& values) const {
         values.clear();
         const auto begin = sku.ConfigurationOptionsSKUs().begin();
-        for (const std::size_t position : m_positions) {
+        for (const std::size_t position : _positions) {
             const std::optional<std::string>& value =
                 (begin + static_cast<std::ptrdiff_t>(position))->second;
             if (value) {
@@ -84,10 +84,10 @@ private:
         return true;
     }
 
-    bool m_byText = false;
-    std::vector<std::size_t> m_positions; // of the sort order's entries in the working SKU
-    std::vector<const std::string*> m_validated;
-    std::vector<const std::string*> m_working;
+    bool _byText = false;
+    std::vector<std::size_t> _positions; // of the sort order's entries in the working SKU
+    std::vector<const std::string*> _validated;
+    std::vector<const std::string*> _working;
 };
 
 } // namespace
