@@ -104,14 +104,11 @@ private:
 
     bool addNode(const JsonTree& object, const std::string& path, std::size_t& index) {
         JsonTree node = JsonTree::object();
-        JsonTree extras = JsonTree::object();
-        for (const auto& item : object.items()) {
-            const std::string& key = item.key();
-            bool onNode = std::any_of(std::begin(kNodeKeys), std::end(kNodeKeys),
-                                      [&key](const char* nodeKey) { return key == nodeKey; });
-            if (!onNode) {
-                extras[key] = item.value();
-            }
+        // Everything but the node's own keys, in the object's order; copied whole and then
+        // thinned, as adding member by member would search the members each time.
+        JsonTree extras = object;
+        for (const char* nodeKey : kNodeKeys) {
+            extras.erase(nodeKey);
         }
         if (object.contains("name") && object["name"].is_string()) {
             node["name"] = object["name"];
