@@ -32,6 +32,10 @@ public:
     bool binary(JsonTree::binary_t& bytes) { return value(JsonTree::binary(std::move(bytes))); }
 
     bool start_object(std::size_t) {
+        if (m_open.size() >= kMaxJsonDepth) {
+            m_tooDeep = true;
+            return false;
+        }
         m_open.push_back({place(JsonTree::object()), {}});
         return true;
     }
@@ -50,6 +54,10 @@ public:
         return true;
     }
     bool start_array(std::size_t) {
+        if (m_open.size() >= kMaxJsonDepth) {
+            m_tooDeep = true;
+            return false;
+        }
         m_open.push_back({place(JsonTree::array()), {}});
         return true;
     }
@@ -68,6 +76,7 @@ public:
     }
 
     bool failed() const { return m_failed; }
+    bool tooDeep() const { return m_tooDeep; }
     std::size_t position() const { return m_position; }
     // The library's text without its "[json.exception...] parse error at line..: " prefix.
     std::string reason() const {
@@ -120,9 +129,36 @@ private:
     std::vector<Open> m_open;
     JsonTree* m_member = nullptr;
     bool m_failed = false;
+    bool m_tooDeep = false;
     std::size_t m_position = 0;
     std::string m_reason;
 };
+
+// The 1-based position of the first bracket that opens a level deeper than kMaxJsonDepth, for
+// a text the parser stopped there; one past the end when there is none.
+std::size_t tooDeepPosition(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxJsonDepth) {
+                return i + 1;
+            }
+        } else if (c == '}' || c == ']') {
+            depth -= depth > 0 ? 1 : 0;
+        }
+    }
+    return text.size() + 1;
+}
 
 // Line and column (both 1-based) of a 1-based byte position; the position may be one past the end.
 JsonError errorAt(std::string_view text, std::size_t position, std::string reason) {
@@ -156,7 +192,11 @@ JsonParseResult parseJson(std::string_view text) {
         result.error = errorAt(text, text.size() + 1, failure.what());
         return result;
     }
-    if (builder.failed()) {
+    if (builder.tooDeep()) {
+        result.tree = nullptr;
+        result.error = errorAt(text, tooDeepPosition(text),
+                               "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    } else if (builder.failed()) {
         result.tree = nullptr;
         result.error = errorAt(text, builder.position(), builder.reason());
     }

@@ -22,6 +22,12 @@ TEST(Json, ParseErrorsGiveLineAndColumn) {
         {"[1,\n\n 1e999]", 3, 6, "number overflow"}, // on the number
         {"{\"a\" 1}", 1, 6, "expected ':'"},
     };
+    const std::string deep =
+        "{\"a\": \"[[{\", \"b\":\n" + std::string(511, '[') + "{" + std::string(511, ']') + "}";
+    const JsonParseResult tooDeep = parseJson(deep);
+    ASSERT_FALSE(tooDeep.ok());
+    EXPECT_EQ(tooDeep.error->message, "line 2, column 512: nested deeper than 512 levels");
+    EXPECT_TRUE(parseJson(std::string(512, '[') + std::string(512, ']')).ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const JsonParseResult result = parseJson(c.text);
