@@ -46,6 +46,26 @@ void printLine(std::FILE* out, std::string_view prefix, std::string_view text) {
     std::fwrite(line.data(), 1, line.size(), out);
 }
 
+// The log on standard error as the console shows it ("[error] ..."), but each line whole: the
+// package reader's messages name pieces of the file, which may hold any character.
+class PrintableLogSink final : public engine::LogSink {
+public:
+    PrintableLogSink() {
+        engine::log::setConsoleEnabled(false);
+        engine::log::addSink(this);
+    }
+    ~PrintableLogSink() override { engine::log::removeSink(this); }
+    PrintableLogSink(const PrintableLogSink&) = delete;
+    PrintableLogSink& operator=(const PrintableLogSink&) = delete;
+
+    void write(const engine::LogEntry& entry) override {
+        if (entry.level != engine::LogLevel::Debug) {
+            printLine(stderr, "[" + std::string(engine::log::levelName(entry.level)) + "] ",
+                      entry.message);
+        }
+    }
+};
+
 int usageError(const std::string& message) {
     printLine(stderr, "zelvar-pack: ", message + " (see zelvar-pack --help)");
     return kExitUsage;
@@ -97,6 +117,7 @@ int info(const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
+    PrintableLogSink log;
     std::vector<std::string> arguments;
     pack::BuildOptions options;
     bool sizeGiven = false;

@@ -138,6 +138,10 @@ printf 'X' | dd of="$work/damaged.glb" bs=1 seek="$png_at" conv=notrunc status=n
 run 1 info "$work/damaged.glb"
 contains "$out" "1 piece(s) could not be read" "info on a damaged package"
 contains "$err" "is not a PNG image" "info names the broken piece"
+cp "$work/first/Linux/stoolvendra.glb" "$work/nul-name.glb"
+LC_ALL=C sed -i 's/ash_grain/\\u0000ain/g' "$work/nul-name.glb" # same length: a NUL in a name
+run 0 info "$work/nul-name.glb"
+contains "$out" "texture \\u0000ain" "info shows a name with a NUL whole"
 
 # --- a rebuild replaces the platform folders whole: a package whose source is gone goes too
 broken renamed
