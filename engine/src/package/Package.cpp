@@ -593,6 +593,10 @@ void Package::makeObjects() {
     m_meshIndex = indexByName(m_meshes);
     m_materialIndex = indexByName(m_materials);
     m_assetIndex = indexByName(m_assets);
+    const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        m_templateIndex.try_emplace(stringMember(scenes[i], "name"), i);
+    }
     for (const TextureData& texture : m_textures) {
         m_textureObjects.push_back(
             shareLoaded(std::make_unique<Texture>(texture.name, texture.png)));
@@ -657,8 +661,7 @@ std::vector<std::string> Package::templateNames() const {
 }
 
 bool Package::hasTemplate(std::string_view templateName) const {
-    std::vector<std::string> names = templateNames();
-    return std::find(names.begin(), names.end(), templateName) != names.end();
+    return m_templateIndex.find(templateName) != m_templateIndex.end();
 }
 
 namespace {
@@ -954,13 +957,8 @@ TemplateLoadResult Package::loadTemplate(World& world, std::string_view template
                                          const ComponentRegistry& registry) const {
     TemplateLoadResult result;
     const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
-    const JsonTree* scene = nullptr;
-    for (const JsonTree& entry : scenes) {
-        if (stringMember(entry, "name") == templateName) {
-            scene = &entry;
-            break;
-        }
-    }
+    const auto found = m_templateIndex.find(templateName);
+    const JsonTree* scene = found != m_templateIndex.end() ? &scenes[found->second] : nullptr;
     std::string where = m_name + ", template '" + std::string(templateName) + "'";
     if (!scene) {
         struct Named {
