@@ -7,12 +7,11 @@
 #include "BUtilities/Localisation/LocalisationLanguage.h"
 #include "BUtilities/Localisation/LocalisationLoader.h"
 #include "BUtilities/Localisation/XMLLocalisation.h"
-#include "engine/core/Log.h"
+#include "FuzzSupport.h"
 #include "engine/xml/XmlDocument.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,11 +24,7 @@ using Brenvik::BUtilities::Localisation::LocalisationData::LocalisationLoader;
 using Brenvik::BUtilities::Localisation::LocalisationData::XMLLocalisationDictionary;
 using Brenvik::BUtilities::Localisation::XMLLocalisation::XMLLocalisationLanguage;
 
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzzsupport::check;
 
 // Whether the loader should accept the text: a well-formed document with the language root.
 bool isLanguageDocument(std::string_view text) {
@@ -49,11 +44,7 @@ bool hasEscapedLineBreak(std::string_view text) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        engine::log::setEnabled(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLog();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = input.find('\0');
     const std::string_view first = input.substr(0, split);

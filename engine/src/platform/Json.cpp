@@ -31,14 +31,7 @@ public:
     bool string(JsonTree::string_t& text) { return value(std::move(text)); }
     bool binary(JsonTree::binary_t& bytes) { return value(JsonTree::binary(std::move(bytes))); }
 
-    bool start_object(std::size_t) {
-        if (m_open.size() >= kMaxJsonDepth) {
-            m_tooDeep = true;
-            return false;
-        }
-        m_open.push_back({place(JsonTree::object()), {}});
-        return true;
-    }
+    bool start_object(std::size_t) { return open(JsonTree::object()); }
     bool key(JsonTree::string_t& name) {
         Open& open = m_open.back();
         auto& members = static_cast<Members&>(open.value->get_ref<JsonTree::object_t&>());
@@ -53,14 +46,7 @@ public:
         m_open.pop_back();
         return true;
     }
-    bool start_array(std::size_t) {
-        if (m_open.size() >= kMaxJsonDepth) {
-            m_tooDeep = true;
-            return false;
-        }
-        m_open.push_back({place(JsonTree::array()), {}});
-        return true;
-    }
+    bool start_array(std::size_t) { return open(JsonTree::array()); }
     bool end_array() {
         m_open.pop_back();
         return true;
@@ -117,6 +103,16 @@ private:
         }
         *m_member = std::move(item);
         return m_member;
+    }
+
+    // Starts an object or array, one level deeper; stops the parse past the deepest level.
+    bool open(JsonTree&& container) {
+        if (m_open.size() >= kMaxJsonDepth) {
+            m_tooDeep = true;
+            return false;
+        }
+        m_open.push_back({place(std::move(container)), {}});
+        return true;
     }
 
     template <class Value>
