@@ -6,9 +6,9 @@
 // The input is the article document, a zero byte, and the custom document (no zero byte: the
 // whole input is the article document and the custom document is empty).
 
-#include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "engine/core/Log.h"
 
 #include <cstdint>

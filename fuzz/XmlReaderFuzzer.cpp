@@ -4,23 +4,18 @@
 
 #include "BUtilities/Localisation/LanguageFileCheck.h"
 #include "BUtilities/Localisation/XMLLocalisation.h"
-#include "engine/core/Log.h"
+#include "FuzzSupport.h"
 #include "engine/xml/XmlDocument.h"
 #include "engine/xml/XmlRecord.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 #include <vector>
 
 namespace {
 
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
+using fuzzsupport::check;
 
 int lineCount(std::string_view text) {
     int lines = 1;
@@ -56,11 +51,7 @@ void walk(const engine::xml::XmlDocument& document, int maxLine) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool quiet = [] {
-        engine::log::setEnabled(false);
-        return true;
-    }();
-    (void)quiet;
+    fuzzsupport::quietLog();
     const std::string_view text(reinterpret_cast<const char*>(data), size);
 
     const engine::xml::XmlDocument document = engine::xml::XmlDocument::parse(text);

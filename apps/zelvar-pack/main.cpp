@@ -6,6 +6,8 @@
 #include "engine/platform/Files.h"
 #include "pack/PackBuild.h"
 #include "pack/PackInfo.h"
+#include "pack/PackageSource.h"
+#include "pack/Text.h"
 
 #include <cstdio>
 #include <string>
@@ -19,7 +21,7 @@ constexpr int kExitFailed = 1; // a source problem, or a file that could not be 
 constexpr int kExitUsage = 2;
 
 void printUsage(std::FILE* out) {
-    std::fputs("usage: zelvar-pack build SOURCES-FOLDER OUT-FOLDER\n"
+    std::fputs("usage: zelvar-pack build [--max-package-size SIZE] SOURCES-FOLDER OUT-FOLDER\n"
                "       zelvar-pack info PACKAGE.glb\n"
                "\n"
                "commands:\n"
@@ -29,23 +31,53 @@ void printUsage(std::FILE* out) {
                "          Linux and WebGL. Nothing is written when any source has a problem;\n"
                "          each problem is printed with its file and JSON path (exit 1).\n"
                "  info    print a package's hash, templates, meshes, materials and textures\n"
+               "          (exit 1 when the file is not a package or pieces of it are broken)\n"
                "\n"
+               "options:\n"
+               "  --max-package-size SIZE  the largest package build writes, in bytes or with\n"
+               "          K, M or G (KiB, MiB, GiB), from 1K to 4G less one byte (default 256M)\n"
                "  --help  show this text; exit status 2: bad arguments\n",
                out);
 }
 
+// One line of a message, whole: control characters (a NUL too) escaped.
+void printLine(std::FILE* out, std::string_view prefix, std::string_view text) {
+    const std::string line = std::string(prefix) + pack::printable(text) + "\n";
+    std::fwrite(line.data(), 1, line.size(), out);
+}
+
+// The log on standard error as the console shows it ("[error] ..."), but each line whole: the
+// package reader's messages name pieces of the file, which may hold any character.
+class PrintableLogSink final : public engine::LogSink {
+public:
+    PrintableLogSink() {
+        engine::log::setConsoleEnabled(false);
+        engine::log::addSink(this);
+    }
+    ~PrintableLogSink() override { engine::log::removeSink(this); }
+    PrintableLogSink(const PrintableLogSink&) = delete;
+    PrintableLogSink& operator=(const PrintableLogSink&) = delete;
+
+    void write(const engine::LogEntry& entry) override {
+        if (entry.level != engine::LogLevel::Debug) {
+            printLine(stderr, "[" + std::string(engine::log::levelName(entry.level)) + "] ",
+                      entry.message);
+        }
+    }
+};
+
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "zelvar-pack: %s (see zelvar-pack --help)\n", message.c_str());
+    printLine(stderr, "zelvar-pack: ", message + " (see zelvar-pack --help)");
     return kExitUsage;
 }
 
-int build(const std::string& sources, const std::string& out) {
-    pack::BuildResult result = pack::buildPackages(sources);
+int build(const std::string& sources, const std::string& out, const pack::BuildOptions& options) {
+    pack::BuildResult result = pack::buildPackages(sources, options);
     for (const std::string& warning : result.warnings) {
-        std::fprintf(stderr, "warning: %s\n", warning.c_str());
+        printLine(stderr, "warning: ", warning);
     }
     for (const std::string& error : result.errors) {
-        std::fprintf(stderr, "error: %s\n", error.c_str());
+        printLine(stderr, "error: ", error);
     }
     if (!result.ok()) {
         std::fprintf(stderr, "zelvar-pack: %zu problem(s); nothing was written\n",
@@ -53,44 +85,71 @@ int build(const std::string& sources, const std::string& out) {
         return kExitFailed;
     }
     if (engine::FileStatus written = pack::writeBuild(result, out); !written) {
-        std::fprintf(stderr, "error: %s\n", written.error.c_str());
+        printLine(stderr, "error: ", written.error);
         return kExitFailed;
     }
     for (const pack::BuiltPackage& package : result.packages) {
-        std::printf("%s %s (%zu bytes) from %s\n", package.hash.toText().c_str(),
-                    package.name.c_str(), package.bytes.size(), package.sourceFolder.c_str());
+        printLine(stdout, "",
+                  package.hash.toText() + " " + package.name + " (" +
+                      std::to_string(package.bytes.size()) + " bytes) from " +
+                      package.sourceFolder);
     }
-    std::printf("%zu package(s) written to %s\n", result.packages.size(), out.c_str());
+    printLine(stdout, "", std::to_string(result.packages.size()) + " package(s) written to " + out);
     return kExitOK;
 }
 
 int info(const std::string& path) {
     engine::FileResult<std::vector<std::uint8_t>> bytes = engine::files::readBytes(path);
     if (!bytes) {
-        std::fprintf(stderr, "error: %s\n", bytes.error.c_str());
+        printLine(stderr, "error: ", bytes.error);
         return kExitFailed;
     }
     std::string name = path.substr(path.find_last_of('/') + 1);
-    std::optional<std::string> summary = pack::describePackage(bytes.value, name);
+    std::optional<pack::PackageDescription> summary = pack::describePackage(bytes.value, name);
     if (!summary) {
         return kExitFailed; // the reader logged why
     }
-    std::fputs(summary->c_str(), stdout);
-    return kExitOK;
+    std::fwrite(summary->text.data(), 1, summary->text.size(), stdout);
+    // A package with broken pieces is described as far as it reads, but is not a good package.
+    return summary->errorCount == 0 ? kExitOK : kExitFailed;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> arguments(argv + 1, argv + argc);
-    for (const std::string& argument : arguments) {
+    PrintableLogSink log;
+    std::vector<std::string> arguments;
+    pack::BuildOptions options;
+    bool sizeGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
         if (argument == "--help" || argument == "-h") {
             printUsage(stdout);
             return kExitOK;
         }
+        if (argument == "--max-package-size" || argument.starts_with("--max-package-size=")) {
+            std::string value;
+            if (argument.size() > std::string_view("--max-package-size").size()) {
+                value = argument.substr(argument.find('=') + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            } else {
+                return usageError("--max-package-size needs a size");
+            }
+            const std::optional<std::uint64_t> size = pack::parseSize(value);
+            if (!size) {
+                return usageError("--max-package-size: \"" + value +
+                                  "\" is not a size from 1K to 4G less one byte (bytes, or a "
+                                  "whole number with K, M or G)");
+            }
+            options.maxPackageBytes = *size;
+            sizeGiven = true;
+            continue;
+        }
         if (argument.starts_with("--")) {
             return usageError("unknown option " + argument);
         }
+        arguments.push_back(argument);
     }
     if (arguments.empty()) {
         return usageError("no command");
@@ -100,7 +159,10 @@ int main(int argc, char** argv) {
         if (arguments.size() != 3) {
             return usageError("build needs SOURCES-FOLDER and OUT-FOLDER");
         }
-        return build(arguments[1], arguments[2]);
+        return build(arguments[1], arguments[2], options);
+    }
+    if (sizeGiven) {
+        return usageError("--max-package-size belongs to the build command");
     }
     if (command == "info") {
         if (arguments.size() != 2) {

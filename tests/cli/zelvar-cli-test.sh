@@ -144,7 +144,9 @@ printf '<XMLLocalisationLanguage id="fr">\n  <LanguageItems>\n' >"$work/fr.xml"
 run 1 lang "$work/fr.xml"
 contains "$out" "$work/fr.xml:2:" "malformed language file with its line"
 run 2 lang "$work/none.xml"
-contains "$out" "cannot open" "unreadable language file"
+contains "$out" "cannot read '$work/none.xml': No such file or directory" "unreadable language file"
+run 2 lang "$work"
+contains "$out" "cannot read '$work': Is a directory" "a folder as a language file, worded as check words it"
 run 2 lang
 contains "$err" "lang needs at least one language file" "lang without files"
 

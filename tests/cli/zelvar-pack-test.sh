@@ -106,6 +106,43 @@ cp -r "$stool" "$work/twice/StoolCopy"
 expect_failure twice \
     "$stool/package.json: \$.package: \"stoolvendra.glb\" is also built from $work/twice/StoolCopy"
 
+broken huge-box
+sed -i 's/"radius": 0.18, "height": 0.03/"radius": 0.18, "height": 1e308/' "$stool/package.json"
+expect_failure huge-box \
+    "$stool/package.json: \$.meshes[0].parts[0].height: expected a number from 1e-06 to 10000 metres, got 1e+308"
+
+broken linked-out
+echo "not the package's" >"$work/outside.png"
+ln -sf "$work/outside.png" "$stool/felt.png"
+expect_failure linked-out \
+    "$stool/package.json: \$.textures[1].file: \"felt.png\" leads outside the package folder"
+
+broken nul-name
+sed -i 's/"stoolvendra.glb"/"stool\\u0000vendra.glb"/' "$stool/package.json"
+expect_failure nul-name "\$.package: \"stool\\u0000vendra.glb\": expected a file name"
+
+run 1 build --max-package-size 16K "$fixtures" "$work/first"
+contains "$err" "the package \"stoolvendra.glb\" grows past its size limit of 16 KiB" "size limit"
+[ "$(sha1sum <"$work/first/Linux/stoolvendra.glb")" == "$hash" ] ||
+    fail "a build over the size limit changed the earlier output"
+run 2 build --max-package-size 12X "$fixtures" "$work/first"
+contains "$err" "--max-package-size: \"12X\" is not a size" "a bad size"
+run 0 build --max-package-size=1G "$fixtures" "$work/third"
+cmp -s "$work/first/Linux/stoolvendra.glb" "$work/third/Linux/stoolvendra.glb" ||
+    fail "a higher size limit changed the package"
+
+# --- info: a package with a broken piece is described, and fails
+cp "$work/first/Linux/stoolvendra.glb" "$work/damaged.glb"
+png_at=$(LC_ALL=C grep -obUaP '\x89PNG' "$work/damaged.glb" | head -n 1 | cut -d: -f1)
+printf 'X' | dd of="$work/damaged.glb" bs=1 seek="$png_at" conv=notrunc status=none
+run 1 info "$work/damaged.glb"
+contains "$out" "1 piece(s) could not be read" "info on a damaged package"
+contains "$err" "is not a PNG image" "info names the broken piece"
+cp "$work/first/Linux/stoolvendra.glb" "$work/nul-name.glb"
+LC_ALL=C sed -i 's/ash_grain/\\u0000ain/g' "$work/nul-name.glb" # same length: a NUL in a name
+run 0 info "$work/nul-name.glb"
+contains "$out" "texture \\u0000ain" "info shows a name with a NUL whole"
+
 # --- a rebuild replaces the platform folders whole: a package whose source is gone goes too
 broken renamed
 sed -i 's/"stoolvendra.glb"/"stoolvendra2.glb"/' "$stool/package.json"

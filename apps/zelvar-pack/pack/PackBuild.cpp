@@ -3,6 +3,7 @@
 #include "engine/package/PackageManifest.h"
 #include "engine/package/PackageWriter.h"
 #include "pack/PackageSource.h"
+#include "pack/Text.h"
 
 #include <algorithm>
 #include <map>
@@ -28,7 +29,7 @@ engine::FileStatus writePlatform(const BuildResult& build, std::string_view plat
 
 } // namespace
 
-BuildResult buildPackages(std::string_view sourcesFolder) {
+BuildResult buildPackages(std::string_view sourcesFolder, const BuildOptions& options) {
     BuildResult result;
     const std::string root(sourcesFolder);
     engine::FileResult<std::vector<engine::DirectoryEntry>> entries = engine::files::list(root);
@@ -43,10 +44,11 @@ BuildResult buildPackages(std::string_view sourcesFolder) {
         }
         const std::string folder = root + "/" + entry.name;
         if (!engine::files::isFile(folder + "/package.json")) {
-            result.warnings.push_back(folder + ": no package.json, not a package source");
+            result.warnings.push_back(printable(folder) +
+                                      ": no package.json, not a package source");
             continue;
         }
-        PackageSourceResult source = readPackageSource(folder);
+        PackageSourceResult source = readPackageSource(folder, {options.maxPackageBytes});
         if (!source) {
             result.errors.insert(result.errors.end(), source.errors.begin(), source.errors.end());
             continue;
@@ -54,13 +56,22 @@ BuildResult buildPackages(std::string_view sourcesFolder) {
         const std::string file = folder + "/package.json";
         auto [earlier, added] = folderOfPackage.try_emplace(source.source->packageName, folder);
         if (!added) {
-            result.errors.push_back(file + ": $.package: \"" + source.source->packageName +
-                                    "\" is also built from " + earlier->second);
+            result.errors.push_back(printable(file) +
+                                    ": $.package: " + inQuotes(source.source->packageName) +
+                                    " is also built from " + printable(earlier->second));
             continue;
         }
         engine::PackageWriteResult written = engine::writePackage(source.source->content);
         if (!written.ok()) {
-            result.errors.push_back(file + ": " + written.error);
+            result.errors.push_back(printable(file) + ": " + printable(written.error));
+            continue;
+        }
+        if (written.bytes.size() > options.maxPackageBytes) {
+            result.errors.push_back(
+                printable(file) + ": the package " + inQuotes(source.source->packageName) +
+                " would be " + std::to_string(written.bytes.size()) +
+                " bytes, more than its size limit of " + describeSize(options.maxPackageBytes) +
+                " (--max-package-size)");
             continue;
         }
         engine::ContentHash hash = engine::ContentHash::of(written.bytes);

@@ -11,6 +11,7 @@
 
 #include "engine/data/ContentHash.h"
 #include "engine/platform/Files.h"
+#include "pack/PackageSource.h"
 
 #include <cstdint>
 #include <string>
@@ -37,7 +38,13 @@ struct BuildResult {
     bool ok() const { return errors.empty(); }
 };
 
-BuildResult buildPackages(std::string_view sourcesFolder);
+struct BuildOptions {
+    // No package may be larger (PackageSource.h); a larger one is an error, and nothing is
+    // written.
+    std::uint64_t maxPackageBytes = kDefaultMaxPackageBytes;
+};
+
+BuildResult buildPackages(std::string_view sourcesFolder, const BuildOptions& options = {});
 
 // Writes a successful build's packages and manifests into outFolder (created when missing).
 engine::FileStatus writeBuild(const BuildResult& build, std::string_view outFolder);

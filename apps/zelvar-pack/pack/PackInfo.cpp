@@ -3,6 +3,7 @@
 #include "engine/data/ContentHash.h"
 #include "engine/package/Package.h"
 #include "pack/Colour.h"
+#include "pack/Text.h"
 #include "pack/TextureImage.h"
 
 #include <charconv>
@@ -22,30 +23,31 @@ std::string materialName(const engine::Package& package, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= package.materials().size()) {
         return "(none)";
     }
-    return package.materials()[static_cast<std::size_t>(index)].name;
+    return printable(package.materials()[static_cast<std::size_t>(index)].name);
 }
 
 } // namespace
 
-std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
-                                           const std::string& name) {
+std::optional<PackageDescription> describePackage(std::span<const std::uint8_t> bytes,
+                                                  const std::string& name) {
     engine::PackageOpenResult opened = engine::Package::open(bytes, name);
     if (!opened) {
         return std::nullopt;
     }
     const engine::Package& package = *opened.package;
-    std::string out = "package " + name + ": " + std::to_string(bytes.size()) + " bytes, hash " +
-                      engine::ContentHash::of(bytes).toText() + "\n";
+    std::string out = "package " + printable(name) + ": " + std::to_string(bytes.size()) +
+                      " bytes, hash " + engine::ContentHash::of(bytes).toText() + "\n";
     out += "templates:\n";
     for (const std::string& templateName : package.templateNames()) {
-        out += "  " + templateName + "\n";
+        out += "  " + printable(templateName) + "\n";
     }
     out += "assets:\n";
     for (const engine::AssetSource& asset : package.assets()) {
         const engine::JsonTree* type = asset.document.is_object() && asset.document.contains("type")
                                            ? &asset.document["type"]
                                            : nullptr;
-        out += "  " + asset.name + " (" + (type ? type->dump() : std::string("no type")) + ")\n";
+        out += "  " + printable(asset.name) + " (" +
+               (type ? printable(type->dump()) : std::string("no type")) + ")\n";
     }
     out += "meshes:\n";
     for (std::size_t i = 0; i < package.meshes().size(); ++i) {
@@ -60,7 +62,7 @@ std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
             materials +=
                 (materials.empty() ? "" : ", ") + materialName(package, primitive.material);
         }
-        out += "  " + std::to_string(i) + " " + mesh.name + ": " +
+        out += "  " + std::to_string(i) + " " + printable(mesh.name) + ": " +
                std::to_string(mesh.primitives.size()) + " primitive(s), " +
                std::to_string(vertices) + " vertices, " + std::to_string(triangles) +
                " triangles; materials " + materials + "\n";
@@ -68,13 +70,15 @@ std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
     out += "materials:\n";
     for (std::size_t i = 0; i < package.materials().size(); ++i) {
         const engine::MaterialData& material = package.materials()[i];
-        out += "  " + std::to_string(i) + " " + material.name + ": base colour " +
+        out += "  " + std::to_string(i) + " " + printable(material.name) + ": base colour " +
                colourText(srgbColour(material.baseColor)) + ", metallic " +
                number(material.metallic) + ", roughness " + number(material.roughness);
         if (material.baseColorTexture >= 0 &&
             static_cast<std::size_t>(material.baseColorTexture) < package.textures().size()) {
-            out += ", texture " +
-                   package.textures()[static_cast<std::size_t>(material.baseColorTexture)].name;
+            out +=
+                ", texture " +
+                printable(
+                    package.textures()[static_cast<std::size_t>(material.baseColorTexture)].name);
             const auto& offset = material.baseColorTextureOffset;
             const auto& scale = material.baseColorTextureScale;
             if (offset[0] != 0.0f || offset[1] != 0.0f || scale[0] != 1.0f || scale[1] != 1.0f) {
@@ -88,7 +92,7 @@ std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
     for (std::size_t i = 0; i < package.textures().size(); ++i) {
         const engine::TextureData& texture = package.textures()[i];
         std::optional<PngHeader> header = readPngHeader(texture.png);
-        out += "  " + std::to_string(i) + " " + texture.name + ": " +
+        out += "  " + std::to_string(i) + " " + printable(texture.name) + ": " +
                (header ? std::to_string(header->width) + "x" + std::to_string(header->height) +
                              " PNG, "
                        : std::string("not a PNG, ")) +
@@ -97,7 +101,7 @@ std::optional<std::string> describePackage(std::span<const std::uint8_t> bytes,
     if (package.errorCount() > 0) {
         out += std::to_string(package.errorCount()) + " piece(s) could not be read (logged)\n";
     }
-    return out;
+    return PackageDescription{std::move(out), package.errorCount()};
 }
 
 } // namespace pack

@@ -1,17 +1,22 @@
 #include "pack/PackageSource.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Json.h"
 #include "pack/Colour.h"
 #include "pack/Geometry.h"
+#include "pack/Text.h"
 #include "pack/TextureImage.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <system_error>
 
 namespace pack {
 
@@ -23,15 +28,16 @@ constexpr int kMaxSegments = 512;
 constexpr int kMaxTextureSize = 4096;
 
 std::string member(const std::string& path, std::string_view name) {
-    return path + "." + std::string(name);
+    return path + "." + printable(name);
 }
 
 std::string element(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-std::string inQuotes(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+// A JSON value as a message shows it: short, on one line.
+std::string shown(const JsonTree& value) {
+    return std::string(engine::log::excerpt(value.dump(), 80));
 }
 
 // The limits of one numeric member, for messages as well as checks.
@@ -39,15 +45,51 @@ struct Range {
     double min;
     double max;
     bool minExclusive = false;
+    const char* unit = "";
 };
+
+// What the shapes, placements and textures accept. Lengths and places are in metres: a
+// furniture model fits in a 10 km box, and anything larger is a typing error that would
+// overflow the package's 32-bit floats or its bounds.
+constexpr double kMaxMetres = 1.0e4;
+constexpr Range kLength{1.0e-6, kMaxMetres, false, " metres"};
+constexpr Range kPlace{-kMaxMetres, kMaxMetres, false, " metres"};
+constexpr Range kScale{-kMaxMetres, kMaxMetres};
+constexpr Range kAngle{-360.0, 360.0, false, " degrees"};
+constexpr Range kQuaternionPart{-1.0, 1.0};
+constexpr Range kTexturePlacement{-kMaxMetres, kMaxMetres};
+
+// Where a file resolves to, following links; its own path where that cannot be worked out.
+std::filesystem::path resolved(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::path target = std::filesystem::weakly_canonical(file, error);
+    return error ? file : target;
+}
+
+// Whether the resolved path lies below the resolved folder.
+bool isBelow(const std::filesystem::path& target, const std::filesystem::path& folder) {
+    const std::filesystem::path relative = target.lexically_relative(folder);
+    return !relative.empty() && *relative.begin() != ".." && relative != ".";
+}
+
+std::uint64_t primitiveBytes(const engine::MeshPrimitive& primitive) {
+    return (primitive.positions.size() + primitive.normals.size() + primitive.uvs.size()) *
+               sizeof(float) +
+           primitive.indices.size() * sizeof(std::uint32_t);
+}
 
 class SourceReader {
 public:
-    explicit SourceReader(std::string_view folder)
-        : m_folder(folder), m_file(std::string(folder) + "/package.json") {}
+    SourceReader(std::string_view folder, const PackageSourceOptions& options)
+        : m_folder(folder), m_file(std::string(folder) + "/package.json"), m_options(options),
+          m_resolvedFolder(resolved(m_folder)) {}
 
     PackageSourceResult run() {
         PackageSourceResult result;
+        if (std::string why = whyOutside(m_file); !why.empty()) {
+            result.errors.push_back(printable(m_file) + ": " + why);
+            return result;
+        }
         engine::FileResult<std::string> text = engine::files::readText(m_file);
         if (!text) {
             result.errors.push_back(m_file + ": " + text.error);
@@ -89,7 +131,38 @@ private:
         errorIn(m_file, path, message);
     }
     void errorIn(const std::string& file, const std::string& path, const std::string& message) {
-        m_errors.push_back(file + ": " + path + ": " + message);
+        m_errors.push_back(printable(file) + ": " + path + ": " + message);
+    }
+
+    // Why a file of the package lies outside its folder once links are followed; empty when it
+    // lies inside. Links within the folder are fine.
+    std::string whyOutside(const std::string& file) const {
+        const std::filesystem::path target = resolved(file);
+        if (isBelow(target, m_resolvedFolder)) {
+            return {};
+        }
+        return "leads outside the package folder " + inQuotes(m_resolvedFolder.string()) + " (to " +
+               inQuotes(target.string()) + "); links out of the folder are not followed";
+    }
+
+    // Counts content towards the package's size limit; false, with one error naming the place
+    // and the limit, once the content passes it.
+    bool addContent(std::uint64_t bytes, const std::string& path) {
+        m_contentBytes += bytes;
+        if (m_contentBytes <= m_options.maxPackageBytes) {
+            return true;
+        }
+        if (!m_overLimit) {
+            m_overLimit = true;
+            error(path, "the package " +
+                            (m_source.packageName.empty() ? inQuotes(m_folder)
+                                                          : inQuotes(m_source.packageName)) +
+                            " grows past its size limit of " +
+                            describeSize(m_options.maxPackageBytes) +
+                            " here; make its meshes or textures smaller, or raise the limit "
+                            "(--max-package-size)");
+        }
+        return false;
     }
 
     void checkKeys(const JsonTree& object, const std::string& path,
@@ -162,11 +235,12 @@ private:
 
     static std::string describe(const Range& range) {
         auto number = [](double value) {
-            JsonTree text = value;
-            return text.dump();
+            char text[32];
+            const auto written = std::to_chars(text, text + sizeof(text), value);
+            return std::string(text, written.ptr);
         };
         return (range.minExclusive ? "above " : "from ") + number(range.min) + " to " +
-               number(range.max);
+               number(range.max) + range.unit;
     }
 
     // A number in range; the fallback when missing and optional, none on error.
@@ -181,17 +255,21 @@ private:
             return fallback;
         }
         if (!found->is_number()) {
-            error(member(path, key), "expected a number, got " + found->dump());
+            error(member(path, key), "expected a number, got " + shown(*found));
             return std::nullopt;
         }
         double value = found->get<double>();
-        if (!std::isfinite(value) || value > range.max ||
-            (range.minExclusive ? value <= range.min : value < range.min)) {
+        if (!inRange(value, range)) {
             error(member(path, key),
-                  "expected a number " + describe(range) + ", got " + found->dump());
+                  "expected a number " + describe(range) + ", got " + shown(*found));
             return std::nullopt;
         }
         return value;
+    }
+
+    static bool inRange(double value, const Range& range) {
+        return std::isfinite(value) && value <= range.max &&
+               (range.minExclusive ? value > range.min : value >= range.min);
     }
 
     std::optional<int> readInteger(const JsonTree& object, std::string_view key,
@@ -207,10 +285,20 @@ private:
         if (!found->is_number_integer() || found->get<long long>() < min ||
             found->get<long long>() > max) {
             error(member(path, key), "expected a whole number from " + std::to_string(min) +
-                                         " to " + std::to_string(max) + ", got " + found->dump());
+                                         " to " + std::to_string(max) + ", got " + shown(*found));
             return std::nullopt;
         }
         return static_cast<int>(found->get<long long>());
+    }
+
+    // Whether the value is an array of `count` numbers, each in range.
+    static bool isNumbers(const JsonTree& value, std::size_t count, const Range& range) {
+        if (!value.is_array() || value.size() != count) {
+            return false;
+        }
+        return std::all_of(value.begin(), value.end(), [&range](const JsonTree& number) {
+            return number.is_number() && inRange(number.get<double>(), range);
+        });
     }
 
     // An optional [u, v]; out keeps its value when the key is missing or the value is bad.
@@ -220,16 +308,18 @@ private:
         if (found == object.end()) {
             return true;
         }
-        if (!engine::readFloats(*found, out)) {
-            error(member(path, key), "expected two numbers [u, v], got " + found->dump());
+        if (!isNumbers(*found, 2, kTexturePlacement)) {
+            error(member(path, key), "expected two numbers [u, v], each " +
+                                         describe(kTexturePlacement) + ", got " + shown(*found));
             return false;
         }
+        engine::readFloats(*found, out);
         return true;
     }
 
     std::optional<glm::vec3> readVector(const JsonTree& object, std::string_view key,
                                         const std::string& path, std::optional<glm::vec3> fallback,
-                                        bool positive = false) {
+                                        const Range& range) {
         auto found = object.find(key);
         if (found == object.end()) {
             if (!fallback) {
@@ -237,19 +327,14 @@ private:
             }
             return fallback;
         }
-        bool ok = found->is_array() && found->size() == 3;
-        glm::vec3 value(0.0f);
-        for (std::size_t i = 0; ok && i < 3; ++i) {
-            ok = (*found)[i].is_number() && (!positive || (*found)[i].get<double>() > 0.0);
-            if (ok) {
-                value[static_cast<int>(i)] = (*found)[i].get<float>();
-            }
-        }
-        if (!ok) {
-            error(member(path, key), std::string("expected three ") +
-                                         (positive ? "positive numbers" : "numbers") + ", got " +
-                                         found->dump());
+        if (!isNumbers(*found, 3, range)) {
+            error(member(path, key),
+                  "expected three numbers, each " + describe(range) + ", got " + shown(*found));
             return std::nullopt;
+        }
+        glm::vec3 value(0.0f);
+        for (int i = 0; i < 3; ++i) {
+            value[i] = (*found)[static_cast<std::size_t>(i)].get<float>();
         }
         return value;
     }
@@ -260,7 +345,7 @@ private:
             colour = parseColour(value.get_ref<const std::string&>());
         }
         if (!colour) {
-            error(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + value.dump());
+            error(path, "expected a colour \"#rrggbb\" or \"#rrggbbaa\", got " + shown(value));
         }
         return colour;
     }
@@ -282,7 +367,12 @@ private:
                   inQuotes(*file) + ": expected a path inside the package folder, with '/'");
             return std::nullopt;
         }
-        return m_folder + "/" + *file;
+        const std::string full = m_folder + "/" + *file;
+        if (std::string why = whyOutside(full); !why.empty()) {
+            error(member(path, "file"), inQuotes(*file) + " " + why);
+            return std::nullopt;
+        }
+        return full;
     }
 
     void readPackageName(const JsonTree& root) {
@@ -318,7 +408,7 @@ private:
                 return;
             }
             if (!readPngHeader(bytes.value)) {
-                error(member(path, "file"), "'" + *file + "' is not a PNG image");
+                error(member(path, "file"), inQuotes(*file) + " is not a PNG image");
                 return;
             }
             png = std::move(bytes.value);
@@ -327,6 +417,9 @@ private:
             if (png.empty()) {
                 return;
             }
+        }
+        if (!addContent(png.size(), path)) {
+            return;
         }
         if (name) {
             m_textureIndex[*name] = static_cast<int>(m_source.content.textures.size());
@@ -459,14 +552,14 @@ private:
         if (!shape) {
             return std::nullopt;
         }
-        const Range positive{0.0, 1.0e6, true};
+        const Range& positive = kLength;
         auto segments = [&](std::string_view key, int min, int fallback) {
             return readInteger(part, key, path, min, kMaxSegments, fallback);
         };
         if (*shape == "box") {
             checkKeys(part, path, {"shape", "size", "center", "rotation", "material"});
             if (std::optional<glm::vec3> size =
-                    readVector(part, "size", path, std::nullopt, true)) {
+                    readVector(part, "size", path, std::nullopt, kLength)) {
                 return makeBox(*size);
             }
         } else if (*shape == "cylinder" || *shape == "cone") {
@@ -526,8 +619,8 @@ private:
                     continue;
                 }
                 std::optional<engine::MeshPrimitive> shape = readShape(part, at);
-                auto center = readVector(part, "center", at, glm::vec3(0.0f));
-                auto rotation = readVector(part, "rotation", at, glm::vec3(0.0f));
+                auto center = readVector(part, "center", at, glm::vec3(0.0f), kPlace);
+                auto rotation = readVector(part, "rotation", at, glm::vec3(0.0f), kAngle);
                 int material = -1;
                 if (std::optional<std::string> materialName =
                         readString(part, "material", at, false)) {
@@ -544,7 +637,7 @@ private:
                 } else if (part.contains("material")) {
                     ok = false;
                 }
-                if (!shape || !center || !rotation) {
+                if (!shape || !center || !rotation || !addContent(primitiveBytes(*shape), at)) {
                     ok = false;
                     continue;
                 }
@@ -614,9 +707,40 @@ private:
         }
     }
 
-    // Replaces every object's "mesh" name with the mesh's index, through the children.
-    bool resolveMeshes(JsonTree& object, const std::string& file, const std::string& path) {
+    // An object's transform: a position and a scale of three numbers, a rotation of three
+    // Euler angles in degrees or a quaternion [x, y, z, w] that is not zero.
+    bool checkTransform(const JsonTree& object, const std::string& file, const std::string& path) {
         bool ok = true;
+        auto check = [&](std::string_view key, bool good, const std::string& expected) {
+            if (auto found = object.find(key); found != object.end() && !good) {
+                errorIn(file, member(path, key), "expected " + expected + ", got " + shown(*found));
+                ok = false;
+            }
+        };
+        auto value = [&object](std::string_view key) -> const JsonTree& {
+            static const JsonTree none;
+            auto found = object.find(key);
+            return found == object.end() ? none : *found;
+        };
+        check("position", isNumbers(value("position"), 3, kPlace),
+              "three numbers, each " + describe(kPlace));
+        check("scale", isNumbers(value("scale"), 3, kScale),
+              "three numbers, each " + describe(kScale));
+        const JsonTree& rotation = value("rotation");
+        const bool quaternion =
+            isNumbers(rotation, 4, kQuaternionPart) &&
+            std::any_of(rotation.begin(), rotation.end(),
+                        [](const JsonTree& part) { return part.get<double>() != 0.0; });
+        check("rotation", isNumbers(rotation, 3, kAngle) || quaternion,
+              "three Euler angles, each " + describe(kAngle) +
+                  ", or a quaternion [x, y, z, w] of numbers from -1 to 1, not all 0");
+        return ok;
+    }
+
+    // Replaces every object's "mesh" name with the mesh's index, through the children, and
+    // checks every object's transform.
+    bool resolveMeshes(JsonTree& object, const std::string& file, const std::string& path) {
+        bool ok = checkTransform(object, file, path);
         if (auto mesh = object.find("mesh"); mesh != object.end()) {
             auto found = mesh->is_string() ? m_meshIndex.find(mesh->get_ref<const std::string&>())
                                            : m_meshIndex.end();
@@ -625,9 +749,9 @@ private:
                 ok = false; // the mesh is listed but broken, and has its own error
             } else if (found == m_meshIndex.end()) {
                 errorIn(file, member(path, "mesh"),
-                        (mesh->is_string() ? "no mesh " + mesh->dump() + " in "
+                        (mesh->is_string() ? "no mesh " + shown(*mesh) + " in "
                                            : "expected the name of a mesh in ") +
-                            m_file + " $.meshes");
+                            printable(m_file) + " $.meshes");
                 ok = false;
             } else {
                 *mesh = found->second;
@@ -671,6 +795,10 @@ private:
 
     std::string m_folder;
     std::string m_file;
+    PackageSourceOptions m_options;
+    std::filesystem::path m_resolvedFolder;
+    std::uint64_t m_contentBytes = 0;
+    bool m_overLimit = false;
     std::vector<std::string> m_errors;
     PackageSource m_source;
     std::set<std::string, std::less<>> m_textureNames, m_materialNames, m_meshNames, m_assetNames,
@@ -691,8 +819,52 @@ bool isValidPackageName(std::string_view name) {
     });
 }
 
-PackageSourceResult readPackageSource(std::string_view folder) {
-    return SourceReader(folder).run();
+PackageSourceResult readPackageSource(std::string_view folder,
+                                      const PackageSourceOptions& options) {
+    return SourceReader(folder, options).run();
+}
+
+std::string describeSize(std::uint64_t bytes) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    if (bytes >= kMiB && bytes % kMiB == 0) {
+        return std::to_string(bytes / kMiB) + " MiB";
+    }
+    if (bytes >= 1024 && bytes % 1024 == 0) {
+        return std::to_string(bytes / 1024) + " KiB";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+std::optional<std::uint64_t> parseSize(std::string_view text) {
+    std::uint64_t value = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        if (value > (std::uint64_t(1) << 40)) {
+            return std::nullopt;
+        }
+        value = value * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    if (i == 0) {
+        return std::nullopt;
+    }
+    const std::string_view unit = text.substr(i);
+    std::uint64_t factor = 0;
+    if (unit.empty()) {
+        factor = 1;
+    } else if (unit == "K" || unit == "KiB") {
+        factor = 1024;
+    } else if (unit == "M" || unit == "MiB") {
+        factor = 1024 * 1024;
+    } else if (unit == "G" || unit == "GiB") {
+        factor = 1024 * 1024 * 1024;
+    } else {
+        return std::nullopt;
+    }
+    const std::uint64_t bytes = value * factor;
+    if (bytes < kMinMaxPackageBytes || bytes > kMaxMaxPackageBytes) {
+        return std::nullopt;
+    }
+    return bytes;
 }
 
 } // namespace pack

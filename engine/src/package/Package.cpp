@@ -87,11 +87,55 @@ std::string stringMember(const JsonTree& object, const char* key) {
     return {};
 }
 
-// Reads accessors and buffer views, checking each against the binary chunk.
+// The names of a list for messages ("'Oak', 'Ash'"), the first few of a long one with a count
+// of the rest, so a message stays short and costs the same however large the package is.
+template <class Named>
+std::string listNames(const std::vector<Named>& list) {
+    constexpr std::size_t kShown = 8;
+    std::string names;
+    for (std::size_t i = 0; i < list.size() && i < kShown; ++i) {
+        names += (names.empty() ? "'" : ", '") + log::excerpt(list[i].name, 60) + "'";
+    }
+    if (list.size() > kShown) {
+        names += " and " + std::to_string(list.size() - kShown) + " more";
+    }
+    return names;
+}
+
+// The first index of each name in a list, for lookups by name.
+template <class Named>
+std::map<std::string, std::size_t, std::less<>> indexByName(const std::vector<Named>& list) {
+    std::map<std::string, std::size_t, std::less<>> index;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        index.try_emplace(list[i].name, i);
+    }
+    return index;
+}
+
+// Reads accessors and buffer views, checking each against the binary chunk. Accessors and
+// images may share views, so what they decode to is capped at a multiple of the chunk: a small
+// file cannot make the reader copy its data over and over (the writer's packages decode to
+// about their own size).
 class DataReader {
 public:
+    static constexpr std::size_t kDecodeFactor = 8;
+    static constexpr std::size_t kDecodeAllowance = 1024 * 1024;
+
     DataReader(const JsonTree& gltf, const std::vector<std::uint8_t>& binary)
-        : m_gltf(gltf), m_binary(binary) {}
+        : m_gltf(gltf), m_binary(binary),
+          m_budget(binary.size() * kDecodeFactor + kDecodeAllowance) {}
+
+    // Takes bytes from the decoding budget; false, with the reason, when they do not fit.
+    bool charge(std::size_t bytes, std::string& error) const {
+        if (bytes > m_budget - m_decoded) {
+            error = "would decode to more than " + std::to_string(kDecodeFactor) +
+                    " times the binary chunk (" + std::to_string(m_binary.size()) +
+                    " bytes) with the pieces before it";
+            return false;
+        }
+        m_decoded += bytes;
+        return true;
+    }
 
     // The bytes of a buffer view, or why they cannot be had.
     bool view(std::size_t index, std::span<const std::uint8_t>& bytes, std::size_t& stride,
@@ -175,6 +219,10 @@ public:
             error = name + " reads past the end of its buffer view";
             return false;
         }
+        if (!charge(*count * width * sizeof(T), error)) {
+            error = name + " " + error;
+            return false;
+        }
         out.resize(*count * width);
         for (std::size_t i = 0; i < *count; ++i) {
             const std::uint8_t* element = bytes.data() + offset + i * stride;
@@ -203,6 +251,8 @@ public:
 private:
     const JsonTree& m_gltf;
     const std::vector<std::uint8_t>& m_binary;
+    std::size_t m_budget;
+    mutable std::size_t m_decoded = 0;
 };
 
 bool readPrimitive(const DataReader& data, const JsonTree& entry, std::size_t materialCount,
@@ -311,31 +361,17 @@ public:
         return m_package.findMaterial(name);
     }
 
-    std::string materialNames() const override {
-        std::string names;
-        for (const MaterialData& material : m_package.m_materials) {
-            names += (names.empty() ? "'" : ", '") + material.name + "'";
-        }
-        return names;
-    }
+    std::string materialNames() const override { return listNames(m_package.m_materials); }
 
     std::shared_ptr<Mesh> findMesh(std::string_view name) override {
         return m_package.findMesh(name);
     }
 
-    std::string meshNames() const override {
-        std::string names;
-        for (const MeshData& mesh : m_package.m_meshes) {
-            names += (names.empty() ? "'" : ", '") + mesh.name + "'";
-        }
-        return names;
-    }
+    std::string meshNames() const override { return listNames(m_package.m_meshes); }
 
     bool findAsset(std::string_view name, std::shared_ptr<DataAsset>& out) override {
-        const auto& assets = m_package.m_assets;
-        const auto source = std::find_if(assets.begin(), assets.end(),
-                                         [name](const AssetSource& a) { return a.name == name; });
-        if (source == assets.end()) {
+        const auto source = m_package.m_assetIndex.find(name);
+        if (source == m_package.m_assetIndex.end()) {
             return false;
         }
         const auto found = m_made.find(name);
@@ -350,7 +386,8 @@ public:
         Made& made = m_made.emplace(std::string(name), Made{}).first->second;
         ReadContext context(m_package.m_name + ", asset '" + std::string(name) + "'");
         context.setResolver(this);
-        made.asset = DataAssetRegistry::global().fromDocument(name, source->document, context);
+        made.asset = DataAssetRegistry::global().fromDocument(
+            name, m_package.m_assets[source->second].document, context);
         made.making = false;
         out = made.asset;
         return true;
@@ -471,6 +508,8 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
             dropped(what, error);
         } else if (png.size() < sizeof(kPng) || std::memcmp(png.data(), kPng, sizeof(kPng)) != 0) {
             dropped(what, "is not a PNG image");
+        } else if (!data.charge(png.size(), error)) {
+            dropped(what, error);
         } else {
             texture.png.assign(png.begin(), png.end());
         }
@@ -551,6 +590,13 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
 
 // Each object goes to the GPU resource provider once it is complete (GpuResourceProvider.h).
 void Package::makeObjects() {
+    m_meshIndex = indexByName(m_meshes);
+    m_materialIndex = indexByName(m_materials);
+    m_assetIndex = indexByName(m_assets);
+    const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        m_templateIndex.try_emplace(stringMember(scenes[i], "name"), i);
+    }
     for (const TextureData& texture : m_textures) {
         m_textureObjects.push_back(
             shareLoaded(std::make_unique<Texture>(texture.name, texture.png)));
@@ -577,21 +623,13 @@ void Package::makeObjects() {
 }
 
 std::shared_ptr<Mesh> Package::findMesh(std::string_view name) const {
-    for (const std::shared_ptr<Mesh>& mesh : m_meshObjects) {
-        if (mesh->name() == name) {
-            return mesh;
-        }
-    }
-    return nullptr;
+    const auto found = m_meshIndex.find(name);
+    return found != m_meshIndex.end() ? m_meshObjects[found->second] : nullptr;
 }
 
 std::shared_ptr<Material> Package::findMaterial(std::string_view name) const {
-    for (const std::shared_ptr<Material>& material : m_materialObjects) {
-        if (material->name() == name) {
-            return material;
-        }
-    }
-    return nullptr;
+    const auto found = m_materialIndex.find(name);
+    return found != m_materialIndex.end() ? m_materialObjects[found->second] : nullptr;
 }
 
 std::shared_ptr<DataAsset> Package::loadAsset(std::string_view name) const {
@@ -623,8 +661,7 @@ std::vector<std::string> Package::templateNames() const {
 }
 
 bool Package::hasTemplate(std::string_view templateName) const {
-    std::vector<std::string> names = templateNames();
-    return std::find(names.begin(), names.end(), templateName) != names.end();
+    return m_templateIndex.find(templateName) != m_templateIndex.end();
 }
 
 namespace {
@@ -801,7 +838,7 @@ private:
                 const std::string name = stringMember(fields["_mesh"], "mesh");
                 if (!name.empty() && !m_package.findMesh(name)) {
                     error(label + ": MeshRenderer names mesh '" + name + "', which the package " +
-                          "lacks (it has " + listNames(m_package.meshes()) + "); left empty");
+                          "lacks (it has " + listNamesOrNone(m_package.meshes()) + "); left empty");
                     fields["_mesh"] = nullptr;
                 }
             }
@@ -812,7 +849,7 @@ private:
                     if (!name.empty() && !m_package.findMaterial(name)) {
                         error(label + ": MeshRenderer slot " + std::to_string(i) +
                               " names material '" + name + "', which the package lacks (it has " +
-                              listNames(m_package.materials()) + "); the slot is left empty");
+                              listNamesOrNone(m_package.materials()) + "); the slot is left empty");
                         slots[i] = nullptr;
                     }
                 }
@@ -821,26 +858,27 @@ private:
     }
 
     template <class Named>
-    static std::string listNames(const std::vector<Named>& list) {
-        std::string names;
-        for (const Named& entry : list) {
-            names += (names.empty() ? "'" : ", '") + entry.name + "'";
-        }
-        return names.empty() ? "none" : names;
+    static std::string listNamesOrNone(const std::vector<Named>& list) {
+        return list.empty() ? "none" : listNames(list);
     }
 
     void dropUnknownComponents(JsonTree& object, const std::string& label) {
         if (!object.contains("components") || !object["components"].is_array()) {
             return;
         }
+        // Kept ones move to a new list: erasing one by one would shift the rest each time.
         JsonTree& components = object["components"];
-        for (std::size_t i = components.size(); i-- > 0;) {
-            std::string type = stringMember(components[i], "type");
+        JsonTree kept = JsonTree::array();
+        for (JsonTree& component : components) {
+            std::string type = stringMember(component, "type");
             if (!type.empty() && !m_registry.find(type)) {
-                error(label + ": unknown component type '" + type + "'; left out");
-                components.erase(i);
+                error(label + ": unknown component type '" + log::excerpt(type, 80) +
+                      "'; left out");
+                continue;
             }
+            kept.push_back(std::move(component));
         }
+        components = std::move(kept);
     }
 
     void readTransform(const JsonTree& node, const std::string& label, JsonTree& object) {
@@ -919,21 +957,19 @@ TemplateLoadResult Package::loadTemplate(World& world, std::string_view template
                                          const ComponentRegistry& registry) const {
     TemplateLoadResult result;
     const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
-    const JsonTree* scene = nullptr;
-    for (const JsonTree& entry : scenes) {
-        if (stringMember(entry, "name") == templateName) {
-            scene = &entry;
-            break;
-        }
-    }
+    const auto found = m_templateIndex.find(templateName);
+    const JsonTree* scene = found != m_templateIndex.end() ? &scenes[found->second] : nullptr;
     std::string where = m_name + ", template '" + std::string(templateName) + "'";
     if (!scene) {
-        std::string names;
-        for (const std::string& name : templateNames()) {
-            names += (names.empty() ? "'" : ", '") + name + "'";
+        struct Named {
+            std::string name;
+        };
+        std::vector<Named> names;
+        for (std::string& name : templateNames()) {
+            names.push_back({std::move(name)});
         }
         result.error = m_name + ": has no template '" + std::string(templateName) + "' (it has " +
-                       (names.empty() ? "none" : names) + ")";
+                       (names.empty() ? "none" : listNames(names)) + ")";
         log::error("[Package] " + result.error);
         return result;
     }

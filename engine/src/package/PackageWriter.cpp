@@ -17,6 +17,12 @@ static_assert(std::endian::native == std::endian::little, "packages are written 
 
 namespace {
 
+template <class Numbers>
+bool allFinite(const Numbers& values) {
+    return std::all_of(std::begin(values), std::end(values),
+                       [](float value) { return std::isfinite(value); });
+}
+
 // Keys of an object that live on the glTF node itself rather than in its extras.
 constexpr const char* kNodeKeys[] = {"position", "rotation", "scale", "children", "mesh"};
 
@@ -82,7 +88,15 @@ public:
         if (!used.empty()) {
             gltf["extensionsUsed"] = std::move(used);
         }
-        return {container(gltf.dump()), {}};
+        std::string json = gltf.dump();
+        // The container's sizes are 32-bit numbers.
+        const std::uint64_t total = std::uint64_t(glb::kHeaderSize) + 2 * glb::kChunkHeaderSize +
+                                    json.size() + 3 + m_binary.size();
+        if (total > std::numeric_limits<std::uint32_t>::max()) {
+            return fail("the package would be " + std::to_string(total) +
+                        " bytes, more than a glTF binary can hold (4 GiB)");
+        }
+        return {container(std::move(json)), {}};
     }
 
 private:
@@ -90,14 +104,11 @@ private:
 
     bool addNode(const JsonTree& object, const std::string& path, std::size_t& index) {
         JsonTree node = JsonTree::object();
-        JsonTree extras = JsonTree::object();
-        for (const auto& item : object.items()) {
-            const std::string& key = item.key();
-            bool onNode = std::any_of(std::begin(kNodeKeys), std::end(kNodeKeys),
-                                      [&key](const char* nodeKey) { return key == nodeKey; });
-            if (!onNode) {
-                extras[key] = item.value();
-            }
+        // Everything but the node's own keys, in the object's order; copied whole and then
+        // thinned, as adding member by member would search the members each time.
+        JsonTree extras = object;
+        for (const char* nodeKey : kNodeKeys) {
+            extras.erase(nodeKey);
         }
         if (object.contains("name") && object["name"].is_string()) {
             node["name"] = object["name"];
@@ -224,8 +235,8 @@ private:
     bool writeTransform(const JsonTree& object, const std::string& path, JsonTree& node) {
         if (object.contains("position")) {
             float p[3];
-            if (!readFloats(object["position"], p)) {
-                m_error = path + ".position: expected three numbers";
+            if (!readFloats(object["position"], p) || !allFinite(p)) {
+                m_error = path + ".position: expected three finite numbers";
                 return false;
             }
             if (p[0] != 0.0f || p[1] != 0.0f || p[2] != 0.0f) {
@@ -236,12 +247,14 @@ private:
             const JsonTree& value = object["rotation"];
             float r[4];
             glm::quat q;
-            if (readFloats(value, std::span(r, 3))) {
+            if (readFloats(value, std::span(r, 3)) && allFinite(std::span(r, 3))) {
                 q = eulerDegreesToQuat({r[0], r[1], r[2]});
-            } else if (readFloats(value, r)) {
+            } else if (readFloats(value, r) && allFinite(r) &&
+                       (r[0] != 0.0f || r[1] != 0.0f || r[2] != 0.0f || r[3] != 0.0f)) {
                 q = glm::normalize(glm::quat(r[3], r[0], r[1], r[2]));
             } else {
-                m_error = path + ".rotation: expected three Euler angles or a quaternion";
+                m_error = path + ".rotation: expected three finite Euler angles or a non-zero "
+                                 "quaternion";
                 return false;
             }
             if (q != glm::identity<glm::quat>()) {
@@ -250,8 +263,8 @@ private:
         }
         if (object.contains("scale")) {
             float s[3];
-            if (!readFloats(object["scale"], s)) {
-                m_error = path + ".scale: expected three numbers";
+            if (!readFloats(object["scale"], s) || !allFinite(s)) {
+                m_error = path + ".scale: expected three finite numbers";
                 return false;
             }
             if (s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f) {
@@ -287,6 +300,14 @@ private:
     bool writeMaterials() {
         for (std::size_t i = 0; i < m_content.materials.size(); ++i) {
             const MaterialData& material = m_content.materials[i];
+            const float factors[] = {material.metallic, material.roughness};
+            if (!allFinite(material.baseColor) || !allFinite(factors) ||
+                !allFinite(material.baseColorTextureOffset) ||
+                !allFinite(material.baseColorTextureScale)) {
+                m_error = "material '" + material.name +
+                          "': its colour, factors and texture placement must be finite numbers";
+                return false;
+            }
             JsonTree pbr = {{"baseColorFactor",
                              {material.baseColor[0], material.baseColor[1], material.baseColor[2],
                               material.baseColor[3]}},
@@ -350,6 +371,13 @@ private:
                 }
                 if (!primitive.uvs.empty() && primitive.uvs.size() != vertices * 2) {
                     m_error = where + ": expected one texture coordinate per vertex";
+                    return false;
+                }
+                // Non-finite values would give the accessor bounds no meaning.
+                if (!allFinite(primitive.positions) || !allFinite(primitive.normals) ||
+                    !allFinite(primitive.uvs)) {
+                    m_error = where + ": positions, normals and texture coordinates must be "
+                                      "finite numbers";
                     return false;
                 }
                 for (std::uint32_t index : primitive.indices) {

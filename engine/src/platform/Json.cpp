@@ -4,18 +4,57 @@
 
 #include <cstdint>
 #include <limits>
+#include <type_traits>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 namespace {
 
 // Builds the tree like the library's own parser, but keeps the position of a failure, which the
-// library reports for syntax errors only by exception and for number overflows not at all.
-class TreeBuilder : public nlohmann::detail::json_sax_dom_parser<JsonTree> {
+// library reports for syntax errors only by exception and for number overflows not at all. Its
+// members are appended with an index of the keys of every open object: the ordered object type
+// finds a key by walking its members, so inserting through it would take time quadratic in an
+// object's size. A repeated key keeps its first place and takes the later value, as there.
+class TreeBuilder {
 public:
-    explicit TreeBuilder(JsonTree& tree) : json_sax_dom_parser(tree, false) {}
+    explicit TreeBuilder(JsonTree& tree) : m_root(tree) {}
+
+    bool null() { return value(nullptr); }
+    bool boolean(bool flag) { return value(flag); }
+    bool number_integer(JsonTree::number_integer_t number) { return value(number); }
+    bool number_unsigned(JsonTree::number_unsigned_t number) { return value(number); }
+    bool number_float(JsonTree::number_float_t number, const JsonTree::string_t&) {
+        return value(number);
+    }
+    bool string(JsonTree::string_t& text) { return value(std::move(text)); }
+    bool binary(JsonTree::binary_t& bytes) { return value(JsonTree::binary(std::move(bytes))); }
+
+    bool start_object(std::size_t) { return open(JsonTree::object()); }
+    bool key(JsonTree::string_t& name) {
+        Open& open = m_open.back();
+        auto& members = static_cast<Members&>(open.value->get_ref<JsonTree::object_t&>());
+        const auto [known, added] = open.keys.try_emplace(name, members.size());
+        if (added) {
+            members.emplace_back(std::move(name), nullptr);
+        }
+        m_member = &members[known->second].second;
+        return true;
+    }
+    bool end_object() {
+        m_open.pop_back();
+        return true;
+    }
+    bool start_array(std::size_t) { return open(JsonTree::array()); }
+    bool end_array() {
+        m_open.pop_back();
+        return true;
+    }
 
     template <class Exception>
     bool parse_error(std::size_t position, const std::string& lastToken, const Exception& failure) {
+        (void)lastToken;
         m_failed = true;
         m_position = position;
         m_reason = failure.what();
@@ -23,6 +62,7 @@ public:
     }
 
     bool failed() const { return m_failed; }
+    bool tooDeep() const { return m_tooDeep; }
     std::size_t position() const { return m_position; }
     // The library's text without its "[json.exception...] parse error at line..: " prefix.
     std::string reason() const {
@@ -39,10 +79,82 @@ public:
     }
 
 private:
+    using Members = std::vector<std::pair<const std::string, JsonTree>>;
+    static_assert(std::is_base_of_v<Members, JsonTree::object_t>,
+                  "the ordered object type keeps its members in a vector");
+
+    struct Open {
+        JsonTree* value;
+        std::unordered_map<std::string, std::size_t> keys; // objects only
+    };
+
+    // Puts a value where the parser is: the root, the member just named, or the end of the
+    // open array; returns where it went.
+    JsonTree* place(JsonTree&& item) {
+        if (m_open.empty()) {
+            m_root = std::move(item);
+            return &m_root;
+        }
+        JsonTree& open = *m_open.back().value;
+        if (open.is_array()) {
+            auto& elements = open.get_ref<JsonTree::array_t&>();
+            elements.push_back(std::move(item));
+            return &elements.back();
+        }
+        *m_member = std::move(item);
+        return m_member;
+    }
+
+    // Starts an object or array, one level deeper; stops the parse past the deepest level.
+    bool open(JsonTree&& container) {
+        if (m_open.size() >= kMaxJsonDepth) {
+            m_tooDeep = true;
+            return false;
+        }
+        m_open.push_back({place(std::move(container)), {}});
+        return true;
+    }
+
+    template <class Value>
+    bool value(Value&& item) {
+        place(JsonTree(std::forward<Value>(item)));
+        return true;
+    }
+
+    JsonTree& m_root;
+    std::vector<Open> m_open;
+    JsonTree* m_member = nullptr;
     bool m_failed = false;
+    bool m_tooDeep = false;
     std::size_t m_position = 0;
     std::string m_reason;
 };
+
+// The 1-based position of the first bracket that opens a level deeper than kMaxJsonDepth, for
+// a text the parser stopped there; one past the end when there is none.
+std::size_t tooDeepPosition(std::string_view text) {
+    std::size_t depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            if (++depth > kMaxJsonDepth) {
+                return i + 1;
+            }
+        } else if (c == '}' || c == ']') {
+            depth -= depth > 0 ? 1 : 0;
+        }
+    }
+    return text.size() + 1;
+}
 
 // Line and column (both 1-based) of a 1-based byte position; the position may be one past the end.
 JsonError errorAt(std::string_view text, std::size_t position, std::string reason) {
@@ -76,7 +188,11 @@ JsonParseResult parseJson(std::string_view text) {
         result.error = errorAt(text, text.size() + 1, failure.what());
         return result;
     }
-    if (builder.failed()) {
+    if (builder.tooDeep()) {
+        result.tree = nullptr;
+        result.error = errorAt(text, tooDeepPosition(text),
+                               "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    } else if (builder.failed()) {
         result.tree = nullptr;
         result.error = errorAt(text, builder.position(), builder.reason());
     }

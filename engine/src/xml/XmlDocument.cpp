@@ -1,14 +1,15 @@
 #include "engine/xml/XmlDocument.h"
 
+#include "engine/core/Log.h"
+#include "engine/platform/Files.h"
 #include "engine/xml/XmlRecord.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 #include <new>
 #include <pugixml.hpp>
-#include <sstream>
 
 namespace engine::xml {
 
@@ -22,12 +23,12 @@ std::size_t elementOffset(const pugi::xml_node element) {
 
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
-// Line and column (1-based, columns in characters) of a byte offset into the text.
-void locate(std::string_view text, std::size_t offset, int& line, int& column) {
-    line = 1;
-    column = 1;
-    const std::size_t end = offset < text.size() ? offset : text.size();
-    for (std::size_t i = 0; i < end; ++i) {
+// Line and column (1-based, columns in characters) after reading text[from, to) from the given
+// start; returns the number of bytes read.
+std::size_t advance(std::string_view text, std::size_t from, std::size_t to, int& line,
+                    int& column) {
+    const std::size_t end = to < text.size() ? to : text.size();
+    for (std::size_t i = from; i < end; ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\n') {
             ++line;
@@ -36,17 +37,43 @@ void locate(std::string_view text, std::size_t offset, int& line, int& column) {
             ++column;
         }
     }
+    return end > from ? end - from : 0;
 }
 
-// The offset of the first byte that makes the text invalid UTF-8 or is a NUL character (which
-// XML forbids and the parser would take for the end of the text); npos when there is none.
+// Line and column (1-based, columns in characters) of a byte offset into the text.
+void locate(std::string_view text, std::size_t offset, int& line, int& column) {
+    line = 1;
+    column = 1;
+    advance(text, 0, offset, line, column);
+}
+
+// Whether XML allows the code point in a document (its Char production): tab, line feed,
+// carriage return and everything from space up, less the surrogates, U+FFFE and U+FFFF.
+bool isXmlCharacter(std::uint32_t codePoint) {
+    return codePoint == 0x9 || codePoint == 0xA || codePoint == 0xD ||
+           (codePoint >= 0x20 && codePoint <= 0xD7FF) ||
+           (codePoint >= 0xE000 && codePoint <= 0xFFFD) ||
+           (codePoint >= 0x10000 && codePoint <= 0x10FFFF);
+}
+
+std::string codePointText(std::uint32_t codePoint) {
+    char text[16];
+    std::snprintf(text, sizeof(text), "U+%04X", static_cast<unsigned>(codePoint));
+    return text;
+}
+
+// The offset of the first byte that makes the text invalid UTF-8 or starts a character XML
+// forbids (a NUL, which the parser would also take for the end of the text, another control
+// character, U+FFFE or U+FFFF); npos when there is none.
 std::size_t findInvalidByte(std::string_view text, std::string& reason) {
     std::size_t i = 0;
     while (i < text.size()) {
         const auto lead = static_cast<unsigned char>(text[i]);
         if (lead < 0x80) {
-            if (lead == 0) {
-                reason = "NUL character";
+            if (!isXmlCharacter(lead)) {
+                reason = lead == 0 ? "NUL character"
+                                   : "control character " + codePointText(lead) +
+                                         ", which XML does not allow";
                 return i;
             }
             ++i;
@@ -86,7 +113,122 @@ std::size_t findInvalidByte(std::string_view text, std::string& reason) {
             reason = "invalid UTF-8";
             return i;
         }
+        if (!isXmlCharacter(codePoint)) {
+            reason = "character " + codePointText(codePoint) + ", which XML does not allow";
+            return i;
+        }
         i += static_cast<std::size_t>(length);
+    }
+    return std::string_view::npos;
+}
+
+// The end of the markup that starts at `from` and closes with `close`; the text's end when it
+// does not close (the parser has accepted the text, so that does not happen).
+std::size_t skipPast(std::string_view text, std::size_t from, std::string_view close) {
+    const std::size_t found = text.find(close, from);
+    return found == std::string_view::npos ? text.size() : found + close.size();
+}
+
+// The end of a document type declaration that starts at `from`: its closing '>' outside quotes
+// and outside the internal subset, whose comments and quoted values may hold '>' and ']'.
+std::size_t skipDoctype(std::string_view text, std::size_t from) {
+    bool inSubset = false;
+    std::size_t i = from + 2;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '"' || c == '\'') {
+            i = skipPast(text, i + 1, std::string_view(&c, 1));
+        } else if (inSubset && text.substr(i, 4) == "<!--") {
+            i = skipPast(text, i + 4, "-->");
+        } else if (inSubset && text.substr(i, 2) == "<?") {
+            i = skipPast(text, i + 2, "?>");
+        } else if (c == '[') {
+            inSubset = true;
+            ++i;
+        } else if (c == ']') {
+            inSubset = false;
+            ++i;
+        } else if (c == '>' && !inSubset) {
+            return i + 1;
+        } else {
+            ++i;
+        }
+    }
+    return text.size();
+}
+
+// Reads the character reference at text[at] ("&#...;"), which the parser would resolve without
+// checking it; false with the reason when it is malformed or names a code point XML forbids.
+bool checkCharacterReference(std::string_view text, std::size_t at, std::size_t& end,
+                             std::string& reason) {
+    std::size_t i = at + 2;
+    const bool hex = i < text.size() && text[i] == 'x';
+    i += hex ? 1 : 0;
+    const std::size_t digitsStart = i;
+    std::uint64_t value = 0;
+    bool tooLarge = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        int digit = -1;
+        if (c >= '0' && c <= '9') {
+            digit = c - '0';
+        } else if (hex && c >= 'a' && c <= 'f') {
+            digit = c - 'a' + 10;
+        } else if (hex && c >= 'A' && c <= 'F') {
+            digit = c - 'A' + 10;
+        } else {
+            break;
+        }
+        value = value * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+        if (value > 0x10FFFF) {
+            tooLarge = true;
+            value = 0x110000; // stays above the range however many digits follow
+        }
+    }
+    end = i < text.size() ? i + 1 : i;
+    const std::string shown(engine::log::excerpt(text.substr(at, end - at), 40));
+    if (i == digitsStart || i >= text.size() || text[i] != ';') {
+        reason = "malformed character reference '" + shown + "'";
+        return false;
+    }
+    const auto codePoint = static_cast<std::uint32_t>(value);
+    if (tooLarge || !isXmlCharacter(codePoint)) {
+        reason = "the character reference '" + shown + "' names " +
+                 (tooLarge ? std::string("a number above U+10FFFF") : codePointText(codePoint)) +
+                 ", which XML does not allow";
+        return false;
+    }
+    return true;
+}
+
+// The offset of the first bad character reference in the content and attribute values of a
+// well-formed text (comments, CDATA sections, processing instructions and the document type
+// declaration hold none); npos when there is none.
+std::size_t findBadCharacterReference(std::string_view text, std::string& reason) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t next = text.find_first_of("&<", i);
+        if (next == std::string_view::npos) {
+            break;
+        }
+        const std::string_view rest = text.substr(next);
+        if (rest.starts_with("&#")) {
+            std::size_t end = 0;
+            if (!checkCharacterReference(text, next, end, reason)) {
+                return next;
+            }
+            i = end;
+        } else if (rest.starts_with("<!--")) {
+            i = skipPast(text, next + 4, "-->");
+        } else if (rest.starts_with("<![CDATA[")) {
+            i = skipPast(text, next + 9, "]]>");
+        } else if (rest.starts_with("<?")) {
+            i = skipPast(text, next + 2, "?>");
+        } else if (rest.starts_with("<!")) {
+            i = skipDoctype(text, next);
+        } else {
+            i = next + 1;
+        }
     }
     return std::string_view::npos;
 }
@@ -231,9 +373,43 @@ std::string XmlElement::text() const {
     return result;
 }
 
+// Finds line and column of an offset from the nearest checkpoint below it, so every lookup
+// reads at most one step of the text whatever the document's size or shape (one long line too).
+class PositionIndex {
+public:
+    void build(std::string_view text) {
+        m_checkpoints.clear();
+        m_checkpoints.reserve(text.size() / kStep + 1);
+        int line = 1;
+        int column = 1;
+        for (std::size_t at = 0;; at += kStep) {
+            m_checkpoints.push_back({line, column});
+            if (text.size() - at <= kStep) {
+                break;
+            }
+            advance(text, at, at + kStep, line, column);
+        }
+    }
+
+    // Adds the bytes it read to work.
+    XmlPosition locate(std::string_view text, std::size_t offset,
+                       std::atomic<std::size_t>& work) const {
+        const std::size_t checkpoint = std::min(offset / kStep, m_checkpoints.size() - 1);
+        XmlPosition position = m_checkpoints[checkpoint];
+        work += advance(text, checkpoint * kStep, offset, position.line, position.column);
+        return position;
+    }
+
+private:
+    static constexpr std::size_t kStep = 256;
+    std::vector<XmlPosition> m_checkpoints;
+};
+
 struct XmlDocument::Impl {
     pugi::xml_document document;
     std::string text; // as parsed, for positions
+    PositionIndex positions;
+    std::atomic<std::size_t> positionWork{0};
 };
 
 XmlDocument::XmlDocument() = default;
@@ -249,12 +425,15 @@ XmlElement XmlDocument::root() const {
 }
 
 XmlPosition XmlDocument::positionOf(const XmlElement& element) const {
-    XmlPosition position;
     if (!m_ok || !m_impl || !element) {
-        return position;
+        return {};
     }
-    locate(m_impl->text, elementOffset(node(element.m_node)), position.line, position.column);
-    return position;
+    return m_impl->positions.locate(m_impl->text, elementOffset(node(element.m_node)),
+                                    m_impl->positionWork);
+}
+
+std::size_t XmlDocument::positionWork() const {
+    return m_impl ? m_impl->positionWork.load() : 0;
 }
 
 XmlDocument XmlDocument::parse(std::string_view text) {
@@ -297,6 +476,12 @@ XmlDocument XmlDocument::parse(std::string_view text) {
                 return result;
             }
         }
+        std::string referenceReason;
+        if (const std::size_t bad = findBadCharacterReference(text, referenceReason);
+            bad != std::string_view::npos) {
+            result.m_error = invalidAt(text, bad, referenceReason);
+            return result;
+        }
         if (const pugi::xml_node repeated = findDuplicateAttribute(document.document_element())) {
             const std::ptrdiff_t offset = repeated.offset_debug();
             result.m_error =
@@ -308,25 +493,19 @@ XmlDocument XmlDocument::parse(std::string_view text) {
         result.m_error = cannotOpen("out of memory while reading the text");
         return result;
     }
+    result.m_impl->positions.build(result.m_impl->text);
     result.m_ok = true;
     return result;
 }
 
 XmlDocument XmlDocument::parseFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
+    FileResult<std::string> content = files::readText(path);
+    if (!content) {
         XmlDocument result;
-        result.m_error = cannotOpen("cannot open '" + path + "'");
+        result.m_error = cannotOpen(std::move(content.error));
         return result;
     }
-    std::ostringstream content;
-    content << file.rdbuf();
-    if (file.bad()) {
-        XmlDocument result;
-        result.m_error = cannotOpen("cannot read '" + path + "'");
-        return result;
-    }
-    return parse(content.str());
+    return parse(content.value);
 }
 
 namespace detail {

@@ -1,12 +1,11 @@
 #include "BUtilities/Localisation/LanguageFileCheck.h"
 
 #include "BFileIO/XML/XMLIO.h"
+#include "engine/platform/Files.h"
 #include "engine/xml/XmlDocument.h"
 
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace Brenvik::BUtilities::Localisation {
 
@@ -38,10 +37,10 @@ bool readLanguageFile(const LanguageFileText& file, ReadFile& read,
         engine::xml::XmlDocument::parse(BFileIO::XML::detail::StripByteOrderMark(file.text));
     if (!document.ok()) {
         const engine::xml::XmlError& error = document.error();
-        Problem problem = makeProblem(error.errorClass == engine::xml::XmlErrorClass::CannotOpen
-                                          ? Problem::Kind::CannotRead
-                                          : Problem::Kind::Malformed,
-                                      file.name, error.reason);
+        const bool unreadable = error.errorClass == engine::xml::XmlErrorClass::CannotOpen;
+        Problem problem = makeProblem(
+            unreadable ? Problem::Kind::CannotRead : Problem::Kind::Malformed, file.name,
+            unreadable ? "cannot read '" + file.name + "': " + error.reason : error.reason);
         problem.line = error.line;
         problem.column = error.column;
         problems.push_back(std::move(problem));
@@ -87,11 +86,20 @@ bool readLanguageFile(const LanguageFileText& file, ReadFile& read,
 } // namespace
 
 std::string LanguageFileProblem::describe() const {
+    if (kind == Kind::CannotRead) {
+        return message; // names the file already, as every tool says it
+    }
+    // Appended piece by piece: GCC 12 warns falsely on the chained operator+ here.
     std::string text = file;
     if (line > 0) {
-        text += ":" + std::to_string(line) + ":" + std::to_string(column);
+        text += ':';
+        text += std::to_string(line);
+        text += ':';
+        text += std::to_string(column);
     }
-    return text + ": " + message;
+    text += ": ";
+    text += message;
+    return text;
 }
 
 std::vector<LanguageFileProblem> CheckLanguageFiles(const std::vector<LanguageFileText>& files) {
@@ -142,17 +150,12 @@ std::vector<LanguageFileProblem> CheckLanguageFilePaths(const std::vector<std::s
     std::vector<Problem> problems;
     std::vector<LanguageFileText> files;
     for (const std::string& path : paths) {
-        std::ifstream stream(path, std::ios::binary);
-        std::ostringstream content;
-        if (stream) {
-            content << stream.rdbuf();
-        }
-        if (!stream || stream.bad()) {
-            problems.push_back(
-                makeProblem(Problem::Kind::CannotRead, path, "cannot open the file for reading"));
+        engine::FileResult<std::string> content = engine::files::readText(path);
+        if (!content) {
+            problems.push_back(makeProblem(Problem::Kind::CannotRead, path, content.error));
             continue;
         }
-        files.push_back({path, content.str()});
+        files.push_back({path, std::move(content.value)});
     }
     std::vector<Problem> checked = CheckLanguageFiles(files);
     problems.insert(problems.end(), checked.begin(), checked.end());

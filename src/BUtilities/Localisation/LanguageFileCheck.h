@@ -11,7 +11,7 @@ namespace Brenvik::BUtilities::Localisation {
 
 struct LanguageFileProblem {
     enum class Kind {
-        CannotRead,       // the file could not be opened
+        CannotRead,       // the file could not be read (missing, a folder, too large)
         Malformed,        // not well-formed XML
         NotALanguageFile, // another root element, or no language id
         DuplicateID,      // a text id repeated within one file
@@ -26,7 +26,8 @@ struct LanguageFileProblem {
     std::string textID;     // for DuplicateID and MissingID
     std::string message;
 
-    // "file:line:column: message" (without the position when there is none).
+    // "file:line:column: message" (without the position when there is none); a CannotRead
+    // problem is its message, which names the file: "cannot read 'x.xml': Is a directory".
     std::string describe() const;
 };
 

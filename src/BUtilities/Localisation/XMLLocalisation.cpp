@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#include <string_view>
+#include <unordered_map>
+
 namespace Brenvik::BUtilities::Localisation::XMLLocalisation {
 
 void XMLLocalisationLanguage::Merge(const XMLLocalisationLanguage& language, bool overwriteInfo,
@@ -13,20 +16,26 @@ void XMLLocalisationLanguage::Merge(const XMLLocalisationLanguage& language, boo
     if (overwriteInfo) {
         _sName = language._sName;
     }
+    if (!overwriteData) {
+        return;
+    }
+    // The first item of each id, found once, so merging takes time linear in both documents.
+    std::unordered_map<std::string_view, XMLLanguageItem*> firstOfID;
+    firstOfID.reserve(_languageSettings.size());
+    for (XMLLanguageItem& itemOrg : _languageSettings) {
+        firstOfID.try_emplace(itemOrg._sID, &itemOrg);
+    }
     for (const XMLLanguageItem& item : language._languageSettings) {
-        for (XMLLanguageItem& itemOrg : _languageSettings) {
-            if (itemOrg._sID != item._sID) {
-                continue;
-            }
-            if (overwriteData) {
-                engine::log::error(
-                    "XMLLocalisation xmlSettingFetch.Merge => overwriteData = true -> "
-                    "itemOrg._sText = " +
-                    itemOrg._sText + " item._sText = " + item._sText);
-                itemOrg._sText = item._sText;
-            }
-            break;
+        const auto found = firstOfID.find(item._sID);
+        if (found == firstOfID.end()) {
+            continue;
         }
+        XMLLanguageItem& itemOrg = *found->second;
+        engine::log::debug("XMLLocalisation xmlSettingFetch.Merge => overwriteData = true -> "
+                           "itemOrg._sText = " +
+                           engine::log::excerpt(itemOrg._sText, 300) +
+                           " item._sText = " + engine::log::excerpt(item._sText, 300));
+        itemOrg._sText = item._sText;
     }
 }
 

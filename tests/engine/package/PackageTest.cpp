@@ -13,6 +13,7 @@
 #include "engine/data/ContentHash.h"
 #include "engine/platform/Files.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -172,6 +173,26 @@ TEST(Package, WriterNamesTheBadPieceOfContent) {
          "asset 'TableFinishes'"},
         {"asset without a name", [](PackageContent& c) { c.assets[0].name.clear(); },
          "asset 0: has no name"},
+        {"infinite position",
+         [](PackageContent& c) { c.meshes[0].primitives[0].positions[4] = INFINITY; },
+         "mesh 'LegMesh' primitive 0: positions, normals and texture coordinates must be finite"},
+        {"not-a-number normal",
+         [](PackageContent& c) { c.meshes[0].primitives[0].normals[0] = NAN; }, "LegMesh"},
+        {"infinite colour", [](PackageContent& c) { c.materials[0].baseColor[1] = INFINITY; },
+         "material 'Oak'"},
+        {"infinite texture scale",
+         [](PackageContent& c) { c.materials[0].baseColorTextureScale[0] = -INFINITY; },
+         "material 'Oak'"},
+        {"object position out of float range",
+         [](PackageContent& c) {
+             c.templates[1].object["position"] = {1e308, 0, 0};
+         },
+         "TableData.position: expected three finite numbers"},
+        {"zero quaternion",
+         [](PackageContent& c) {
+             c.templates[1].object["rotation"] = {0, 0, 0, 0};
+         },
+         "TableData.rotation"},
     };
     for (const Case& c : cases) {
         PackageContent content = tableContent();
@@ -328,6 +349,62 @@ TEST(Package, BadAccessorsAndViewsLeaveTheirMeshEmpty) {
         EXPECT_TRUE(log.contains(LogLevel::Error, "mesh 'LegMesh' primitive 0")) << c.name;
         EXPECT_EQ(opened.package->textures().size(), 1u) << c.name;
     }
+}
+
+TEST(Package, ViewsReadOverAndOverAreCappedAtAMultipleOfTheChunk) {
+    // One accessor of 64 KiB, named by 200 primitives: 12.5 MiB to decode from a small file.
+    Chunks chunks = split(tablePackage());
+    const std::size_t viewStart = chunks.binary.size();
+    const std::size_t vertices = 64 * 1024 / 12;
+    chunks.binary.resize(viewStart + vertices * 12, 0);
+    chunks.json["buffers"][0]["byteLength"] = chunks.binary.size();
+    chunks.json["bufferViews"].push_back(
+        {{"buffer", 0}, {"byteOffset", viewStart}, {"byteLength", vertices * 12}});
+    chunks.json["accessors"].push_back({{"bufferView", chunks.json["bufferViews"].size() - 1},
+                                        {"componentType", 5126},
+                                        {"count", vertices},
+                                        {"type", "VEC3"}});
+    const std::size_t accessor = chunks.json["accessors"].size() - 1;
+    JsonTree primitives = JsonTree::array();
+    for (int i = 0; i < 200; ++i) {
+        primitives.push_back({{"attributes", {{"POSITION", accessor}}}});
+    }
+    chunks.json["meshes"].push_back({{"name", "Shared"}, {"primitives", primitives}});
+    CapturingLogSink log;
+    PackageOpenResult opened = Package::open(join(chunks), "shared.glb");
+    ASSERT_TRUE(opened) << opened.error;
+    const MeshData& shared = opened.package->meshes().back();
+    std::size_t decoded = 0;
+    for (const MeshData& mesh : opened.package->meshes()) {
+        for (const MeshPrimitive& primitive : mesh.primitives) {
+            decoded += primitive.positions.size() * 4 + primitive.normals.size() * 4 +
+                       primitive.uvs.size() * 4 + primitive.indices.size() * 4;
+        }
+    }
+    EXPECT_GT(shared.primitives.size(), 0u);
+    EXPECT_LT(shared.primitives.size(), 200u);
+    EXPECT_EQ(opened.package->errorCount(), 200u - shared.primitives.size());
+    EXPECT_LE(decoded, chunks.binary.size() * 8 + 1024 * 1024);
+    EXPECT_TRUE(log.contains(LogLevel::Error, "would decode to more than 8 times the binary chunk"))
+        << log.dump();
+    // The meshes before it, and the texture, are whole.
+    EXPECT_EQ(opened.package->meshes()[0].primitives.size(), 1u);
+    EXPECT_FALSE(opened.package->textures()[0].png.empty());
+}
+
+TEST(Package, MessagesListAFewNamesOfALongList) {
+    PackageFixture f;
+    PackageContent content = tableContent();
+    for (int i = 0; i < 500; ++i) {
+        content.templates.push_back({"Extra" + std::to_string(i), JsonTree{{"name", "Extra"}}});
+    }
+    std::unique_ptr<Package> package = openTable(writePackage(content).bytes);
+    ASSERT_NE(package, nullptr);
+    TemplateLoadResult chair = package->loadTemplate(f.world, "Chair", *f.registry);
+    EXPECT_FALSE(chair);
+    EXPECT_NE(chair.error.find("'Table', 'TableData', 'Extra0'"), std::string::npos) << chair.error;
+    EXPECT_NE(chair.error.find(" and 494 more)"), std::string::npos) << chair.error;
+    EXPECT_LT(chair.error.size(), 300u);
 }
 
 TEST(Package, BadNodesAreLeftOutOfTheirTemplate) {

@@ -22,6 +22,12 @@ TEST(Json, ParseErrorsGiveLineAndColumn) {
         {"[1,\n\n 1e999]", 3, 6, "number overflow"}, // on the number
         {"{\"a\" 1}", 1, 6, "expected ':'"},
     };
+    const std::string deep =
+        "{\"a\": \"[[{\", \"b\":\n" + std::string(511, '[') + "{" + std::string(511, ']') + "}";
+    const JsonParseResult tooDeep = parseJson(deep);
+    ASSERT_FALSE(tooDeep.ok());
+    EXPECT_EQ(tooDeep.error->message, "line 2, column 512: nested deeper than 512 levels");
+    EXPECT_TRUE(parseJson(std::string(512, '[') + std::string(512, ']')).ok());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const JsonParseResult result = parseJson(c.text);
@@ -189,4 +195,32 @@ TEST(Json, MembersWalkInDocumentOrder) {
     }
     EXPECT_EQ(walked, (std::vector<std::string>{"z=1", "a=two", "m=#1", "b=#0"}));
     EXPECT_EQ(doc.root()["m"].members().size(), 0u); // an array has no members
+}
+
+TEST(Json, TreesMatchTheLibraryReadingAndRepeatedKeysKeepTheirPlace) {
+    // Nesting of every kind, and a repeated key: it stays where it first stood, with the later
+    // value, as the library's own reader has it.
+    const std::string text =
+        R"({"b": [1, {"x": [true, null, -2, 3.5]}, []], "a": {"k": "v", "j": {}},
+        "b": {"again": "later", "n": 18446744073709551615}, "c": "\u00e4\u0000"})";
+    const JsonParseResult parsed = parseJson(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error->message;
+    EXPECT_EQ(parsed.tree, JsonTree::parse(text));
+    EXPECT_EQ(parsed.tree.dump(), JsonTree::parse(text).dump());
+    EXPECT_EQ(parsed.tree.begin().key(), "b");
+    EXPECT_EQ(parsed.tree["b"]["again"], "later");
+    EXPECT_EQ(parsed.tree.size(), 3u);
+
+    // A large object reads whole, in document order.
+    std::string large = "{";
+    for (int i = 0; i < 20000; ++i) {
+        large += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    large += ",\"k7\":-7}";
+    const JsonParseResult many = parseJson(large);
+    ASSERT_TRUE(many.ok());
+    ASSERT_EQ(many.tree.size(), 20000u);
+    EXPECT_EQ(many.tree["k7"], -7);
+    EXPECT_EQ(many.tree.items().begin().key(), "k0");
+    EXPECT_EQ(many.tree.get_ref<const JsonTree::object_t&>().back().first, "k19999");
 }

@@ -170,3 +170,96 @@ TEST(XmlDocument, DeepNestingParsesWithoutRecursion) {
     ASSERT_TRUE(document.ok()) << document.error().describe();
     EXPECT_EQ(document.root().name(), "d");
 }
+
+TEST(XmlDocument, CharactersXmlForbidsAreRefusedWrittenOrReferenced) {
+    struct Case {
+        std::string text;
+        int line;
+        int column;
+        std::string reason; // a part of the reason
+    };
+    const std::vector<Case> refused = {
+        {"<r>\n a&#0;</r>", 2, 3, "'&#0;' names U+0000"},
+        {"<r a=\"&#x0;\"/>", 1, 7, "U+0000"},
+        {"<r>&#1;</r>", 1, 4, "U+0001"},
+        {"<r>&#xFFFE;</r>", 1, 4, "U+FFFE"},
+        {"<r>&#xD800;</r>", 1, 4, "U+D800"},
+        {"<r>&#1114112;</r>", 1, 4, "above U+10FFFF"},
+        {"<r>&#4294967306;</r>", 1, 4, "above U+10FFFF"}, // would wrap around to a line feed
+        {"<r>&#;</r>", 1, 4, "malformed"},
+        {"<r>&#x;</r>", 1, 4, "malformed"},
+        {"<r>&#12a;</r>", 1, 4, "malformed"},
+        {"<r>\xC3\xA4\x01</r>", 1, 5, "U+0001"},       // a written control character
+        {"<r>\xEF\xBF\xBF</r>", 1, 4, "U+FFFF"},       // a written non-character
+        {"<r><![CDATA[x]]>&#0;</r>", 1, 17, "U+0000"}, // after a CDATA section
+    };
+    for (const Case& c : refused) {
+        const XmlDocument document = XmlDocument::parse(c.text);
+        ASSERT_FALSE(document.ok()) << c.text;
+        EXPECT_EQ(document.error().errorClass, XmlErrorClass::Invalid);
+        EXPECT_EQ(document.error().line, c.line) << c.text << ": " << document.error().describe();
+        EXPECT_EQ(document.error().column, c.column)
+            << c.text << ": " << document.error().describe();
+        EXPECT_NE(document.error().reason.find(c.reason), std::string::npos)
+            << c.text << ": " << document.error().describe();
+    }
+
+    // Allowed references resolve; text that only looks like one outside content stays as it is.
+    const XmlDocument allowed = XmlDocument::parse(
+        "<!DOCTYPE r [<!ENTITY e \"&#0;\"><!-- ] > &#0; -->]>"
+        "<r a=\"&#9;&#x41;\"><?pi &#0;?><!-- &#0; --><![CDATA[&#0;]]>&#x1F600;&#10;</r>");
+    ASSERT_TRUE(allowed.ok()) << allowed.error().describe();
+    EXPECT_EQ(allowed.root().attribute("a"), "\tA");
+    EXPECT_EQ(allowed.root().text(), "&#0;\xF0\x9F\x98\x80\n");
+}
+
+TEST(XmlDocument, FindingEveryPositionTakesLinearWork) {
+    // The same items on separate lines and all on one line; the work per lookup stays the same
+    // when the document grows tenfold.
+    auto document = [](int items, const char* separator) {
+        std::string text = "<r>";
+        for (int i = 0; i < items; ++i) {
+            text += "<item id=\"" + std::to_string(i) + "\">\xC3\xA4</item>" + separator;
+        }
+        return text + "</r>";
+    };
+    for (const char* separator : {"\n", ""}) {
+        std::size_t work[2] = {0, 0};
+        const int sizes[2] = {500, 5000};
+        for (int k = 0; k < 2; ++k) {
+            const std::string text = document(sizes[k], separator);
+            const XmlDocument parsed = XmlDocument::parse(text);
+            ASSERT_TRUE(parsed.ok());
+            const std::vector<XmlElement> items = parsed.root().children("item");
+            ASSERT_EQ(items.size(), static_cast<std::size_t>(sizes[k]));
+            for (const XmlElement& item : items) {
+                (void)parsed.positionOf(item);
+            }
+            work[k] = parsed.positionWork();
+            // The last item, counted by hand: characters before it on its line, plus one.
+            const std::size_t start = text.rfind("<item");
+            const std::size_t lineStart = text.rfind('\n', start);
+            const std::string before =
+                text.substr(lineStart == std::string::npos ? 0 : lineStart + 1,
+                            start - (lineStart == std::string::npos ? 0 : lineStart + 1));
+            int column = 1;
+            for (unsigned char c : before) {
+                column += (c & 0xC0) != 0x80 ? 1 : 0;
+            }
+            const XmlPosition last = parsed.positionOf(items.back());
+            EXPECT_EQ(last.line, *separator ? sizes[k] : 1);
+            EXPECT_EQ(last.column, column);
+        }
+        EXPECT_LE(work[1], 12 * work[0]) << "separator '" << separator << "': " << work[0]
+                                         << " bytes read for 500 items, " << work[1] << " for 5000";
+    }
+}
+
+TEST(XmlDocument, AFolderCannotBeOpenedAndSaysSo) {
+    TempFolder temp;
+    temp.write("sub/x.xml", "<r/>");
+    const XmlDocument folder = XmlDocument::parseFile(temp.file("sub"));
+    ASSERT_FALSE(folder.ok());
+    EXPECT_EQ(folder.error().errorClass, XmlErrorClass::CannotOpen);
+    EXPECT_EQ(folder.error().reason, "cannot read '" + temp.file("sub") + "': Is a directory");
+}

@@ -38,6 +38,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -138,6 +139,10 @@ private:
     std::vector<std::shared_ptr<Material>> m_materialObjects;
     std::vector<std::shared_ptr<Texture>> m_textureObjects;
     std::vector<std::shared_ptr<Mesh>> m_meshObjects;
+    // The first mesh, material, asset and template (scene) of each name, so lookups by name
+    // cost the same however many the package holds.
+    std::map<std::string, std::size_t, std::less<>> m_meshIndex, m_materialIndex, m_assetIndex,
+        m_templateIndex;
     std::size_t m_errorCount = 0;
 };
 

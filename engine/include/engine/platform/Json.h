@@ -128,7 +128,12 @@ struct JsonParseResult {
     JsonNode root() const&& = delete; // the node would outlive the tree
 };
 
-// Parses a whole text (a leading UTF-8 byte order mark is allowed). Never throws.
+// Objects and arrays nest at most this deep; a deeper text is an error at the bracket that goes
+// too deep, so readers that walk a tree by recursion stay within their stack.
+inline constexpr std::size_t kMaxJsonDepth = 512;
+
+// Parses a whole text (a leading UTF-8 byte order mark is allowed) in time linear in its size.
+// Never throws.
 JsonParseResult parseJson(std::string_view text);
 
 // Reads a fixed-size vector such as [x, y, z] into out: value must be an array of exactly

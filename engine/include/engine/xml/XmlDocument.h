@@ -7,8 +7,9 @@
 //     std::string code = root.child("code").text();
 //
 // Input is UTF-8; a leading byte-order mark is skipped. Documents are checked for well-formed
-// structure and valid UTF-8; DTDs are skipped and never expanded, so a document cannot grow
-// itself. Reading never throws: failures come back as an XmlError.
+// structure, valid UTF-8 and characters XML allows, written or as character references
+// ("&#0;" is refused); DTDs are skipped and never expanded, so a document cannot grow itself.
+// Reading takes time linear in the text and never throws: failures come back as an XmlError.
 
 #include <cstddef>
 #include <memory>
@@ -92,7 +93,8 @@ public:
     XmlDocument& operator=(XmlDocument&&) noexcept;
 
     static XmlDocument parse(std::string_view text);
-    // Reads and parses a file; a file that cannot be read is a CannotOpen error.
+    // Reads and parses a file; a file that cannot be read (a folder, say) is a CannotOpen error
+    // with the file system's reason: "cannot read 'a.xml': Is a directory".
     static XmlDocument parseFile(const std::string& path);
 
     bool ok() const { return m_ok; }
@@ -100,8 +102,11 @@ public:
     // The root element; empty when parsing failed.
     XmlElement root() const;
     // Where an element of this document starts (its "<"), 1-based, columns in characters;
-    // 0 and 0 for an empty element.
+    // 0 and 0 for an empty element. Each lookup reads at most a few hundred bytes of the text,
+    // so finding every element's position takes time linear in the document.
     XmlPosition positionOf(const XmlElement& element) const;
+    // The bytes positionOf has read so far, for tests and benchmarks of its cost.
+    std::size_t positionWork() const;
 
 private:
     struct Impl;

@@ -66,10 +66,29 @@ TEST(LanguageFileCheck, FilesOfOneLanguageCountTogether) {
 TEST(LanguageFileCheck, ReadsFilesAndReportsOnesThatCannotBeRead) {
     TempFolder temp;
     temp.write("en.xml", "<XMLLocalisationLanguage id=\"en\"/>");
-    const auto problems = CheckLanguageFilePaths({temp.file("en.xml"), temp.file("absent.xml")});
-    ASSERT_EQ(problems.size(), 1u);
+    temp.write("folder.xml/inside.xml", "<XMLLocalisationLanguage id=\"en\"/>");
+    const auto problems = CheckLanguageFilePaths(
+        {temp.file("en.xml"), temp.file("absent.xml"), temp.file("folder.xml")});
+    ASSERT_EQ(problems.size(), 2u);
     EXPECT_EQ(problems[0].kind, Kind::CannotRead);
     EXPECT_EQ(problems[0].file, temp.file("absent.xml"));
+    EXPECT_EQ(problems[0].describe(),
+              "cannot read '" + temp.file("absent.xml") + "': No such file or directory");
+    // A folder reads as the same text the other tools give, not as an empty document.
+    EXPECT_EQ(problems[1].kind, Kind::CannotRead);
+    EXPECT_EQ(problems[1].describe(),
+              "cannot read '" + temp.file("folder.xml") + "': Is a directory");
+}
+
+TEST(LanguageFileCheck, AForbiddenCharacterReferenceIsMalformedWithItsPlace) {
+    const auto problems =
+        CheckLanguageFiles({{"en.xml", "<XMLLocalisationLanguage id=\"en\"><LanguageItems>\n"
+                                       "  <LanguageItem id=\"A\">a&#0;b</LanguageItem>\n"
+                                       "</LanguageItems></XMLLocalisationLanguage>"}});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].kind, Kind::Malformed);
+    EXPECT_EQ(problems[0].line, 2);
+    EXPECT_EQ(problems[0].column, 25);
 }
 
 TEST(LanguageFileCheck, ShippedLanguageFilesAreCompleteAndClean) {

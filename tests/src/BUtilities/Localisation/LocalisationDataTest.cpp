@@ -100,7 +100,9 @@ TEST(XMLLocalisation, MergeKeepsTheFirstNameAndIdsAndTakesLaterTexts) {
     ASSERT_EQ(first._languageSettings.size(), 2u);
     EXPECT_EQ(first._languageSettings[0]._sText, "a1");
     EXPECT_EQ(first._languageSettings[1]._sText, "b2");
-    EXPECT_TRUE(env.log.contains(LogLevel::Error,
+    // Taking a later text is a success: a developer's trace, not an error.
+    EXPECT_FALSE(env.log.contains(LogLevel::Error, "overwriteData")) << env.log.dump();
+    EXPECT_TRUE(env.log.contains(LogLevel::Debug,
                                  "XMLLocalisation xmlSettingFetch.Merge => overwriteData = true -> "
                                  "itemOrg._sText = b1 item._sText = b2"))
         << env.log.dump();
