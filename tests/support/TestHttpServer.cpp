@@ -7,6 +7,8 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+// Many clients connecting at once must not find the accept queue full (the default is 5).
+#define CPPHTTPLIB_LISTEN_BACKLOG 64
 #include <httplib.h>
 #include <mutex>
 #include <netinet/in.h>

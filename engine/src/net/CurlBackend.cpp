@@ -138,10 +138,14 @@ struct Failure {
     std::string text;
 };
 
+// Whether the transfer has a connection: a new one stands, or a kept-alive one was taken (whose
+// connect time reads 0), or the server has said something already.
 bool connected(const CurlTransfer& transfer) {
     curl_off_t connectTime = 0;
+    curl_off_t pretransferTime = 0;
     curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connectTime);
-    return connectTime > 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransferTime);
+    return connectTime > 0 || pretransferTime > 0 || transfer.headerBytes > 0;
 }
 
 Failure describeFailure(CURLcode code, const CurlTransfer& transfer) {

@@ -127,6 +127,7 @@ Routine<> fetchManifest(std::shared_ptr<ManifestLoadOperation> op, HttpRequest r
     }
     ManifestReadResult read = parsePackageManifest(transfer->text(), op->address());
     if (!read.ok()) {
+        PackageOperationAccess::unusable(*op) = true;
         finish(*op, std::move(read.error));
         co_return;
     }

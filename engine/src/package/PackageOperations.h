@@ -38,6 +38,7 @@ struct PackageOperationAccess {
         return op.m_request;
     }
     static bool& timedOut(ManifestLoadOperation& op) { return op.m_timedOut; }
+    static bool& unusable(ManifestLoadOperation& op) { return op.m_unusable; }
     static bool& done(ManifestLoadOperation& op) { return op.m_done; }
 
     static AssetLoadOperation& names(AssetLoadOperation& op, std::string packageName,

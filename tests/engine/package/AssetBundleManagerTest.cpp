@@ -500,6 +500,7 @@ TEST_F(AssetBundleTest, TheManifestIsFetchedOncePerStartWhateverTheOutcome) {
         EXPECT_EQ(fetch.succeeded(), c.error.empty()) << fetch.error();
         EXPECT_EQ(fetch.error().rfind(c.error, 0), 0u) << fetch.error();
         EXPECT_EQ(fetch.timedOut(), c.timedOut);
+        EXPECT_EQ(fetch.unusable(), c.error.rfind(server.url(path), 0) == 0);
         EXPECT_EQ(bundles().hasManifest(), c.error.empty());
         EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0)
             << "the caller reports it: " << log.dump();

@@ -68,6 +68,8 @@ public:
     bool succeeded() const { return m_done && m_error.empty(); }
     // The server did not answer in time (HttpOperation::timedOut).
     bool timedOut() const { return m_timedOut; }
+    // The request succeeded, but what came is no manifest.
+    bool unusable() const { return m_unusable; }
 
 private:
     friend struct detail::PackageOperationAccess;
@@ -76,6 +78,7 @@ private:
     std::string m_error;
     std::shared_ptr<const AsyncOperation> m_request; // while it runs, for progress
     bool m_timedOut = false;
+    bool m_unusable = false;
     bool m_done = false;
 };
 
