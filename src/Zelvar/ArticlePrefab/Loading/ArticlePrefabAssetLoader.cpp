@@ -229,7 +229,8 @@ engine::Routine<> ArticlePrefabAssetLoader::InitializeAssetBundleManager(Routine
             } else {
                 engine::log::warning("Manifest download error\nURL: " + url +
                                      "\nError: " + manifest->error());
-                NoteUnansweredRequest(url, manifest->timedOut(), manifest->error());
+                NoteUnansweredRequest(url, manifest->timedOut(),
+                                      "'" + url + "': " + manifest->error());
             }
         }
         co_return;
@@ -249,8 +250,9 @@ engine::Routine<> ArticlePrefabAssetLoader::LoadAssetBundleFromAssetBundleManage
         co_return;
     }
     co_await engine::waitFor(model);
-    if (NoteUnansweredRequest(address, model->timedOut(), model->error())) {
-        co_return;
+    NoteUnansweredRequest(address, model->timedOut(), model->error());
+    if (!model->result()) {
+        co_return; // the data template is in the same package: it would fail again
     }
     const std::shared_ptr<engine::AssetLoadOperation> modelData =
         bundles.loadAssetAsync(data->AssetBundleName, data->AssetNameData);

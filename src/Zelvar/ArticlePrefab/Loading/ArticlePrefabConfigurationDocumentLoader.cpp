@@ -193,7 +193,7 @@ ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfiguratioDataFromWeb
     if (!request->error().empty()) {
         engine::log::write(Documents::WebFailureLevel,
                            "Error: " + request->error() + "\nURL: " + request->url());
-        NoteUnansweredRequest(url, request->timedOut(), request->error());
+        NoteUnansweredRequest(url, request->timedOut(), "'" + url + "': " + request->error());
         co_return true;
     }
     if (!request->isDone()) {

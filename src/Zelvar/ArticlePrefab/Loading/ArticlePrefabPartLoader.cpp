@@ -36,10 +36,9 @@ bool ArticlePrefabPartLoader::NoteUnansweredRequest(std::string_view url, bool t
     }
     _unansweredServers.push_back(ServerOf(url));
     engine::log::warning("[" + std::string(typeName()) + "] " + ServerOf(url) +
-                         " did not answer in time (" + std::string(cause) + ", " +
-                         std::string(url) +
-                         "); it is not asked again until the next start, the "
-                         "offline sources are used instead");
+                         " did not answer in time (" + std::string(cause) +
+                         "); it is not asked again until the next start, the offline sources "
+                         "are used instead");
     return true;
 }
 

@@ -56,8 +56,9 @@ protected:
     explicit ArticlePrefabPartLoader(EArticlePrefabSource sourceLimit)
         : _sourceLimit(sourceLimit) {}
 
-    // Remembers the server of a request that did not answer in time (cause says how), with one
-    // warning the first time; nothing for other failures. True when it was such a failure.
+    // Remembers the server of a request that did not answer in time, with one warning the first
+    // time that quotes cause (which names the address); nothing for other failures. True when it
+    // was such a failure.
     bool NoteUnansweredRequest(std::string_view url, bool timedOut, std::string_view cause);
     // Whether Online is worth a request to url; logs (as information) the skip when not.
     bool ShouldAskServer(std::string_view url) const;
