@@ -23,17 +23,6 @@ bool IsIdentifier(std::string_view name) {
     });
 }
 
-std::string Member(const std::string& path, std::string_view name) {
-    if (IsIdentifier(name)) {
-        return path + "." + std::string(name);
-    }
-    return path + "[" + engine::JsonTree(std::string(name)).dump() + "]";
-}
-
-std::string Element(const std::string& path, std::size_t index) {
-    return path + "[" + std::to_string(index) + "]";
-}
-
 // What a member holds, briefly, for a cause.
 std::string Shown(JsonNode node) {
     if (node.isMissing()) {
@@ -67,7 +56,7 @@ Problem At(std::string path, std::string cause) {
 Problem NeedText(JsonNode parent, const std::string& path, std::string_view name) {
     const JsonNode value = parent[name];
     if (!value.isString() || value.textOr("").empty()) {
-        return At(Member(path, name), "expected a non-empty text, found " + Shown(value));
+        return At(JsonMemberPath(path, name), "expected a non-empty text, found " + Shown(value));
     }
     return std::nullopt;
 }
@@ -107,11 +96,12 @@ Problem CheckOption(JsonNode option, const std::string& path, double basePrice) 
     }
     const std::optional<float> value = ArticlePrefabConfigData::StrictFloat(price);
     if (!value) {
-        return At(Member(path, "price"), "expected a finite number, found " + Shown(price));
+        return At(JsonMemberPath(path, "price"), "expected a finite number, found " + Shown(price));
     }
     if (basePrice + *value < 0.0) {
-        return At(Member(path, "price"), "is " + Number(*value) + ", which takes the price of " +
-                                             Number(basePrice) + " below 0");
+        return At(JsonMemberPath(path, "price"), "is " + Number(*value) +
+                                                     ", which takes the price of " +
+                                                     Number(basePrice) + " below 0");
     }
     return std::nullopt;
 }
@@ -124,20 +114,21 @@ Problem CheckConfiguration(JsonNode configuration, const std::string& path) {
         return problem;
     }
     if (!ArticlePrefabConfigData::StrictInt32(configuration["id"])) {
-        return At(Member(path, "id"),
+        return At(JsonMemberPath(path, "id"),
                   "expected a 32-bit whole number, found " + Shown(configuration["id"]));
     }
     const JsonNode priceNode = configuration["price"];
     const std::optional<float> price = ArticlePrefabConfigData::StrictFloat(priceNode);
     if (!price) {
-        return At(Member(path, "price"), "expected a finite number, found " + Shown(priceNode));
+        return At(JsonMemberPath(path, "price"),
+                  "expected a finite number, found " + Shown(priceNode));
     }
     if (*price < 0.0f) {
-        return At(Member(path, "price"), "is " + Number(*price) + ", below 0");
+        return At(JsonMemberPath(path, "price"), "is " + Number(*price) + ", below 0");
     }
 
     const JsonNode groups = configuration["optionIds"];
-    const std::string groupsPath = Member(path, "optionIds");
+    const std::string groupsPath = JsonMemberPath(path, "optionIds");
     if (!groups.isObject()) {
         return At(groupsPath, "expected an object of option groups, found " + Shown(groups));
     }
@@ -145,18 +136,18 @@ Problem CheckConfiguration(JsonNode configuration, const std::string& path) {
         return At(groupsPath, "has no option groups");
     }
     const JsonNode options = configuration["options"];
-    const std::string optionsPath = Member(path, "options");
+    const std::string optionsPath = JsonMemberPath(path, "options");
     if (!options.isObject()) {
         return At(optionsPath, "expected an object of option lists, found " + Shown(options));
     }
     for (const engine::JsonMember group : groups.members()) {
-        const std::string groupPath = Member(optionsPath, group.name);
+        const std::string groupPath = JsonMemberPath(optionsPath, group.name);
         const JsonNode list = options[group.name];
         if (Problem problem = NeedNonEmptyArray(list, groupPath)) {
             return problem;
         }
         for (std::size_t i = 0; i < list.count(); ++i) {
-            if (Problem problem = CheckOption(list[i], Element(groupPath, i), *price)) {
+            if (Problem problem = CheckOption(list[i], JsonElementPath(groupPath, i), *price)) {
                 return problem;
             }
         }
@@ -164,7 +155,7 @@ Problem CheckConfiguration(JsonNode configuration, const std::string& path) {
 
     const JsonNode sort = configuration["optionSort"];
     if (sort.exists()) {
-        const std::string sortPath = Member(path, "optionSort");
+        const std::string sortPath = JsonMemberPath(path, "optionSort");
         if (!sort.isObject()) {
             return At(sortPath, "expected an object, found " + Shown(sort));
         }
@@ -173,7 +164,7 @@ Problem CheckConfiguration(JsonNode configuration, const std::string& path) {
             const int integer = ArticlePrefabConfigData::TolerantInt32(member.value);
             for (const auto& [other, otherName] : seen) {
                 if (other == integer) {
-                    return At(Member(sortPath, member.name),
+                    return At(JsonMemberPath(sortPath, member.name),
                               "gives the integer " + std::to_string(integer) + " again (as \"" +
                                   std::string(otherName) + "\")");
                 }
@@ -192,18 +183,18 @@ Problem CheckCustomEntry(JsonNode entry, const std::string& path) {
         return problem;
     }
     const JsonNode mappings = entry["optionGroupsMapping"];
-    const std::string mappingsPath = Member(path, "optionGroupsMapping");
+    const std::string mappingsPath = JsonMemberPath(path, "optionGroupsMapping");
     if (mappings.exists() && !mappings.isArray()) {
         return At(mappingsPath, "expected an array, found " + Shown(mappings));
     }
     for (std::size_t i = 0; i < mappings.count(); ++i) {
         const JsonNode mapping = mappings[i];
-        const std::string mappingPath = Element(mappingsPath, i);
+        const std::string mappingPath = JsonElementPath(mappingsPath, i);
         if (!mapping.isObject()) {
             return At(mappingPath, "expected an object, found " + Shown(mapping));
         }
         if (mapping["id"].textOr("").empty()) {
-            return At(Member(mappingPath, "id"),
+            return At(JsonMemberPath(mappingPath, "id"),
                       "expected a group's id, found " + Shown(mapping["id"]));
         }
         if (Problem problem = NeedText(mapping, mappingPath, "mapping")) {
@@ -211,13 +202,13 @@ Problem CheckCustomEntry(JsonNode entry, const std::string& path) {
         }
     }
     const JsonNode settings = entry["optionGroups"];
-    const std::string settingsPath = Member(path, "optionGroups");
+    const std::string settingsPath = JsonMemberPath(path, "optionGroups");
     if (settings.exists() && !settings.isArray()) {
         return At(settingsPath, "expected an array, found " + Shown(settings));
     }
     for (std::size_t i = 0; i < settings.count(); ++i) {
         const JsonNode setting = settings[i];
-        const std::string settingPath = Element(settingsPath, i);
+        const std::string settingPath = JsonElementPath(settingsPath, i);
         if (!setting.isObject()) {
             return At(settingPath, "expected an object, found " + Shown(setting));
         }
@@ -226,17 +217,17 @@ Problem CheckCustomEntry(JsonNode entry, const std::string& path) {
         }
         const JsonNode filter = setting["filterExpression"];
         if (filter.exists() && !filter.isString()) {
-            return At(Member(settingPath, "filterExpression"),
+            return At(JsonMemberPath(settingPath, "filterExpression"),
                       "expected a text, found " + Shown(filter));
         }
         const JsonNode skus = setting["options"];
-        const std::string skusPath = Member(settingPath, "options");
+        const std::string skusPath = JsonMemberPath(settingPath, "options");
         if (!skus.isArray()) {
             return At(skusPath, "expected an array of SKUs, found " + Shown(skus));
         }
         for (std::size_t k = 0; k < skus.count(); ++k) {
             if (!skus[k].isString() || skus[k].textOr("").empty()) {
-                return At(Element(skusPath, k),
+                return At(JsonElementPath(skusPath, k),
                           "expected a non-empty text, found " + Shown(skus[k]));
             }
         }
@@ -252,7 +243,7 @@ Problem Validate(std::string_view text, CheckEntry checkEntry) {
     }
     const JsonNode list = parsed.root()["configurations"];
     for (std::size_t i = 0; i < list.count(); ++i) {
-        if (Problem problem = checkEntry(list[i], Element("$.configurations", i))) {
+        if (Problem problem = checkEntry(list[i], JsonElementPath("$.configurations", i))) {
             return problem;
         }
     }
@@ -260,6 +251,17 @@ Problem Validate(std::string_view text, CheckEntry checkEntry) {
 }
 
 } // namespace
+
+std::string JsonMemberPath(const std::string& path, std::string_view name) {
+    if (IsIdentifier(name)) {
+        return path + "." + std::string(name);
+    }
+    return path + "[" + engine::JsonTree(std::string(name)).dump() + "]";
+}
+
+std::string JsonElementPath(const std::string& path, std::size_t index) {
+    return path + "[" + std::to_string(index) + "]";
+}
 
 std::optional<DocumentProblem> ValidateConfigurationDocument(std::string_view text) {
     return Validate(text, CheckConfiguration);

@@ -30,6 +30,7 @@
 //
 // A text that is not JSON is described in one line (engine::describeNotJson), never dumped.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,5 +47,10 @@ struct DocumentProblem {
 
 std::optional<DocumentProblem> ValidateConfigurationDocument(std::string_view text);
 std::optional<DocumentProblem> ValidateCustomDocument(std::string_view text);
+
+// The JSON paths problems are named by: path + ".name", or path + "[\"odd name\"]" for a name
+// that is not a plain identifier; path + "[index]".
+std::string JsonMemberPath(const std::string& path, std::string_view name);
+std::string JsonElementPath(const std::string& path, std::size_t index);
 
 } // namespace Brenvik::Zelvar::ArticlePrefab

@@ -152,7 +152,8 @@ TYPED_TEST(ConfigurationDocumentLoading, ABadDownloadIsReportedOnceNeverCachedAn
         {"a web page", TestHttpResponse("<!DOCTYPE html>\n<html><body>" + page + "</body></html>"),
          "$: not JSON: starts with '<!DOCTYPE html> <html><body>xxx"},
         {"binary garbage", TestHttpResponse(std::string("\x1f\x8b\x08\0\xff\xfe", 6)),
-         "$: not JSON: starts with ' ?  ??'"},
+         "$: not JSON: starts with ' ?  ?"
+         "?'"},
     };
     for (const Case& c : cases) {
         if (c.problem.empty()) {

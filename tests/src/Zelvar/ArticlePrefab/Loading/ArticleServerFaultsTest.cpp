@@ -127,16 +127,26 @@ std::string manifestPath() {
     return "/bundles/" + platform + "/" + platform;
 }
 
+// The loading fixture with the package shipped, and a server with the package, its manifest and
+// every article's documents as they should be.
+struct GoodCatalogue {
+    explicit GoodCatalogue(std::size_t count)
+        : articles(firstArticles(count)), server(tablePackage("server")) {
+        f.shipPackage(tablePackage("shipped"));
+        serveDocuments(server.http, articles, TestHttpResponse(kTableConfiguration),
+                       TestHttpResponse(kTableCustom));
+    }
+    ArticleLoadingFixture f;
+    std::vector<EArticle> articles;
+    PackageServer server;
+};
+
 } // namespace
 
 TEST(ArticleServerFaults, TheManifestIsAskedForOnceForTheWholeCatalogue) {
     TEST_HTTP_SERVER_OR_SKIP();
-    ArticleLoadingFixture f;
-    f.shipPackage(tablePackage("shipped"));
-    PackageServer server(tablePackage("server"));
-    const std::vector<EArticle> articles = firstArticles(11);
-    serveDocuments(server.http, articles, TestHttpResponse(kTableConfiguration),
-                   TestHttpResponse(kTableCustom));
+    GoodCatalogue catalogue(11);
+    auto& [f, articles, server] = catalogue;
     Start start(f, articles, server.http.url(""), 10.0);
 
     // Side by side first (the requests in flight are merged), then one by one.
@@ -186,20 +196,19 @@ TEST(ArticleServerFaults, ASilentOrDrippingServerIsWaitedForOncePerPartWhateverT
             // The manifest and the first article's two documents; nothing after.
             EXPECT_EQ(http.requests().size(), 3u);
             EXPECT_EQ(http.requestCount(manifestPath()), 1u);
-            EXPECT_EQ(f.env.log.count(LogLevel::Warning, "did not answer in time (stalled: "), 3)
+            // One warning per part loader, each naming the address and the stall.
+            EXPECT_EQ(
+                f.env.log.count(LogLevel::Warning, "did not answer in time ('" + http.url("/")), 3)
                 << f.env.log.dump();
+            EXPECT_EQ(f.env.log.count(LogLevel::Warning, "': stalled: "), 3) << f.env.log.dump();
         }
     }
 }
 
 TEST(ArticleServerFaults, ALaterStartWithAServerThatFailsTakesWhatTheEarlierOneCached) {
     TEST_HTTP_SERVER_OR_SKIP();
-    ArticleLoadingFixture f;
-    f.shipPackage(tablePackage("shipped"));
-    PackageServer server(tablePackage("server"));
-    const std::vector<EArticle> articles = firstArticles(4);
-    serveDocuments(server.http, articles, TestHttpResponse(kTableConfiguration),
-                   TestHttpResponse(kTableCustom));
+    GoodCatalogue catalogue(4);
+    auto& [f, articles, server] = catalogue;
     {
         Start online(f, articles, server.http.url(""), 10.0);
         EXPECT_EQ(online.loadOneByOne(articles), std::vector<Source>(4, Source::Online))
