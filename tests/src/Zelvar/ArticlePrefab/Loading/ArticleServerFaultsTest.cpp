@@ -146,7 +146,9 @@ struct GoodCatalogue {
 TEST(ArticleServerFaults, TheManifestIsAskedForOnceForTheWholeCatalogue) {
     TEST_HTTP_SERVER_OR_SKIP();
     GoodCatalogue catalogue(11);
-    auto& [f, articles, server] = catalogue;
+    ArticleLoadingFixture& f = catalogue.f;
+    const std::vector<EArticle>& articles = catalogue.articles;
+    PackageServer& server = catalogue.server;
     Start start(f, articles, server.http.url(""), 10.0);
 
     // Side by side first (the requests in flight are merged), then one by one.
@@ -208,7 +210,9 @@ TEST(ArticleServerFaults, ASilentOrDrippingServerIsWaitedForOncePerPartWhateverT
 TEST(ArticleServerFaults, ALaterStartWithAServerThatFailsTakesWhatTheEarlierOneCached) {
     TEST_HTTP_SERVER_OR_SKIP();
     GoodCatalogue catalogue(4);
-    auto& [f, articles, server] = catalogue;
+    ArticleLoadingFixture& f = catalogue.f;
+    const std::vector<EArticle>& articles = catalogue.articles;
+    PackageServer& server = catalogue.server;
     {
         Start online(f, articles, server.http.url(""), 10.0);
         EXPECT_EQ(online.loadOneByOne(articles), std::vector<Source>(4, Source::Online))
