@@ -147,13 +147,11 @@ TEST(ArticleServerFaults, TheManifestIsAskedForOnceForTheWholeCatalogue) {
     TEST_HTTP_SERVER_OR_SKIP();
     GoodCatalogue catalogue(11);
     ArticleLoadingFixture& f = catalogue.f;
-    const std::vector<EArticle>& articles = catalogue.articles;
-    PackageServer& server = catalogue.server;
-    Start start(f, articles, server.http.url(""), 10.0);
+    Start start(f, catalogue.articles, catalogue.server.http.url(""), 10.0);
 
     // Side by side first (the requests in flight are merged), then one by one.
     int concurrent = 0;
-    for (EArticle article : articles) {
+    for (EArticle article : catalogue.articles) {
         start.loader->LoadArticleAsync(
             article,
             [&](ArticlePrefabLoader&, const ArticlePrefabLoadRequestResult& result) {
@@ -162,11 +160,12 @@ TEST(ArticleServerFaults, TheManifestIsAskedForOnceForTheWholeCatalogue) {
             },
             [&](ArticlePrefabLoader&, const ArticlePrefabLoadRequestResult&) { ++concurrent; });
     }
-    ASSERT_TRUE(f.runUntil([&] { return concurrent == static_cast<int>(articles.size()); }));
-    const std::vector<Source> sources = start.loadOneByOne(articles);
-    EXPECT_EQ(sources, std::vector<Source>(articles.size(), Source::Online));
+    ASSERT_TRUE(
+        f.runUntil([&] { return concurrent == static_cast<int>(catalogue.articles.size()); }));
+    const std::vector<Source> sources = start.loadOneByOne(catalogue.articles);
+    EXPECT_EQ(sources, std::vector<Source>(catalogue.articles.size(), Source::Online));
 
-    EXPECT_EQ(server.http.requestCount(manifestPath()), 1u);
+    EXPECT_EQ(catalogue.server.http.requestCount(manifestPath()), 1u);
     EXPECT_EQ(f.env.log.count(LogLevel::Warning), 0) << f.env.log.dump();
     EXPECT_EQ(f.env.log.count(LogLevel::Error), 0) << f.env.log.dump();
 }
@@ -211,11 +210,9 @@ TEST(ArticleServerFaults, ALaterStartWithAServerThatFailsTakesWhatTheEarlierOneC
     TEST_HTTP_SERVER_OR_SKIP();
     GoodCatalogue catalogue(4);
     ArticleLoadingFixture& f = catalogue.f;
-    const std::vector<EArticle>& articles = catalogue.articles;
-    PackageServer& server = catalogue.server;
     {
-        Start online(f, articles, server.http.url(""), 10.0);
-        EXPECT_EQ(online.loadOneByOne(articles), std::vector<Source>(4, Source::Online))
+        Start online(f, catalogue.articles, catalogue.server.http.url(""), 10.0);
+        EXPECT_EQ(online.loadOneByOne(catalogue.articles), std::vector<Source>(4, Source::Online))
             << f.env.log.dump();
     }
 
@@ -239,22 +236,24 @@ TEST(ArticleServerFaults, ALaterStartWithAServerThatFailsTakesWhatTheEarlierOneC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         restart(f);
-        server.http.setRoute(manifestPath(), c.answer);
-        serveDocuments(server.http, articles, c.answer, c.customToo ? c.custom : c.answer);
-        const std::size_t before = server.http.requests().size();
+        catalogue.server.http.setRoute(manifestPath(), c.answer);
+        serveDocuments(catalogue.server.http, catalogue.articles, c.answer,
+                       c.customToo ? c.custom : c.answer);
+        const std::size_t before = catalogue.server.http.requests().size();
         f.env.log.clear();
 
-        Start later(f, articles, server.http.url(""), 0.5);
-        EXPECT_EQ(later.loadOneByOne(articles), std::vector<Source>(4, Source::LocalCache))
+        Start later(f, catalogue.articles, catalogue.server.http.url(""), 0.5);
+        EXPECT_EQ(later.loadOneByOne(catalogue.articles),
+                  std::vector<Source>(4, Source::LocalCache))
             << f.env.log.dump();
-        EXPECT_EQ(server.http.requests().size() - before, c.requests);
+        EXPECT_EQ(catalogue.server.http.requests().size() - before, c.requests);
         EXPECT_EQ(f.env.log.count(LogLevel::Error, "StoreConfigurationToLocalCache"), 0);
         EXPECT_FALSE(f.env.log.contains(LogLevel::Info, "StoreConfigurationToLocalCache: Success"))
             << "nothing the server sent was cached";
         const std::string cached =
             engine::files::readText(
                 ArticlePrefabConfigurationLoader::GetLocalCacheConfigurationFilePath(
-                    articles.back(), "en"))
+                    catalogue.articles.back(), "en"))
                 .value;
         EXPECT_EQ(cached, kTableConfiguration);
     }
