@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -197,6 +198,45 @@ JsonParseResult parseJson(std::string_view text) {
         result.error = errorAt(text, builder.position(), builder.reason());
     }
     return result;
+}
+
+std::string describeNotJson(std::string_view text, const JsonError& error, std::size_t maxExcerpt) {
+    std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) {
+        ++start;
+    }
+    if (start == text.size()) {
+        return "not JSON: empty";
+    }
+    // A document starts with an object or an array; whatever else is there names the culprit.
+    const char first = text[start];
+    if (first == '{' || first == '[') {
+        return "not JSON: " + error.message;
+    }
+    std::string shown;
+    std::size_t i = start;
+    while (i < text.size() && shown.size() < maxExcerpt) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            shown += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c); // control: a blank
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence as it is; any other byte as "?".
+        const std::size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        bool whole = length > 0 && c < 0xF5 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        }
+        if (whole) {
+            shown.append(text.substr(i, length));
+            i += length;
+        } else {
+            shown += '?';
+            ++i;
+        }
+    }
+    return "not JSON: starts with '" + shown + (i < text.size() ? "…'" : "'");
 }
 
 std::size_t JsonNode::count() const {

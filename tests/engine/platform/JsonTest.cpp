@@ -224,3 +224,32 @@ TEST(Json, TreesMatchTheLibraryReadingAndRepeatedKeysKeepTheirPlace) {
     EXPECT_EQ(many.tree.items().begin().key(), "k0");
     EXPECT_EQ(many.tree.get_ref<const JsonTree::object_t&>().back().first, "k19999");
 }
+
+TEST(Json, NotJsonIsDescribedInOneShortLine) {
+    const std::string page = "<!DOCTYPE html>\n<html><head><title>Welcome</title></head><body>" +
+                             std::string(500, 'x') + "</body></html>";
+    struct Case {
+        std::string text;
+        std::string description;
+    };
+    const Case cases[] = {
+        {page, "not JSON: starts with '<!DOCTYPE html> <html><head><title>Welcome</title></head>"
+               "<bo…'"},
+        {"Service Unavailable", "not JSON: starts with 'Service Unavailable'"},
+        {"Größe: 5", "not JSON: starts with 'Größe: 5'"},
+        {std::string("\x89PNG\r\n\x1a\n\0", 9), "not JSON: starts with '?PNG     '"},
+        {"  \n\t", "not JSON: empty"},
+        {"", "not JSON: empty"},
+        {"{\"configurations\": [", "not JSON: line 1, column 21: "},
+    };
+    for (const Case& c : cases) {
+        const JsonParseResult parsed = parseJson(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.text;
+        const std::string described = describeNotJson(c.text, *parsed.error);
+        EXPECT_EQ(described.rfind(c.description, 0), 0u) << described;
+        EXPECT_EQ(described.find('\n'), std::string::npos) << described;
+        if (described.find("starts with") != std::string::npos) {
+            EXPECT_LE(described.size(), 100u) << described;
+        }
+    }
+}

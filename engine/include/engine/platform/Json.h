@@ -136,6 +136,14 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // Never throws.
 JsonParseResult parseJson(std::string_view text);
 
+// One line that says what a text which should have been JSON holds instead, for a diagnostic:
+// "not JSON: starts with '<!DOCTYPE html><html><head>…'" when it does not even begin like JSON
+// (a web page, an error text, binary data), else "not JSON: " and the parse error with its line
+// and column; "not JSON: empty" for an empty or blank text. At most about maxExcerpt characters of
+// the text are shown, control characters as blanks.
+std::string describeNotJson(std::string_view text, const JsonError& error,
+                            std::size_t maxExcerpt = 60);
+
 // Reads a fixed-size vector such as [x, y, z] into out: value must be an array of exactly
 // out.size() JSON numbers (strict: texts holding numbers do not count). On anything else out
 // keeps what it held and the result is false; the caller reports it at its own JSON path.
