@@ -164,7 +164,8 @@ engine::Routine<> ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfi
     }
     const bool fallBack = webFailed && Documents::WebFailureFallsBack;
     if (fallBack) {
-        engine::log::error("Start Loading from Reference");
+        // The failure itself was logged as an error; falling back is the recovery from it.
+        engine::log::info("Start Loading from Reference");
     }
     if (fallBack || ContainsSource(EArticlePrefabSource::Reference)) {
         LoadConfiguratioDataFromReference(*data);
