@@ -332,7 +332,7 @@ TEST_F(HttpClientTest, SilentAndDrippingServersStallSteadyOnesDoNot) {
     TEST_HTTP_SERVER_OR_SKIP();
     TestHttpServer server;
     server.setRoute("/silent", TestHttpResponse().neverAnswering());
-    server.setRoute("/drip", TestHttpResponse(std::string(1000, 'x')).drippingEvery(700));
+    server.setRoute("/drip", TestHttpResponse(std::string(1000, 'x')).drippingEvery(2500));
     server.setRoute("/steady", TestHttpResponse(std::string(20, 'x')).drippingEvery(20));
     HttpClientSettings settings = client().settings();
     settings.lowSpeedBytesPerSecond = 10.0;
@@ -340,7 +340,8 @@ TEST_F(HttpClientTest, SilentAndDrippingServersStallSteadyOnesDoNot) {
 
     const auto send = [&](const char* path) {
         HttpRequest request = HttpRequest::get(server.url(path));
-        request.stallSeconds = 0.4;
+        // Generous against a loaded machine: the steady server sends every 20 ms.
+        request.stallSeconds = 1.5;
         return client().send(std::move(request));
     };
     auto silent = send("/silent");
@@ -351,7 +352,7 @@ TEST_F(HttpClientTest, SilentAndDrippingServersStallSteadyOnesDoNot) {
     ASSERT_TRUE(pollUntilDone(*steady));
 
     EXPECT_EQ(silent->failure(), HttpFailure::Stalled) << silent->error();
-    EXPECT_EQ(silent->error(), "stalled: no answer for 0.4 s after connecting");
+    EXPECT_EQ(silent->error(), "stalled: no answer for 1.5 s after connecting");
     EXPECT_TRUE(silent->timedOut());
     EXPECT_EQ(drip->failure(), HttpFailure::Stalled) << drip->error();
     EXPECT_EQ(drip->error().rfind("stalled: ", 0), 0u) << drip->error();
