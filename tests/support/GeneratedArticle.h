@@ -222,7 +222,8 @@ inline GeneratedArticle GenerateRandomArticle(std::uint32_t seed) {
         });
         c += "}}";
 
-        u += "\n{\"sku\": " + Quoted(sku) + ", \"optionGroupsMapping\": [";
+        u += k > 0 ? ",\n{\"sku\": " : "\n{\"sku\": ";
+        u += Quoted(sku) + ", \"optionGroupsMapping\": [";
         List(u, static_cast<int>(order.size()), [&](int s) {
             const int g = order[static_cast<std::size_t>(s)];
             const int named = random.Chance(8) ? random.Below(groups) : g;

@@ -8,8 +8,8 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 
-#include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace Brenvik::Zelvar {
 
@@ -133,28 +133,28 @@ const ArticleConfigurator::OptionList& ArticleConfigurator::ArticleInstanceOptio
         _bArticleInstanceOptionsBuilt = true;
         _articleInstanceOptions.clear();
         _articleInstanceOptions.reserve(_articleInstanceOptionsInit->size());
-        _bArticleInstanceOptionIDsUnique = true;
+        _articleInstanceOptionPositions.Clear();
         auto* self = const_cast<ArticleConfigurator*>(this);
         for (const ArticleInstanceOption& configured : *_articleInstanceOptionsInit) {
-            for (const auto& earlier : _articleInstanceOptions) {
-                _bArticleInstanceOptionIDsUnique =
-                    _bArticleInstanceOptionIDsUnique && earlier->ID() != configured.ID();
-            }
             _articleInstanceOptions.push_back(std::unique_ptr<ArticleInstanceOption>(
                 new ArticleInstanceOption(configured, self, _articleInstance)));
+            // The first working option of each ID; the options own their IDs, which never change.
+            const std::string_view id = _articleInstanceOptions.back()->ID();
+            if (!_articleInstanceOptionPositions.Contains(id)) {
+                _articleInstanceOptionPositions.Append(id, _articleInstanceOptions.size() - 1);
+            }
         }
+        _bArticleInstanceOptionIDsUnique =
+            _articleInstanceOptionPositions.Count() == _articleInstanceOptions.size();
     }
     return _articleInstanceOptions;
 }
 
 ArticleInstanceOption*
 ArticleConfigurator::GetArticleInstanceOption(std::string_view optionID) const {
-    for (const auto& option : ArticleInstanceOptions()) {
-        if (option->ID() == optionID) {
-            return option.get();
-        }
-    }
-    return nullptr;
+    const OptionList& options = ArticleInstanceOptions();
+    const std::size_t* position = _articleInstanceOptionPositions.Find(optionID);
+    return position ? options[*position].get() : nullptr;
 }
 
 bool ArticleConfigurator::SetArticleInstanceOptionsInit(
@@ -168,6 +168,7 @@ bool ArticleConfigurator::SetArticleInstanceOptionsInit(
     }
     *_articleInstanceOptionsInit = std::move(options);
     _articleInstanceOptions.clear();
+    _articleInstanceOptionPositions.Clear();
     _bArticleInstanceOptionsBuilt = false;
     _optionGroupsConfiguration = nullptr;
     return true;
@@ -176,7 +177,7 @@ bool ArticleConfigurator::SetArticleInstanceOptionsInit(
 std::vector<ArticleInstanceOption> ArticleConfigurator::ArticleInstanceOptionsForAllGroups(
     const Brenvik::Zelvar::ArticleConfigurationGroup& group) {
     std::vector<ArticleInstanceOption> options;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     for (const auto& configuration : group.ArticleConfigurations()) {
         if (!configuration) {
             continue;
@@ -186,8 +187,7 @@ std::vector<ArticleInstanceOption> ArticleConfigurator::ArticleInstanceOptionsFo
                 continue;
             }
             const std::string& id = *optionGroup->IDName();
-            if (std::find(seen.begin(), seen.end(), id) == seen.end()) {
-                seen.push_back(id);
+            if (seen.insert(id).second) {
                 options.emplace_back(id);
             }
         }
@@ -412,7 +412,7 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
     const std::vector<ArticleConfigurationOptionGroup*>& groups = OptionGroupsOf(*configuration);
     const std::size_t n = configuration->ArticelConfigurationOptionGroups().size();
     const std::size_t passLimit = n * n;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
 
     // Visits working option k: in the configuration's group of its ID, the collection on offer
     // for the SKU as it stands, and in it the option the SKU names, else the collection's first
@@ -474,13 +474,12 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
         if (stoppedAt == options.size()) {
             return true; // a full pass changed nothing: settled
         }
-        const bool loop = std::find(seen.begin(), seen.end(), text) != seen.end();
+        const bool loop = !seen.insert(text).second;
         if (loop) {
             engine::log::warning(
                 "[ArticleInstance] GetValidInstanceConfigurationState: Loop detected.",
                 _logContext);
         }
-        seen.push_back(text);
         if (loop || pass >= passLimit) {
             break;
         }
@@ -498,10 +497,18 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
 const std::vector<ArticleConfigurationOptionGroup*>&
 ArticleConfigurator::OptionGroupsOf(const Brenvik::Zelvar::ArticleConfiguration& configuration) {
     if (_optionGroupsConfiguration != &configuration) {
+        // The first group of each ID, as GetArticleConfigurationOptionGroup finds it.
+        InsertionOrderedMap<ArticleConfigurationOptionGroup*, std::string_view> byID;
+        for (const auto& group : configuration.ArticelConfigurationOptionGroups()) {
+            if (group && group->IDName() && !byID.Contains(std::string_view(*group->IDName()))) {
+                byID.Append(*group->IDName(), group.get());
+            }
+        }
         _optionGroups.clear();
         for (const auto& option : ArticleInstanceOptions()) {
-            _optionGroups.push_back(
-                configuration.GetArticleConfigurationOptionGroup(option->ID()).get());
+            ArticleConfigurationOptionGroup* const* group =
+                byID.Find(std::string_view(option->ID()));
+            _optionGroups.push_back(group ? *group : nullptr);
         }
         _optionGroupsConfiguration = &configuration;
     }

@@ -29,6 +29,7 @@
 #include "Zelvar/Instance/ArticleInstanceOption.h"
 #include "Zelvar/Model/ArticleSKUReference.h"
 #include "Zelvar/SKU/ArticleSKU.h"
+#include "Zelvar/SKU/InsertionOrderedMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -238,6 +239,8 @@ private:
     mutable OptionList _articleInstanceOptions;
     mutable bool _bArticleInstanceOptionsBuilt = false;
     mutable bool _bArticleInstanceOptionIDsUnique = true;
+    // ID -> position of the first working option with it, built with the working options.
+    mutable InsertionOrderedMap<std::size_t, std::string_view> _articleInstanceOptionPositions;
     // OptionGroupsOf's answer for the configuration it was last asked about.
     const Brenvik::Zelvar::ArticleConfiguration* _optionGroupsConfiguration = nullptr;
     std::vector<ArticleConfigurationOptionGroup*> _optionGroups;
