@@ -5,7 +5,9 @@
 //
 // The input is the custom document. It is applied to the shipped article whose configuration
 // SKUs it quotes most often (the first article when it quotes none), so the shipped custom
-// documents as seeds reach their own article.
+// documents as seeds reach their own article. The article documents are read once; each input
+// is converted as ConvertConfigData converts a pair (the article document's group, then
+// ApplyCustomConfiguration with the custom document).
 
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
 #include "Zelvar/Filters/ArticleSKUFilter.h"
@@ -35,8 +37,8 @@ using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 namespace {
 
 struct ShippedArticle {
-    std::string config;
-    std::vector<std::string> quotedSKUs; // "\"ARV-F\"" and so on
+    std::shared_ptr<ArticlePrefabConfigData> data; // the article document, parsed once
+    std::vector<std::string> quotedSKUs;           // "\"ARV-F\"" and so on
 };
 
 const std::vector<ShippedArticle>& Articles() {
@@ -54,9 +56,9 @@ const std::vector<ShippedArticle>& Articles() {
         std::vector<ShippedArticle> loaded;
         for (const auto& file : files) {
             ShippedArticle article;
-            article.config = engine::files::readText(file.string()).value;
-            const engine::JsonParseResult parsed = engine::parseJson(article.config);
-            const engine::JsonNode configurations = parsed.root()["configurations"];
+            article.data = std::make_shared<ArticlePrefabConfigData>();
+            (void)article.data->SetJSONData(engine::files::readText(file.string()).value);
+            const engine::JsonNode configurations = article.data->Data()["configurations"];
             for (std::size_t k = 0; k < configurations.count(); ++k) {
                 if (const auto sku = configurations[k]["sku"].text()) {
                     article.quotedSKUs.push_back("\"" + *sku + "\"");
@@ -186,21 +188,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ShippedArticle& article = ArticleFor(input);
     engine::CapturingLogSink log;
 
-    ArticlePrefabConfigData configData;
-    (void)configData.SetJSONData(article.config);
-    const bool customIsJSON = !configData.SetJSONDataCustom(input).has_value();
+    // What ConvertConfigData does once both documents are read: the article document's group,
+    // then the custom document applied to it.
+    const engine::JsonParseResult custom = engine::parseJson(input);
     std::string failure;
-    const auto group = configData.ConvertConfigData(&failure);
+    const auto group = article.data->ConvertConfigData(&failure);
     if (!group) {
-        Fail(input, "a custom document made a shipped article fail to convert: " + failure);
+        Fail(input, "a shipped article failed to convert: " + failure);
     }
+    ArticlePrefabConfigData::ApplyCustomConfiguration(group, custom.root());
 
-    ArticlePrefabConfigData plain;
-    (void)plain.SetJSONData(article.config);
-    const auto reference = plain.ConvertConfigData();
-    if (customIsJSON && !input.empty()) {
-        const engine::JsonParseResult parsed = engine::parseJson(input);
-        ApplyByReference(reference, parsed.root());
+    const auto reference = article.data->ConvertConfigData();
+    if (custom.ok()) {
+        ApplyByReference(reference, custom.root());
     }
     if (Content(*group) != Content(*reference)) {
         Fail(input, "the conversion differs from the custom document applied by reference");
