@@ -2,10 +2,11 @@
 // articles (tests/support/GeneratedArticle.h) of 4k, 40k and 400k options, either "wide" (100
 // options a group, so 40, 400 and 4000 groups) or "deep" (40 groups of 100, 1000 and 10000
 // options). Each step is measured alone: parsing both documents, converting them, initialising a
-// core, one option change on an initialised core, the state summary zelvar-cli sku prints, and
-// reading an instance configuration JSON with one entry per group. The log is on with the
-// console muted, as the tools and the application run (the core writes its diagnostic dump after
-// every change then). Linear steps grow 10x from one size to the next.
+// core, one option change on an initialised core, a request naming stale options in every group,
+// the state summary zelvar-cli sku prints, and reading an instance configuration JSON with one
+// entry per group. The log is on with the console muted, as the tools and the application run
+// (the core writes its diagnostic dump after every change then). Linear steps grow 10x from one
+// size to the next.
 
 #include "GeneratedArticle.h"
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
@@ -18,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/platform/Json.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -134,6 +136,28 @@ void ScalingSetOptionSKU(benchmark::State& state) {
     }
 }
 BENCHMARK(ScalingSetOptionSKU)->Apply(Sizes);
+
+// A request from outside that names, in every group, an option not on offer (as a stale link
+// may): each correction can change what the next group offers, so validation walks again after
+// every one.
+void ScalingSetArticleSKUStale(benchmark::State& state) {
+    MutedConsole muted;
+    const ScalingShape shape = ShapeOf(state);
+    const Prepared& prepared = Prepare(shape);
+    ArticleConfigurator core;
+    Initialise(core, prepared.group);
+    const int last = std::max(shape.options / shape.groups, 6) - 1;
+    ArticleSKU stale;
+    stale.SetSKUConfiguration(std::string("GEN-L"));
+    for (int g = 0; g < shape.groups; ++g) {
+        stale.SetOptionSKU(generated_article_detail::GroupID(g),
+                           generated_article_detail::OptionSKU(g, g == 0 ? 1 : last));
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(core.SetArticleSKU(stale));
+    }
+}
+BENCHMARK(ScalingSetArticleSKUStale)->Apply(Sizes);
 
 // The summary zelvar-cli sku prints: per group its choice, what is on offer and what is not.
 void ScalingSummary(benchmark::State& state) {

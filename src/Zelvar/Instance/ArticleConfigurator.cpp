@@ -1,5 +1,6 @@
 #include "Zelvar/Instance/ArticleConfigurator.h"
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
@@ -59,6 +60,82 @@ void AppendOptionLine(std::string& text, const ArticleConfigurationOption* optio
         text.append("null\n"sv);
     }
 }
+
+// For each SKU entry (option-group ID), the working options whose validation choice reads it:
+// the options of that ID, and the options whose group has a filter with a leaf naming it. A
+// filter node of a kind this does not know makes its option read every entry.
+class EntryReaders {
+public:
+    void Build(const ArticleConfigurator::OptionList& options,
+               const std::vector<ArticleConfigurationOptionGroup*>& groups) {
+        for (std::size_t k = 0; k < options.size(); ++k) {
+            Add(options[k]->ID(), k);
+            if (const ArticleConfigurationOptionGroup* group = groups[k]) {
+                for (const auto& [filter, collection] : group->OptionCollectionsFiltered()) {
+                    if (filter) {
+                        Walk(filter->Expression(), k);
+                    }
+                }
+            }
+        }
+    }
+
+    // Marks the readers of the entry as to be visited again.
+    void Stale(std::string_view id, std::vector<char>& fresh) const {
+        if (const std::vector<std::size_t>* readers = _byEntry.Find(id)) {
+            for (const std::size_t k : *readers) {
+                fresh[k] = 0;
+            }
+        }
+        for (const std::size_t k : _readsEverything) {
+            fresh[k] = 0;
+        }
+    }
+
+private:
+    void Walk(const SKUFilterExpression::ArticleSKUFilterExpression* root, std::size_t k) {
+        using namespace SKUFilterExpression;
+        std::vector<const ArticleSKUFilterExpression*> work{root};
+        while (!work.empty()) {
+            const ArticleSKUFilterExpression* node = work.back();
+            work.pop_back();
+            if (!node) {
+                continue; // matches nothing, reads nothing
+            }
+            if (const auto* leaf = dynamic_cast<const ArticleSKUFilterExpressionNodeLeaf*>(node)) {
+                if (leaf->OptionID() && !leaf->OptionID()->empty()) {
+                    Add(*leaf->OptionID(), k);
+                }
+            } else if (const auto* a =
+                           dynamic_cast<const ArticleSKUFilterExpressionNodeAND*>(node)) {
+                work.push_back(a->A());
+                work.push_back(a->B());
+            } else if (const auto* o =
+                           dynamic_cast<const ArticleSKUFilterExpressionNodeOR*>(node)) {
+                work.push_back(o->A());
+                work.push_back(o->B());
+            } else if (const auto* n =
+                           dynamic_cast<const ArticleSKUFilterExpressionNodeNOT*>(node)) {
+                work.push_back(n->A());
+            } else {
+                _readsEverything.push_back(k);
+            }
+        }
+    }
+
+    void Add(std::string_view id, std::size_t k) {
+        if (std::vector<std::size_t>* readers = _byEntry.Find(id)) {
+            if (readers->back() != k) {
+                readers->push_back(k);
+            }
+        } else {
+            _byEntry.Append(id, {k});
+        }
+    }
+
+    InsertionOrderedMap<std::vector<std::size_t>, std::string_view> _byEntry;
+    std::vector<std::size_t> _readsEverything;
+};
 
 } // namespace
 
@@ -421,6 +498,15 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
     // pass. The text is a function of the map, so it is only built when the map changed, and the
     // text at the start of a pass only once the pass is about to change the map: most SKUs a
     // walk validates change nothing.
+    //
+    // A visit's choice depends only on its option's entry and the entries its group's filters
+    // name, so after a visit changed an entry only the options reading that entry are visited
+    // again; the others would choose as before and change nothing. Who reads what is only worked
+    // out once something changes.
+    std::vector<char>& fresh = _freshVisits;
+    fresh.assign(options.size(), 0);
+    EntryReaders readers;
+    bool readersKnown = false;
     static const std::optional<std::string> none;
     ArticleSKU::OptionSKUs& skus = articleSKU.ConfigurationOptionsSKUs();
     std::string text;
@@ -455,9 +541,15 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
                 state->SetOptionState(&option, std::move(choice));
             }
         }
+        fresh[k] = 1;
         if (!mapChanged) {
             return false;
         }
+        if (!readersKnown) {
+            readers.Build(options, groups);
+            readersKnown = true;
+        }
+        readers.Stale(option.ID(), fresh);
         text = articleSKU.SKUOptions();
         return text != passText;
     };
@@ -466,7 +558,7 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
     for (std::size_t pass = 0;; ++pass) {
         stoppedAt = options.size();
         for (std::size_t k = 0; k < options.size(); ++k) {
-            if (visit(k)) {
+            if (!fresh[k] && visit(k)) {
                 stoppedAt = k;
                 break;
             }

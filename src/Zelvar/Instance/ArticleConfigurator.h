@@ -244,6 +244,8 @@ private:
     // OptionGroupsOf's answer for the configuration it was last asked about.
     const Brenvik::Zelvar::ArticleConfiguration* _optionGroupsConfiguration = nullptr;
     std::vector<ArticleConfigurationOptionGroup*> _optionGroups;
+    // Validation's scratch: per working option, whether its last visit still holds.
+    std::vector<char> _freshVisits;
     int _iChangeRequestCounter = 0;
     // Counts the changes begun, so a change can tell that a listener started another one.
     std::uint64_t _iChangeSerial = 0;
