@@ -117,6 +117,13 @@ public:
     static float TolerantFloat(engine::JsonNode node) { return StrictFloat(node).value_or(0.0f); }
 
 private:
+    class GroupFinder;
+    static void ApplyOptionGroupMapping(ArticleConfiguration& articleConfiguration,
+                                        GroupFinder& groups, engine::JsonNode optionGroupMappings);
+    static void ApplyOptionGroupSettings(ArticleConfiguration& articleConfiguration,
+                                         const GroupFinder& groups,
+                                         engine::JsonNode optionGroupSettings);
+
     engine::JsonNode Configuration(int configIndex) const;
     engine::JsonNode Option(int configIndex, std::string_view optionGroup, int option) const;
 
