@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <string>
 
 using namespace Brenvik::Zelvar;
@@ -79,15 +80,19 @@ void FilterCompileStringBalanced(benchmark::State& state) {
 }
 BENCHMARK(FilterCompileStringBalanced)->DenseRange(6, 13, 1)->Complexity(benchmark::oN);
 
-// A right-grouped chain "a|a|...|a": as deep as it is long, the case a recursive builder that
-// re-splits the rest at every level handles in quadratic time.
-void FilterCompileStringChain(benchmark::State& state) {
-    QuietLog quiet;
+// A chain "opt*|opt*|...|opt": one level of nesting however long, the case a recursive builder
+// that re-splits the rest at every link handles in quadratic time. Up to 100,000 links.
+std::string StringChain(std::int64_t links) {
     std::string text;
-    for (int i = 0; i < state.range(0); ++i) {
+    for (std::int64_t i = 0; i < links; ++i) {
         text += "opt*|";
     }
-    text += "opt";
+    return text + "opt";
+}
+
+void FilterCompileStringChain(benchmark::State& state) {
+    QuietLog quiet;
+    const std::string text = StringChain(state.range(0));
     for (auto _ : state) {
         StringFilter filter(text);
         benchmark::DoNotOptimize(filter.Expression());
@@ -95,9 +100,52 @@ void FilterCompileStringChain(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(FilterCompileStringChain)
-    ->RangeMultiplier(2)
-    ->Range(64, 512)
-    ->Arg(999)
+    ->RangeMultiplier(4)
+    ->Range(64, 65'536)
+    ->Arg(100'000)
+    ->Complexity(benchmark::oN);
+
+// The same with SKU leaves and both operators, "L.1|!F.o&L.1|...|L.2", matched by a SKU that
+// only the last link accepts: compiling and matching both walk the whole chain.
+std::string SKUChain(std::int64_t links) {
+    std::string text;
+    for (std::int64_t i = 0; i < links; ++i) {
+        text += i % 2 == 0 ? "L.1|" : "!F.o&";
+    }
+    return text + "L.2";
+}
+
+void FilterCompileSKUChain(benchmark::State& state) {
+    QuietLog quiet;
+    const std::string text = SKUChain(state.range(0));
+    for (auto _ : state) {
+        ArticleSKUFilter filter(text);
+        benchmark::DoNotOptimize(filter.Expression());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(FilterCompileSKUChain)
+    ->RangeMultiplier(4)
+    ->Range(64, 65'536)
+    ->Arg(100'000)
+    ->Complexity(benchmark::oN);
+
+void FilterMatchSKUChain(benchmark::State& state) {
+    QuietLog quiet;
+    const ArticleSKUFilter filter(SKUChain(state.range(0)));
+    ArticleSKU sku;
+    sku.SetSKUConfiguration("CFG");
+    sku.SetOptionSKU("F", "w");
+    sku.SetOptionSKU("L", "2");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(filter.Match(sku));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(FilterMatchSKUChain)
+    ->RangeMultiplier(4)
+    ->Range(64, 65'536)
+    ->Arg(100'000)
     ->Complexity(benchmark::oN);
 
 } // namespace
