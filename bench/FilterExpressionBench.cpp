@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 using namespace Brenvik::Zelvar;
 
@@ -80,59 +81,39 @@ void FilterCompileStringBalanced(benchmark::State& state) {
 }
 BENCHMARK(FilterCompileStringBalanced)->DenseRange(6, 13, 1)->Complexity(benchmark::oN);
 
-// A chain "opt*|opt*|...|opt": one level of nesting however long, the case a recursive builder
-// that re-splits the rest at every link handles in quadratic time. Up to 100,000 links.
-std::string StringChain(std::int64_t links) {
+// A chain of `links` operators: one level of nesting however long, the case a recursive
+// builder that re-splits the rest at every link handles in quadratic time. The string chain is
+// "opt*|opt*|...|opt"; the SKU chain "L.1|!F.o&L.1|...|L.2" has both operators, and only its last
+// link accepts the SKU the match is measured with, so compiling and matching walk all of it.
+std::string Chain(std::int64_t links, bool sku) {
     std::string text;
     for (std::int64_t i = 0; i < links; ++i) {
-        text += "opt*|";
+        text += !sku ? "opt*|" : i % 2 == 0 ? "L.1|" : "!F.o&";
     }
-    return text + "opt";
+    return text + (sku ? "L.2" : "opt");
 }
 
-void FilterCompileStringChain(benchmark::State& state) {
+template <class Filter>
+void FilterCompileChain(benchmark::State& state) {
     QuietLog quiet;
-    const std::string text = StringChain(state.range(0));
+    const std::string text = Chain(state.range(0), std::is_same_v<Filter, ArticleSKUFilter>);
     for (auto _ : state) {
-        StringFilter filter(text);
+        Filter filter(text);
         benchmark::DoNotOptimize(filter.Expression());
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(FilterCompileStringChain)
-    ->RangeMultiplier(4)
-    ->Range(64, 65'536)
-    ->Arg(100'000)
-    ->Complexity(benchmark::oN);
 
-// The same with SKU leaves and both operators, "L.1|!F.o&L.1|...|L.2", matched by a SKU that
-// only the last link accepts: compiling and matching both walk the whole chain.
-std::string SKUChain(std::int64_t links) {
-    std::string text;
-    for (std::int64_t i = 0; i < links; ++i) {
-        text += i % 2 == 0 ? "L.1|" : "!F.o&";
-    }
-    return text + "L.2";
+// Up to 100,000 links.
+void ChainLengths(benchmark::internal::Benchmark* benchmark) {
+    benchmark->RangeMultiplier(4)->Range(64, 65'536)->Arg(100'000)->Complexity(benchmark::oN);
 }
-
-void FilterCompileSKUChain(benchmark::State& state) {
-    QuietLog quiet;
-    const std::string text = SKUChain(state.range(0));
-    for (auto _ : state) {
-        ArticleSKUFilter filter(text);
-        benchmark::DoNotOptimize(filter.Expression());
-    }
-    state.SetComplexityN(state.range(0));
-}
-BENCHMARK(FilterCompileSKUChain)
-    ->RangeMultiplier(4)
-    ->Range(64, 65'536)
-    ->Arg(100'000)
-    ->Complexity(benchmark::oN);
+BENCHMARK(FilterCompileChain<StringFilter>)->Name("FilterCompileStringChain")->Apply(ChainLengths);
+BENCHMARK(FilterCompileChain<ArticleSKUFilter>)->Name("FilterCompileSKUChain")->Apply(ChainLengths);
 
 void FilterMatchSKUChain(benchmark::State& state) {
     QuietLog quiet;
-    const ArticleSKUFilter filter(SKUChain(state.range(0)));
+    const ArticleSKUFilter filter(Chain(state.range(0), true));
     ArticleSKU sku;
     sku.SetSKUConfiguration("CFG");
     sku.SetOptionSKU("F", "w");
@@ -142,10 +123,6 @@ void FilterMatchSKUChain(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(FilterMatchSKUChain)
-    ->RangeMultiplier(4)
-    ->Range(64, 65'536)
-    ->Arg(100'000)
-    ->Complexity(benchmark::oN);
+BENCHMARK(FilterMatchSKUChain)->Apply(ChainLengths);
 
 } // namespace

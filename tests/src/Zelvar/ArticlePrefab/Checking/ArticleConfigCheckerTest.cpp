@@ -107,6 +107,14 @@ struct Case {
     Expected expected;
 };
 
+// How many of the problems are the expected one.
+long Matching(const std::vector<ArticleConfigProblem>& problems, const Expected& expected) {
+    return std::count_if(problems.begin(), problems.end(), [&](const ArticleConfigProblem& p) {
+        return p.severity == expected.severity && p.file == expected.file &&
+               p.path == expected.path && p.cause.find(expected.cause) != std::string::npos;
+    });
+}
+
 TEST(ArticleConfigChecker, ReportsEachProblemClassWithFilePathAndCause) {
     const std::string cfg = "A.config.json";
     const std::string cus = "A.custom.json";
@@ -210,11 +218,7 @@ TEST(ArticleConfigChecker, ReportsEachProblemClassWithFilePathAndCause) {
     };
     for (const Case& c : cases) {
         const auto problems = Check(c.config, c.custom);
-        const auto found = std::count_if(problems.begin(), problems.end(), [&](const auto& p) {
-            return p.severity == c.expected.severity && p.file == c.expected.file &&
-                   p.path == c.expected.path && p.cause.find(c.expected.cause) != std::string::npos;
-        });
-        EXPECT_EQ(found, 1) << c.name << ":\n" << Dump(problems);
+        EXPECT_EQ(Matching(problems, c.expected), 1) << c.name << ":\n" << Dump(problems);
     }
 }
 
@@ -354,11 +358,7 @@ TEST(ArticleConfigChecker, ReportsEveryMemberOfTheWrongType) {
     };
     for (const Case& c : cases) {
         const auto problems = Check(c.config, c.custom);
-        const auto found = std::count_if(problems.begin(), problems.end(), [&](const auto& p) {
-            return p.severity == c.expected.severity && p.file == c.expected.file &&
-                   p.path == c.expected.path && p.cause.find(c.expected.cause) != std::string::npos;
-        });
-        EXPECT_EQ(found, 1) << c.name << ":\n" << Dump(problems);
+        EXPECT_EQ(Matching(problems, c.expected), 1) << c.name << ":\n" << Dump(problems);
         // A member of the wrong type is not also reported as missing.
         const std::string member = c.expected.path.substr(c.expected.path.rfind('.') + 1);
         EXPECT_TRUE(std::none_of(
