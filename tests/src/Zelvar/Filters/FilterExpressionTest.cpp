@@ -467,15 +467,17 @@ TEST_P(EveryLanguage, CompilesUpToTheNestingLimitAndRefusesDeeper) {
     }
 }
 
-// A chain of n operators compiles, matches, prints and is destroyed without recursing along it
-// (100,000 links would exhaust the stack otherwise), and the parser's work grows with n alone.
+// A chain of terms compiles, matches, prints and is destroyed without recursing along it
+// (100,000 links would exhaust the stack otherwise), and the parser's work grows with the
+// text's length alone: for a plain "|" chain and for one that mixes both operators, negations
+// and blanks.
 TEST_P(EveryLanguage, CompilesLongOperatorChainsInLinearSteps) {
     const Language& language = GetParam();
     engine::CapturingLogSink log;
-    auto chain = [&](std::size_t links) {
+    auto chain = [&](std::size_t terms, bool mixed) {
         std::string text;
-        for (std::size_t i = 0; i < links; ++i) {
-            text += i % 3 == 2 ? " !{x} & " : "{x}|";
+        for (std::size_t i = 1; i < terms; ++i) {
+            text += mixed && i % 3 == 0 ? " !{x} & " : "{x}|";
         }
         return language.Expression(text + "{a}");
     };
@@ -486,25 +488,27 @@ TEST_P(EveryLanguage, CompilesLongOperatorChainsInLinearSteps) {
         EXPECT_FALSE(nodes.empty());
         return count;
     };
-    const std::string small = chain(1'000);
-    const std::string large = chain(100'000);
-    ASSERT_LE(large.size(), FilterExpressionParser::kMaxLength);
-    const std::size_t smallSteps = steps(small);
-    const std::size_t largeSteps = steps(large);
-    // Linear: the steps per character stay the same (a quadratic parse would take 100 times
-    // as many per character for the text 100 times as long).
-    const double perCharacterSmall = static_cast<double>(smallSteps) / small.size();
-    const double perCharacterLarge = static_cast<double>(largeSteps) / large.size();
-    EXPECT_LT(perCharacterLarge, perCharacterSmall * 1.1) << smallSteps << " " << largeSteps;
-    EXPECT_LT(perCharacterLarge, 10.0);
+    for (const bool mixed : {false, true}) {
+        const std::string small = chain(1'001, mixed);
+        const std::string large = chain(100'000, mixed);
+        ASSERT_LE(large.size(), FilterExpressionParser::kMaxLength);
+        const std::size_t smallSteps = steps(small);
+        const std::size_t largeSteps = steps(large);
+        // Linear: the steps per character stay the same (a quadratic parse would take 100
+        // times as many per character for the text 100 times as long).
+        const double perCharacterSmall = static_cast<double>(smallSteps) / small.size();
+        const double perCharacterLarge = static_cast<double>(largeSteps) / large.size();
+        EXPECT_LT(perCharacterLarge, perCharacterSmall * 1.1) << smallSteps << " " << largeSteps;
+        EXPECT_LT(perCharacterLarge, 10.0);
 
-    log.clear();
-    const Compiled compiled = language.compile(large);
-    ASSERT_TRUE(compiled.hasExpression);
-    EXPECT_TRUE(compiled.match("a"));
-    EXPECT_FALSE(compiled.match("b"));
-    EXPECT_GT(compiled.text.size(), large.size()) << "the whole chain prints";
-    EXPECT_EQ(log.count(engine::LogLevel::Error, ""), 0) << log.dump();
+        log.clear();
+        const Compiled compiled = language.compile(large);
+        ASSERT_TRUE(compiled.hasExpression);
+        EXPECT_TRUE(compiled.match("a"));
+        EXPECT_FALSE(compiled.match("b"));
+        EXPECT_GT(compiled.text.size(), large.size()) << "the whole chain prints";
+        EXPECT_EQ(log.count(engine::LogLevel::Error, ""), 0) << log.dump();
+    }
 }
 
 // A chain prints as the tree it is: the operators group to the right.
