@@ -13,7 +13,9 @@
 #include "engine/platform/Json.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <unordered_set>
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 
@@ -61,7 +63,8 @@ std::string IndexPath(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-// What a member holds, for causes such as "not a number (an array)".
+// What a member holds, for causes such as "not a number (an array)": texts quoted, other
+// scalars as written.
 std::string Shown(JsonNode node) {
     if (node.isObject()) {
         return "an object";
@@ -72,7 +75,22 @@ std::string Shown(JsonNode node) {
     if (node.isNull()) {
         return "null";
     }
-    return Quote(node.textOr(""));
+    return node.isString() ? Quote(node.textOr("")) : node.textOr("");
+}
+
+// The kind of a value and, for a scalar, the value, for causes such as
+// "expected an array, got a text ("x")".
+std::string Got(JsonNode node) {
+    if (node.isString()) {
+        return "a text (" + Shown(node) + ")";
+    }
+    if (node.isNumber()) {
+        return "a number (" + Shown(node) + ")";
+    }
+    if (node.isBool()) {
+        return "a boolean (" + Shown(node) + ")";
+    }
+    return Shown(node);
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -82,6 +100,107 @@ std::string Joined(const std::vector<std::string>& texts) {
     }
     return joined;
 }
+
+// Finds the keys that an object of a JSON text names more than once. The tree the runtime reads
+// keeps one member per key (the last value, at the place of the first), so only the text shows
+// them. Reads the text as a stream of events, keeping one frame per open object or array.
+class DuplicateKeyScanner final : public engine::JsonTree::json_sax_t {
+public:
+    struct Duplicate {
+        std::string path; // of the object
+        std::string key;
+    };
+
+    // The duplicates in document order, each key once per object; empty when the text is not
+    // JSON (its syntax error is reported by the parse).
+    static std::vector<Duplicate> Scan(std::string_view text) {
+        DuplicateKeyScanner scanner;
+        if (!engine::JsonTree::sax_parse(text.data(), text.data() + text.size(), &scanner) ||
+            scanner._failed) {
+            return {};
+        }
+        return std::move(scanner._found);
+    }
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& name) override {
+        Frame& frame = _frames.back();
+        frame.key = name;
+        if (!frame.keys.insert(name).second && frame.reported.insert(name).second) {
+            _found.push_back({Path(), name});
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        _failed = true;
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::string key;       // the member being read, in an object
+        std::size_t index = 0; // the next element, in an array
+        std::size_t at = 0;    // the element or member this frame is, in its parent
+        std::string atKey;
+        std::unordered_set<std::string> keys;
+        std::unordered_set<std::string> reported;
+    };
+
+    bool Value() {
+        if (!_frames.empty() && !_frames.back().object) {
+            ++_frames.back().index;
+        }
+        return true;
+    }
+    bool Open(bool object) {
+        Frame frame;
+        frame.object = object;
+        if (!_frames.empty()) {
+            const Frame& parent = _frames.back();
+            frame.at = parent.index;
+            frame.atKey = parent.key;
+        }
+        Value();
+        _frames.push_back(std::move(frame));
+        return true;
+    }
+    bool Close() {
+        _frames.pop_back();
+        return true;
+    }
+
+    // The path of the innermost open object. Deeply nested texts show their first and last
+    // steps only, so that a path stays short whatever the nesting.
+    std::string Path() const {
+        constexpr std::size_t kEnds = 24;
+        std::string path = "$";
+        for (std::size_t i = 1; i < _frames.size(); ++i) {
+            if (_frames.size() > 2 * kEnds + 1 && i == kEnds + 1) {
+                path += "...";
+                i = _frames.size() - kEnds;
+            }
+            const Frame& parent = _frames[i - 1];
+            const Frame& frame = _frames[i];
+            path = parent.object ? MemberPath(path, frame.atKey) : IndexPath(path, frame.at);
+        }
+        return path;
+    }
+
+    std::vector<Frame> _frames;
+    std::vector<Duplicate> _found;
+    bool _failed = false;
+};
 
 // What the checker knows of one configuration while it follows the custom document.
 struct GroupState {
@@ -138,10 +257,19 @@ public:
         _problems.push_back(std::move(problem));
     }
 
+    void CheckDuplicateKeys(std::string_view text, const std::string& file) {
+        for (const DuplicateKeyScanner::Duplicate& duplicate : DuplicateKeyScanner::Scan(text)) {
+            Add(Severity::Warning, file, duplicate.path,
+                "the key " + Quote(duplicate.key) +
+                    " is given more than once: only its last value is read, at the place of the "
+                    "first");
+        }
+    }
+
     void CheckArticle(JsonNode root) {
         if (!root.isObject()) {
             Add(Severity::Error, _config, "$",
-                "the document is not an object, so the article has no configuration");
+                "expected an object, got " + Got(root) + ": the article has no configuration");
             return;
         }
         const JsonNode list = root["configurations"];
@@ -151,13 +279,10 @@ public:
                 "no \"configurations\": the article has no configuration and cannot start");
         } else if (list.count() == 0) {
             Add(Severity::Error, _config, path,
-                list.isArray() || list.isObject()
-                    ? "empty: the article has no configuration and cannot start"
-                    : "not an array (" + Shown(list) +
-                          "): the article has no configuration and cannot start");
-        } else if (!list.isArray()) {
-            Add(Severity::Warning, _config, path,
-                "an object, not an array: its members are read as configurations in order");
+                (list.isArray() ? std::string("empty") : "expected an array, got " + Got(list)) +
+                    ": the article has no configuration and cannot start");
+        } else {
+            ExpectArray(list, _config, path, "configurations");
         }
         for (std::size_t i = 0; i < list.count(); ++i) {
             CheckConfiguration(list[i], IndexPath(path, i));
@@ -167,17 +292,20 @@ public:
     void CheckCustom(JsonNode root, bool haveArticle) {
         if (!root.isObject()) {
             Add(Severity::Error, _custom, "$",
-                "the document is not an object, so it has no custom entries and the article "
-                "does not load");
+                "expected an object, got " + Got(root) +
+                    ": it has no custom entries and the article does not load");
             return;
         }
         const JsonNode list = root["configurations"];
         if (list.count() == 0) {
             Add(Severity::Error, _custom, list.isMissing() ? "$" : "$.configurations",
-                std::string(list.isMissing() ? "no \"configurations\"" : "no entries") +
+                (list.isMissing() ? std::string("no \"configurations\"")
+                 : list.isArray() ? std::string("no entries")
+                                  : "expected an array, got " + Got(list)) +
                     ": the article does not load without at least one custom entry");
             return;
         }
+        ExpectArray(list, _custom, "$.configurations", "custom entries");
         if (!haveArticle) {
             return; // nothing to check the entries against
         }
@@ -244,22 +372,80 @@ private:
         Add(Severity::Error, _config, std::move(path), std::move(cause));
         _problems.back().breaksConversion = true;
     }
+    // A filter of the custom document that does not compile, wholly or in part.
+    void AddBrokenFilter(std::string path, std::string cause) {
+        Add(Severity::Error, _custom, std::move(path), std::move(cause));
+        _problems.back().brokenFilter = true;
+    }
+
+    // The type checks of members the format gives a type. Each reports a member that is there
+    // with another type, says what the runtime reads instead, and returns whether it reported.
+
+    // An array, of what `elements` names. The runtime reads an object's member values as the
+    // elements, in order, and anything else as no elements at all (`dropped` says what is lost).
+    bool ExpectArray(JsonNode node, const std::string& file, const std::string& path,
+                     std::string_view elements, std::string_view dropped = {}) {
+        if (node.isMissing() || node.isArray()) {
+            return false;
+        }
+        Add(Severity::Warning, file, path,
+            "expected an array, got " + Got(node) + ": " +
+                (node.count() > 0
+                     ? "its members' values are read as the " + std::string(elements) + ", in order"
+                     : std::string(dropped)));
+        return true;
+    }
+    // An object; anything else reads as an object without members.
+    bool ExpectObject(JsonNode node, const std::string& file, const std::string& path,
+                      std::string_view dropped) {
+        if (node.isMissing() || node.isObject()) {
+            return false;
+        }
+        Add(Severity::Warning, file, path,
+            "expected an object, got " + Got(node) + ": " + std::string(dropped));
+        return true;
+    }
+    // A text. Another scalar reads as its JSON text (true as "true", 1e308 as "1e+308"); null,
+    // an object or an array as no text (`unread` says what follows).
+    bool ExpectText(JsonNode node, const std::string& file, const std::string& path,
+                    std::string_view unread) {
+        if (node.isMissing() || node.isString()) {
+            return false;
+        }
+        const std::optional<std::string> text = node.text();
+        Add(Severity::Warning, file, path,
+            "expected a text, got " + Got(node) + ": " +
+                (text ? "read as the text " + Quote(*text) : std::string(unread)));
+        return true;
+    }
+    // The optional texts of an object: titles, addresses, descriptions.
+    void ExpectTexts(JsonNode object, const std::string& file, const std::string& path,
+                     std::initializer_list<std::string_view> names) {
+        for (const std::string_view name : names) {
+            ExpectText(object[name], file, MemberPath(path, name), "read as if it were not there");
+        }
+    }
 
     void CheckConfiguration(JsonNode c, const std::string& path) {
         ConfigurationState state;
         state.path = path;
         if (!c.isObject()) {
-            AddBreaking(path, "not an object (" + Shown(c) +
-                                  "): a configuration needs an \"id\" and a \"price\", or the "
+            AddBreaking(path, "expected an object, got " + Got(c) +
+                                  ": a configuration needs an \"id\" and a \"price\", or the "
                                   "conversion fails");
             _configurations.push_back(std::move(state));
             return;
         }
 
         state.sku = c["sku"].text();
+        const bool skuTyped = ExpectText(c["sku"], _config, MemberPath(path, "sku"),
+                                         "read as no SKU: no SKU and no custom entry can name "
+                                         "this configuration");
         if (!state.sku || state.sku->empty()) {
-            Add(Severity::Warning, _config, path,
-                "no \"sku\": no SKU and no custom entry can name this configuration");
+            if (!skuTyped) {
+                Add(Severity::Warning, _config, path,
+                    "no \"sku\": no SKU and no custom entry can name this configuration");
+            }
         } else {
             for (std::size_t j = 0; j < _configurations.size(); ++j) {
                 if (_configurations[j].sku == state.sku) {
@@ -272,6 +458,9 @@ private:
             }
         }
 
+        ExpectTexts(
+            c, _config, path,
+            {"title", "shareurl", "description", "short_description", "designer", "entwurfsjahr2"});
         CheckStrict(c, path, "id", ArticlePrefabConfigData::StrictInt32(c["id"]).has_value(),
                     "a 32-bit whole number");
         CheckStrict(c, path, "price", ArticlePrefabConfigData::StrictFloat(c["price"]).has_value(),
@@ -301,8 +490,7 @@ private:
             Add(Severity::Warning, _config, path,
                 "a configuration without option groups: no \"optionIds\"");
         } else if (!ids.isObject()) {
-            Add(Severity::Warning, _config, idsPath,
-                "not an object (" + Shown(ids) + "): the configuration has no option groups");
+            ExpectObject(ids, _config, idsPath, "the configuration has no option groups");
         } else if (ids.count() == 0) {
             Add(Severity::Warning, _config, idsPath,
                 "empty: a configuration without option groups");
@@ -310,6 +498,8 @@ private:
 
         const JsonNode options = c["options"];
         const std::string optionsPath = MemberPath(path, "options");
+        const bool optionsTyped = ExpectObject(options, _config, optionsPath,
+                                               "no group has options: each offers nothing");
         for (const engine::JsonMember member : ids.members()) {
             GroupState group;
             group.title = std::string(member.name);
@@ -320,7 +510,8 @@ private:
                     "not a 32-bit whole number (" + Shown(member.value) +
                         "): the group's collections get the ID 0");
             }
-            CheckOptions(options[member.name], MemberPath(optionsPath, member.name), group);
+            CheckOptions(options[member.name], MemberPath(optionsPath, member.name), group,
+                         !optionsTyped);
             state.groups.push_back(std::move(group));
         }
         for (const engine::JsonMember member : options.members()) {
@@ -331,16 +522,21 @@ private:
         }
     }
 
-    void CheckOptions(JsonNode list, const std::string& path, GroupState& group) {
+    void CheckOptions(JsonNode list, const std::string& path, GroupState& group,
+                      bool reportMissing) {
         if (list.isMissing()) {
-            Add(Severity::Warning, _config, group.path,
-                "\"options\" has no entry for group " + Quote(group.title) + ": it offers nothing");
+            if (reportMissing) {
+                Add(Severity::Warning, _config, group.path,
+                    "\"options\" has no entry for group " + Quote(group.title) +
+                        ": it offers nothing");
+            }
             return;
         }
+        ExpectArray(list, _config, path, "group's options", "the group offers nothing");
         if (list.count() == 0) {
-            Add(Severity::Warning, _config, path,
-                list.isArray() ? "empty: the group offers nothing"
-                               : "not an array (" + Shown(list) + "): the group offers nothing");
+            if (list.isArray()) {
+                Add(Severity::Warning, _config, path, "empty: the group offers nothing");
+            }
             return;
         }
         for (std::size_t j = 0; j < list.count(); ++j) {
@@ -348,8 +544,11 @@ private:
             const std::string optionPath = IndexPath(path, j);
             std::optional<std::string> sku = option["sku"].text();
             if (!option.isObject()) {
-                Add(Severity::Warning, _config, optionPath,
-                    "not an object (" + Shown(option) + "): an option without SKU, title or price");
+                ExpectObject(option, _config, optionPath, "an option without SKU, title or price");
+            } else if (ExpectText(option["sku"], _config, MemberPath(optionPath, "sku"),
+                                  "read as no SKU: the option cannot be named in SKUs, filters "
+                                  "or custom settings")) {
+                // a SKU of another type, reported
             } else if (!sku || sku->empty()) {
                 Add(Severity::Warning, _config, optionPath,
                     "no \"sku\": the option cannot be named in SKUs, filters or custom settings");
@@ -359,6 +558,7 @@ private:
                     "the same \"sku\" as option " + std::to_string(earlier - group.skus.begin()) +
                         " of the group: only the first of them can be chosen");
             }
+            ExpectTexts(option, _config, optionPath, {"title", "shopurl"});
             if (option["price"].exists() &&
                 !ArticlePrefabConfigData::StrictFloat(option["price"])) {
                 Add(Severity::Warning, _config, MemberPath(optionPath, "price"),
@@ -384,10 +584,8 @@ private:
             }
             return;
         }
-        if (!sort.isObject()) {
-            Add(Severity::Warning, _config, sortPath,
-                "not an object (" + Shown(sort) +
-                    "): the SKU order is empty, so no option SKU is written into the SKU text");
+        if (ExpectObject(sort, _config, sortPath,
+                         "the SKU order is empty, so no option SKU is written into the SKU text")) {
             return;
         }
         std::vector<std::pair<int, std::string>> integers;
@@ -420,9 +618,16 @@ private:
     }
 
     void CheckEntry(JsonNode entry, const std::string& path) {
+        if (ExpectObject(entry, _custom, path, "the custom entry is skipped")) {
+            return;
+        }
         const std::optional<std::string> sku = entry["sku"].text();
+        const bool skuTyped = ExpectText(entry["sku"], _custom, MemberPath(path, "sku"),
+                                         "read as no SKU: the custom entry is skipped");
         if (!sku || sku->empty()) {
-            Add(Severity::Warning, _custom, path, "no \"sku\": the custom entry is skipped");
+            if (!skuTyped) {
+                Add(Severity::Warning, _custom, path, "no \"sku\": the custom entry is skipped");
+            }
             return;
         }
         ConfigurationState* state = nullptr;
@@ -441,11 +646,15 @@ private:
         state->hasEntry = true;
 
         const JsonNode mappings = entry["optionGroupsMapping"];
+        ExpectArray(mappings, _custom, MemberPath(path, "optionGroupsMapping"), "mappings",
+                    "no group gets its working ID, and the groups keep the IDs 0, 1, ...");
         for (std::size_t k = 0; k < mappings.count(); ++k) {
             CheckMapping(mappings[k], k, IndexPath(MemberPath(path, "optionGroupsMapping"), k),
                          *state);
         }
         const JsonNode settings = entry["optionGroups"];
+        ExpectArray(settings, _custom, MemberPath(path, "optionGroups"), "group settings",
+                    "every group setting of the entry is dropped, filters included");
         std::vector<std::pair<std::string, std::string>> filters; // group ID + text -> path
         std::vector<std::string> filterPaths;
         for (std::size_t s = 0; s < settings.count(); ++s) {
@@ -456,12 +665,23 @@ private:
 
     void CheckMapping(JsonNode mapping, std::size_t k, const std::string& path,
                       ConfigurationState& state) {
+        if (ExpectObject(mapping, _custom, path, "the mapping is skipped")) {
+            return;
+        }
         const std::optional<std::string> id = mapping["id"].text();
         const std::optional<std::string> to = mapping["mapping"].text();
-        if (!id || id->empty() || !to || to->empty()) {
-            Add(Severity::Warning, _custom, path,
-                std::string(!id || id->empty() ? "no \"id\"" : "no \"mapping\"") +
-                    ": the mapping is skipped");
+        const bool idTyped = ExpectText(mapping["id"], _custom, MemberPath(path, "id"),
+                                        "read as no ID: the mapping is skipped");
+        const bool toTyped = ExpectText(mapping["mapping"], _custom, MemberPath(path, "mapping"),
+                                        "read as no new ID: the mapping is skipped");
+        const bool noID = !id || id->empty();
+        const bool noNewID = !to || to->empty();
+        if (noID || noNewID) {
+            if ((noID && !idTyped) || (noNewID && !toTyped)) {
+                Add(Severity::Warning, _custom, path,
+                    std::string(noID && !idTyped ? "no \"id\"" : "no \"mapping\"") +
+                        ": the mapping is skipped");
+            }
             return;
         }
         const int g = state.FindGroup(*id);
@@ -494,9 +714,16 @@ private:
     void CheckSetting(JsonNode setting, const std::string& path, ConfigurationState& state,
                       std::vector<std::pair<std::string, std::string>>& filters,
                       std::vector<std::string>& filterPaths) {
+        if (ExpectObject(setting, _custom, path, "the group setting is skipped")) {
+            return;
+        }
         const std::optional<std::string> id = setting["id"].text();
+        const bool idTyped = ExpectText(setting["id"], _custom, MemberPath(path, "id"),
+                                        "read as no ID: the group setting is skipped");
         if (!id) {
-            Add(Severity::Warning, _custom, path, "no \"id\": the group setting is skipped");
+            if (!idTyped) {
+                Add(Severity::Warning, _custom, path, "no \"id\": the group setting is skipped");
+            }
             return;
         }
         const int g = state.FindGroup(*id);
@@ -508,9 +735,21 @@ private:
         }
         const GroupState& group = state.groups[static_cast<std::size_t>(g)];
 
-        const std::optional<std::string> expression = setting["filterExpression"].text();
+        const JsonNode filterNode = setting["filterExpression"];
+        const std::optional<std::string> expression = filterNode.text();
         const JsonNode options = setting["options"];
+        const bool optionsTyped = ExpectArray(options, _custom, MemberPath(path, "options"),
+                                              "option SKUs", "the group setting is skipped");
         const bool skipped = options.count() == 0;
+        if (filterNode.exists() && !filterNode.isString()) {
+            AddBrokenFilter(MemberPath(path, "filterExpression"),
+                            "expected a text, got " + Got(filterNode) + ": " +
+                                (expression ? "read as the filter " + Quote(*expression)
+                                 : skipped  ? std::string("not read as a filter")
+                                            : std::string("not read as a filter, so these "
+                                                           "options become the group's default "
+                                                           "collection")));
+        }
         if (expression && !expression->empty()) {
             const std::string filterPath = MemberPath(path, "filterExpression");
             CheckFilter(*expression, filterPath, state);
@@ -528,7 +767,10 @@ private:
         }
 
         if (skipped) {
-            Add(Severity::Warning, _custom, path, "no \"options\": the group setting is skipped");
+            if (!optionsTyped) {
+                Add(Severity::Warning, _custom, path,
+                    "no \"options\": the group setting is skipped");
+            }
             return;
         }
         if (group.skus.empty()) {
@@ -539,7 +781,9 @@ private:
         for (std::size_t j = 0; j < options.count(); ++j) {
             const std::string optionPath = IndexPath(MemberPath(path, "options"), j);
             const std::optional<std::string> sku = options[j].text();
-            if (!sku || sku->empty()) {
+            if (ExpectText(options[j], _custom, optionPath, "left out")) {
+                // an option SKU of another type, reported
+            } else if (!sku || sku->empty()) {
                 Add(Severity::Warning, _custom, optionPath,
                     "not an option SKU (" + Shown(options[j]) + "): left out");
             } else if (std::find(group.skus.begin(), group.skus.end(), sku) == group.skus.end()) {
@@ -607,14 +851,14 @@ private:
         }
         const std::string said = messages.empty() ? "" : " (" + Joined(messages) + ")";
         if (!filter.Expression()) {
-            Add(Severity::Error, _custom, path,
-                "does not compile" + said +
-                    ": the collection is added under a filter that never matches");
+            AddBrokenFilter(path, "does not compile" + said +
+                                      ": the collection is added under a filter that never "
+                                      "matches");
             return;
         }
         if (broken) {
-            Add(Severity::Error, _custom, path,
-                "part of it does not compile" + said + ": that part never matches");
+            AddBrokenFilter(path,
+                            "part of it does not compile" + said + ": that part never matches");
         }
 
         std::vector<std::string> reported;
@@ -701,11 +945,13 @@ ArticleConfigCheckReport ArticleConfigChecker::Check(std::string_view configText
     if (!config.ok()) {
         checker.SyntaxError(std::string(configName), *config.error);
     } else {
+        checker.CheckDuplicateKeys(configText, std::string(configName));
         checker.CheckArticle(config.root());
     }
     if (!custom.ok()) {
         checker.SyntaxError(std::string(customName), *custom.error);
     } else {
+        checker.CheckDuplicateKeys(customText, std::string(customName));
         checker.CheckCustom(custom.root(), config.ok());
     }
     if (config.ok() && custom.ok()) {
