@@ -381,9 +381,9 @@ TEST(ArticleConfigChecker, ReportsKeysGivenTwiceWithTheObjectsPath) {
               "the first\n");
 
     // At the root, under a key that is no identifier, and deep inside a value the format does not
-    // read: the path stays short however deep the object lies.
-    const std::string deep =
-        std::string(10'000, '[') + R"({"a": 1, "a": 2})" + std::string(10'000, ']');
+    // read: the path stays short however deep the object lies (within the JSON reader's nesting
+    // limit of 512 levels).
+    const std::string deep = std::string(500, '[') + R"({"a": 1, "a": 2})" + std::string(500, ']');
     const auto custom = Check(kChair, R"({"configurations": [{"sku": "S1", "my key": {"b": 1,
         "b": 2}, "extra": )" + deep + R"(}], "configurations": [{"sku": "S1"}]})");
     std::vector<std::string> paths;
