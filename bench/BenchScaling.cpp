@@ -3,12 +3,13 @@
 // options a group, so 40, 400 and 4000 groups) or "deep" (40 groups of 100, 1000 and 10000
 // options). Each step is measured alone: parsing both documents, converting them, initialising a
 // core, one option change on an initialised core, a request naming stale options in every group,
-// the state summary zelvar-cli sku prints, and reading an instance configuration JSON with one
-// entry per group. The log is on with the console muted, as the tools and the application run
-// (the core writes its diagnostic dump after every change then). Linear steps grow 10x from one
-// size to the next.
+// the state summary zelvar-cli sku prints, the whole of zelvar-cli check, and reading an instance
+// configuration JSON with one entry per group. The log is on with the console muted, as the tools
+// and the application run (the core writes its diagnostic dump after every change then). Linear
+// steps grow 10x from one size to the next.
 
 #include "GeneratedArticle.h"
+#include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
 #include "Zelvar/Instance/ArticleConfigurator.h"
 #include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
@@ -120,6 +121,17 @@ void ScalingInitialise(benchmark::State& state) {
     }
 }
 BENCHMARK(ScalingInitialise)->Apply(Sizes);
+
+// What zelvar-cli check does: both documents checked, the conversion included.
+void ScalingCheck(benchmark::State& state) {
+    MutedConsole muted;
+    const Prepared& prepared = Prepare(ShapeOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ArticlePrefab::ArticleConfigChecker::Check(
+            prepared.texts.config, "config.json", prepared.texts.custom, "custom.json"));
+    }
+}
+BENCHMARK(ScalingCheck)->Apply(Sizes);
 
 // One menu click on the first group, which changes what the second group offers; alternating
 // between two options so that every iteration changes something.

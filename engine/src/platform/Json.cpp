@@ -11,6 +11,12 @@
 #include <vector>
 
 namespace engine {
+
+struct JsonKeyIndex {
+    // Per object, by the address of its member storage: each name and where it is.
+    std::unordered_map<const JsonTree::object_t*, std::unordered_map<std::string_view, std::size_t>>
+        objects;
+};
 namespace {
 
 // Builds the tree like the library's own parser, but keeps the position of a failure, which the
@@ -18,9 +24,15 @@ namespace {
 // members are appended with an index of the keys of every open object: the ordered object type
 // finds a key by walking its members, so inserting through it would take time quadratic in an
 // object's size. A repeated key keeps its first place and takes the later value, as there.
+// Below this many members, walking an object's members beats a hash lookup.
+constexpr std::size_t kIndexedMembers = 32;
+
 class TreeBuilder {
 public:
     explicit TreeBuilder(JsonTree& tree) : m_root(tree) {}
+
+    // The key index of the objects with at least kIndexedMembers members; none when there are none.
+    std::shared_ptr<const JsonKeyIndex> takeKeys() { return std::move(m_keys); }
 
     bool null() { return value(nullptr); }
     bool boolean(bool flag) { return value(flag); }
@@ -44,6 +56,20 @@ public:
         return true;
     }
     bool end_object() {
+        const auto& members = m_open.back().value->get_ref<const JsonTree::object_t&>();
+        if (members.size() >= kIndexedMembers) {
+            if (!m_keys) {
+                m_keys = std::make_shared<JsonKeyIndex>();
+            }
+            // The names stay where they are: a closed object's members are not touched again,
+            // and its storage keeps its place when the value holding it moves.
+            auto& names = m_keys->objects[&members];
+            names.reserve(members.size());
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                names.emplace(
+                    std::string_view(members.begin()[static_cast<std::ptrdiff_t>(i)].first), i);
+            }
+        }
         m_open.pop_back();
         return true;
     }
@@ -123,6 +149,7 @@ private:
     }
 
     JsonTree& m_root;
+    std::shared_ptr<JsonKeyIndex> m_keys;
     std::vector<Open> m_open;
     JsonTree* m_member = nullptr;
     bool m_failed = false;
@@ -196,6 +223,8 @@ JsonParseResult parseJson(std::string_view text) {
     } else if (builder.failed()) {
         result.tree = nullptr;
         result.error = errorAt(text, builder.position(), builder.reason());
+    } else {
+        result.keys = builder.takeKeys();
     }
     return result;
 }
@@ -246,12 +275,13 @@ std::size_t JsonNode::count() const {
 JsonNode JsonNode::operator[](std::size_t index) const {
     if (isArray()) {
         const auto& elements = m_value->get_ref<const JsonTree::array_t&>();
-        return index < elements.size() ? JsonNode(elements[index]) : JsonNode();
+        return index < elements.size() ? JsonNode(elements[index], m_index) : JsonNode();
     }
     if (isObject()) {
         const auto& members = m_value->get_ref<const JsonTree::object_t&>();
         return index < members.size()
-                   ? JsonNode((members.begin() + static_cast<std::ptrdiff_t>(index))->second)
+                   ? JsonNode((members.begin() + static_cast<std::ptrdiff_t>(index))->second,
+                              m_index)
                    : JsonNode();
     }
     return {};
@@ -261,16 +291,32 @@ JsonNode JsonNode::operator[](std::string_view name) const {
     if (!isObject()) {
         return {};
     }
-    for (const auto& [key, value] : m_value->get_ref<const JsonTree::object_t&>()) {
+    const auto& members = m_value->get_ref<const JsonTree::object_t&>();
+    if (m_index && members.size() >= kIndexedMembers) {
+        if (const auto object = m_index->objects.find(&members); object != m_index->objects.end()) {
+            const auto at = object->second.find(name);
+            if (at == object->second.end()) {
+                return {};
+            }
+            // Checked, so a member moved in a tree changed after parsing is still found.
+            if (at->second < members.size()) {
+                const auto member = members.begin() + static_cast<std::ptrdiff_t>(at->second);
+                if (member->first == name) {
+                    return JsonNode(member->second, m_index);
+                }
+            }
+        }
+    }
+    for (const auto& [key, value] : members) {
         if (key == name) {
-            return JsonNode(value);
+            return JsonNode(value, m_index);
         }
     }
     return {};
 }
 
 JsonMemberRange JsonNode::members() const {
-    return isObject() ? JsonMemberRange(&m_value->get_ref<const JsonTree::object_t&>())
+    return isObject() ? JsonMemberRange(&m_value->get_ref<const JsonTree::object_t&>(), m_index)
                       : JsonMemberRange();
 }
 

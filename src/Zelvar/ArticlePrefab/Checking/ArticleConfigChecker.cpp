@@ -14,7 +14,10 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Brenvik::Zelvar::ArticlePrefab {
@@ -208,6 +211,19 @@ struct GroupState {
     std::string id;    // the current ID: positional, then as mapped
     std::string path;  // of its "optionIds" member
     std::vector<std::optional<std::string>> skus;
+    std::unordered_map<std::string, std::size_t> firstWithSKU; // so a lookup does not scan skus
+
+    // The index of the first option with this SKU, or -1.
+    long Find(const std::string& sku) const {
+        const auto it = firstWithSKU.find(sku);
+        return it == firstWithSKU.end() ? -1 : static_cast<long>(it->second);
+    }
+    void Add(std::optional<std::string> sku) {
+        if (sku) {
+            firstWithSKU.emplace(*sku, skus.size());
+        }
+        skus.push_back(std::move(sku));
+    }
 };
 
 struct ConfigurationState {
@@ -219,14 +235,22 @@ struct ConfigurationState {
     std::vector<std::string> orderPaths; // of the "optionSort" members
     bool hasEntry = false;
     bool duplicateSKU = false;
+    std::unordered_map<std::string, std::set<std::size_t>> groupsByID; // so lookups do not scan
 
-    int FindGroup(std::string_view id) const {
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            if (groups[g].id == id) {
-                return static_cast<int>(g);
-            }
-        }
-        return -1;
+    // The first group with this ID, or -1.
+    int FindGroup(const std::string& id) const {
+        const auto it = groupsByID.find(id);
+        return it == groupsByID.end() || it->second.empty() ? -1
+                                                            : static_cast<int>(*it->second.begin());
+    }
+    void AddGroup(GroupState group) {
+        groupsByID[group.id].insert(groups.size());
+        groups.push_back(std::move(group));
+    }
+    void Rename(std::size_t g, const std::string& id) {
+        groupsByID[groups[g].id].erase(g);
+        groupsByID[id].insert(g);
+        groups[g].id = id;
     }
     std::string Name() const { return sku ? Quote(*sku) : "at " + path; }
     std::string GroupIDs() const {
@@ -326,9 +350,10 @@ public:
                 continue;
             }
             bool allInOrder = true;
+            const std::unordered_set<std::string> inOrder(state.skuOrder.begin(),
+                                                          state.skuOrder.end());
             for (const GroupState& group : state.groups) {
-                if (std::find(state.skuOrder.begin(), state.skuOrder.end(), group.id) ==
-                    state.skuOrder.end()) {
+                if (!inOrder.contains(group.id)) {
                     allInOrder = false;
                     Add(Severity::Warning, _config, group.path,
                         "group " + Quote(group.id) +
@@ -447,14 +472,13 @@ private:
                     "no \"sku\": no SKU and no custom entry can name this configuration");
             }
         } else {
-            for (std::size_t j = 0; j < _configurations.size(); ++j) {
-                if (_configurations[j].sku == state.sku) {
-                    state.duplicateSKU = true;
-                    Add(Severity::Warning, _config, MemberPath(path, "sku"),
-                        "the same \"sku\" as " + _configurations[j].path +
-                            ": only the first of them can be chosen or adjusted");
-                    break;
-                }
+            const auto [first, added] =
+                _configurationsBySKU.try_emplace(*state.sku, _configurations.size());
+            if (!added) {
+                state.duplicateSKU = true;
+                Add(Severity::Warning, _config, MemberPath(path, "sku"),
+                    "the same \"sku\" as " + _configurations[first->second].path +
+                        ": only the first of them can be chosen or adjusted");
             }
         }
 
@@ -512,7 +536,7 @@ private:
             }
             CheckOptions(options[member.name], MemberPath(optionsPath, member.name), group,
                          !optionsTyped);
-            state.groups.push_back(std::move(group));
+            state.AddGroup(std::move(group));
         }
         for (const engine::JsonMember member : options.members()) {
             if (!ids[member.name].exists()) {
@@ -552,10 +576,9 @@ private:
             } else if (!sku || sku->empty()) {
                 Add(Severity::Warning, _config, optionPath,
                     "no \"sku\": the option cannot be named in SKUs, filters or custom settings");
-            } else if (const auto earlier = std::find(group.skus.begin(), group.skus.end(), sku);
-                       earlier != group.skus.end()) {
+            } else if (const long earlier = group.Find(*sku); earlier >= 0) {
                 Add(Severity::Warning, _config, MemberPath(optionPath, "sku"),
-                    "the same \"sku\" as option " + std::to_string(earlier - group.skus.begin()) +
+                    "the same \"sku\" as option " + std::to_string(earlier) +
                         " of the group: only the first of them can be chosen");
             }
             ExpectTexts(option, _config, optionPath, {"title", "shopurl"});
@@ -569,7 +592,7 @@ private:
                     "not a 32-bit whole number (" + Shown(option["id"]) +
                         "): the option ID reads 0");
             }
-            group.skus.push_back(std::move(sku));
+            group.Add(std::move(sku));
         }
     }
 
@@ -588,7 +611,7 @@ private:
                          "the SKU order is empty, so no option SKU is written into the SKU text")) {
             return;
         }
-        std::vector<std::pair<int, std::string>> integers;
+        std::unordered_map<int, std::string> integers; // -> the first member with it
         for (const engine::JsonMember member : sort.members()) {
             const std::string memberPath = MemberPath(sortPath, member.name);
             const std::optional<int> strict = ArticlePrefabConfigData::StrictInt32(member.value);
@@ -597,16 +620,14 @@ private:
                     "not a 32-bit whole number (" + Shown(member.value) + "): read as 0");
             }
             const int value = strict.value_or(0);
-            const auto same = std::find_if(
-                integers.begin(), integers.end(),
-                [&](const std::pair<int, std::string>& e) { return e.first == value; });
+            const auto same = integers.find(value);
             if (same != integers.end()) {
                 AddBreaking(memberPath, "the same integer " + std::to_string(value) + " as " +
                                             Quote(same->second) +
                                             ": the \"optionSort\" integers must differ, or the "
                                             "conversion fails");
             } else {
-                integers.emplace_back(value, std::string(member.name));
+                integers.emplace(value, std::string(member.name));
             }
             if (!c["optionIds"][member.name].exists()) {
                 Add(Severity::Warning, _config, memberPath, "names no group of \"optionIds\"");
@@ -630,13 +651,9 @@ private:
             }
             return;
         }
-        ConfigurationState* state = nullptr;
-        for (ConfigurationState& candidate : _configurations) {
-            if (candidate.sku == sku) {
-                state = &candidate;
-                break;
-            }
-        }
+        const auto found = _configurationsBySKU.find(*sku);
+        ConfigurationState* state =
+            found == _configurationsBySKU.end() ? nullptr : &_configurations[found->second];
         if (!state) {
             Add(Severity::Warning, _custom, MemberPath(path, "sku"),
                 Quote(*sku) + " names no configuration of " + _config +
@@ -655,11 +672,10 @@ private:
         const JsonNode settings = entry["optionGroups"];
         ExpectArray(settings, _custom, MemberPath(path, "optionGroups"), "group settings",
                     "every group setting of the entry is dropped, filters included");
-        std::vector<std::pair<std::string, std::string>> filters; // group ID + text -> path
-        std::vector<std::string> filterPaths;
+        FilterPaths filters;
         for (std::size_t s = 0; s < settings.count(); ++s) {
             CheckSetting(settings[s], IndexPath(MemberPath(path, "optionGroups"), s), *state,
-                         filters, filterPaths);
+                         filters);
         }
     }
 
@@ -708,12 +724,14 @@ private:
             }
             state.skuOrder[k] = *to;
         }
-        group.id = *to;
+        state.Rename(static_cast<std::size_t>(g), *to);
     }
 
+    // Group ID and filter text -> the path of the first setting with them.
+    using FilterPaths = std::map<std::pair<std::string, std::string>, std::string>;
+
     void CheckSetting(JsonNode setting, const std::string& path, ConfigurationState& state,
-                      std::vector<std::pair<std::string, std::string>>& filters,
-                      std::vector<std::string>& filterPaths) {
+                      FilterPaths& filters) {
         if (ExpectObject(setting, _custom, path, "the group setting is skipped")) {
             return;
         }
@@ -753,16 +771,14 @@ private:
         if (expression && !expression->empty()) {
             const std::string filterPath = MemberPath(path, "filterExpression");
             CheckFilter(*expression, filterPath, state);
-            const std::pair<std::string, std::string> key{group.id, *expression};
-            const auto same = std::find(filters.begin(), filters.end(), key);
+            std::pair<std::string, std::string> key{group.id, *expression};
+            const auto same = filters.find(key);
             if (same != filters.end() && !skipped) {
                 Add(Severity::Warning, _custom, filterPath,
-                    "the same filter as " +
-                        filterPaths[static_cast<std::size_t>(same - filters.begin())] +
+                    "the same filter as " + same->second +
                         ": that collection is chosen first, so this one is never offered");
             } else if (!skipped) {
-                filters.push_back(key);
-                filterPaths.push_back(filterPath);
+                filters.emplace(std::move(key), filterPath);
             }
         }
 
@@ -786,7 +802,7 @@ private:
             } else if (!sku || sku->empty()) {
                 Add(Severity::Warning, _custom, optionPath,
                     "not an option SKU (" + Shown(options[j]) + "): left out");
-            } else if (std::find(group.skus.begin(), group.skus.end(), sku) == group.skus.end()) {
+            } else if (group.Find(*sku) < 0) {
                 Add(Severity::Warning, _custom, optionPath,
                     Quote(*sku) + " is not an option of group " + Quote(group.id) +
                         ": the runtime silently offers the group's first option (" +
@@ -878,8 +894,7 @@ private:
             if (searcher &&
                 searcher->CompareMethod() == StringNeedleSearcher::EStringCompareMethod::Equals &&
                 searcher->Needle()) {
-                const auto& skus = state.groups[static_cast<std::size_t>(g)].skus;
-                if (std::find(skus.begin(), skus.end(), searcher->Needle()) == skus.end()) {
+                if (state.groups[static_cast<std::size_t>(g)].Find(*searcher->Needle()) < 0) {
                     Add(Severity::Warning, _custom, path,
                         "no option of group " + Quote(id) + " has the SKU " +
                             Quote(*searcher->Needle()) + ": that part never matches");
@@ -891,6 +906,7 @@ private:
     std::string _config;
     std::string _custom;
     std::vector<ConfigurationState> _configurations;
+    std::unordered_map<std::string, std::size_t> _configurationsBySKU; // -> the first with it
     std::vector<ArticleConfigProblem> _problems;
 };
 

@@ -27,7 +27,8 @@ constexpr const char* kLogPrefix = "[ArticlePrefabConfigData] ";
 constexpr std::size_t kIndexThreshold = 32;
 
 std::optional<engine::JsonError> Parse(std::optional<std::string_view> text,
-                                       std::optional<engine::JsonTree>& into, const char* which) {
+                                       std::optional<engine::JsonParseResult>& into,
+                                       const char* which) {
     if (!text || text->empty()) {
         return std::nullopt;
     }
@@ -37,7 +38,7 @@ std::optional<engine::JsonError> Parse(std::optional<std::string_view> text,
                            " is not JSON: " + result.error->message);
         return result.error;
     }
-    into = std::move(result.tree);
+    into = std::move(result);
     return std::nullopt;
 }
 
