@@ -80,6 +80,13 @@ const JsonTree& arrayOf(const JsonTree& gltf, const char* key) {
     return emptyArray();
 }
 
+// A scene that shows the package in ordinary glTF viewers ({"preview": true} in its extras),
+// written next to the templates; it is no template.
+bool isPreviewScene(const JsonTree& scene) {
+    return scene.is_object() && scene.contains("extras") && scene["extras"].is_object() &&
+           scene["extras"].contains("preview");
+}
+
 std::string stringMember(const JsonTree& object, const char* key) {
     if (object.is_object() && object.contains(key) && object[key].is_string()) {
         return object[key].get<std::string>();
@@ -595,6 +602,9 @@ void Package::makeObjects() {
     m_assetIndex = indexByName(m_assets);
     const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
     for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (isPreviewScene(scenes[i])) {
+            continue;
+        }
         m_templateIndex.try_emplace(stringMember(scenes[i], "name"), i);
     }
     for (const TextureData& texture : m_textures) {
@@ -655,7 +665,9 @@ PackageOpenResult Package::openFile(std::string_view path) {
 std::vector<std::string> Package::templateNames() const {
     std::vector<std::string> names;
     for (const JsonTree& scene : arrayOf(m_document->gltf, "scenes")) {
-        names.push_back(stringMember(scene, "name"));
+        if (!isPreviewScene(scene)) {
+            names.push_back(stringMember(scene, "name"));
+        }
     }
     return names;
 }
