@@ -127,6 +127,74 @@ struct OptionMaterials {
     DrawnMaterials changed;
 };
 
+// The materials that differ, at the default state's drawn paths, once the option is chosen: on its
+// own when the default choices offer it, else after one other choice that does (the difference
+// then taken against that choice alone). None when no such choice offers it.
+std::optional<DrawnMaterials>
+optionMaterials(Brenvik::Zelvar::ArticleApplySession& session, ArticleInstance& instance,
+                const Brenvik::Zelvar::ArticleConfiguration& configuration,
+                const std::string& groupID, const std::string& chosen, const std::string& sku,
+                const DrawnMaterials& defaults) {
+    using Brenvik::Zelvar::ApplyChoice;
+    const std::string root = instance.sceneObject().name();
+    auto capture = [&] {
+        session.Step();
+        DrawnMaterials state;
+        captureMaterials(instance.sceneObject(), root, false, state);
+        return state;
+    };
+    auto difference = [&](const DrawnMaterials& before, const DrawnMaterials& after) {
+        DrawnMaterials changed;
+        for (const auto& [path, materials] : after) {
+            const auto was = before.find(path);
+            if (defaults.contains(path) && was != before.end() && was->second != materials) {
+                changed.emplace(path, materials);
+            }
+        }
+        return changed;
+    };
+    if (!ApplyChoice(instance, groupID, sku)) {
+        DrawnMaterials changed = difference(defaults, capture());
+        ApplyChoice(instance, groupID, chosen);
+        session.Step();
+        return changed;
+    }
+    ApplyChoice(instance, groupID, chosen);
+    session.Step();
+    for (const auto& other : configuration.ArticelConfigurationOptionGroups()) {
+        if (!other || !other->IDName() || *other->IDName() == groupID ||
+            !other->OptionCollectionAllOptions()) {
+            continue;
+        }
+        const std::string otherID = *other->IDName();
+        const auto* current = instance.GetArticleInstanceOption(otherID);
+        const std::optional<std::string> otherChosen = current ? current->SKU() : std::nullopt;
+        if (!otherChosen) {
+            continue;
+        }
+        for (const auto& option : other->OptionCollectionAllOptions()->Options()) {
+            if (!option || !option->SKU() || *option->SKU() == *otherChosen) {
+                continue;
+            }
+            std::optional<DrawnMaterials> changed;
+            if (!ApplyChoice(instance, otherID, *option->SKU())) {
+                const DrawnMaterials baseline = capture();
+                if (!ApplyChoice(instance, groupID, sku)) {
+                    changed = difference(baseline, capture());
+                }
+            }
+            ApplyChoice(instance, otherID, *otherChosen);
+            ApplyChoice(instance, groupID, chosen);
+            ApplyChoice(instance, otherID, *otherChosen);
+            session.Step();
+            if (changed) {
+                return changed;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<OptionMaterials> materialOptions(Brenvik::Zelvar::ArticleApplySession& session,
                                              ArticleInstance& instance,
                                              const DrawnMaterials& defaults) {
@@ -135,7 +203,6 @@ std::vector<OptionMaterials> materialOptions(Brenvik::Zelvar::ArticleApplySessio
     if (!configuration) {
         return options;
     }
-    const std::string root = instance.sceneObject().name();
     for (const auto& group : configuration->ArticelConfigurationOptionGroups()) {
         if (!group || !group->IDName() || !group->OptionCollectionAllOptions()) {
             continue;
@@ -153,27 +220,17 @@ std::vector<OptionMaterials> materialOptions(Brenvik::Zelvar::ArticleApplySessio
             const std::string sku = *option->SKU();
             OptionMaterials entry{groupID + "/" + sku, {}};
             if (sku != *chosen) {
-                if (auto problem = Brenvik::Zelvar::ApplyChoice(instance, groupID, sku)) {
-                    engine::log::debug("[zelvar-pack] no variant " + entry.name + ": " + *problem);
-                    Brenvik::Zelvar::ApplyChoice(instance, groupID, *chosen);
-                    session.Step();
+                std::optional<DrawnMaterials> changed = optionMaterials(
+                    session, instance, *configuration, groupID, *chosen, sku, defaults);
+                if (!changed) {
+                    engine::log::debug("[zelvar-pack] no variant " + entry.name +
+                                       ": not on offer with the default choices nor with "
+                                       "one other choice");
                     continue;
                 }
-                session.Step();
-            }
-            DrawnMaterials state;
-            captureMaterials(instance.sceneObject(), root, false, state);
-            for (const auto& [path, materials] : state) {
-                const auto found = defaults.find(path);
-                if (found != defaults.end() && found->second != materials) {
-                    entry.changed.emplace(path, materials);
-                }
+                entry.changed = std::move(*changed);
             }
             options.push_back(std::move(entry));
-            if (sku != *chosen) {
-                Brenvik::Zelvar::ApplyChoice(instance, groupID, *chosen);
-                session.Step();
-            }
         }
     }
     // Only groups whose options change materials; every option of such a group is a variant (the
