@@ -65,8 +65,13 @@ public:
     PrintableLogSink(const PrintableLogSink&) = delete;
     PrintableLogSink& operator=(const PrintableLogSink&) = delete;
 
+    // The preview step spawns the articles as the application does, with its progress notes;
+    // a build shows only the warnings and errors of it.
+    bool quietInfo = false;
+
     void write(const engine::LogEntry& entry) override {
-        if (entry.level != engine::LogLevel::Debug) {
+        if (entry.level != engine::LogLevel::Debug &&
+            !(quietInfo && entry.level == engine::LogLevel::Info)) {
             printLine(stderr, "[" + std::string(engine::log::levelName(entry.level)) + "] ",
                       entry.message);
         }
@@ -105,7 +110,8 @@ int build(const std::string& sources, const std::string& out, const pack::BuildO
     return kExitOK;
 }
 
-int preview(const std::string& dataFolder) {
+int preview(const std::string& dataFolder, PrintableLogSink& log) {
+    log.quietInfo = true;
     pack::PreviewRunResult result = pack::previewPackages(dataFolder);
     for (const std::string& error : result.errors) {
         printLine(stderr, "error: ", error);
@@ -189,7 +195,7 @@ int main(int argc, char** argv) {
         if (arguments.size() != 2) {
             return usageError("preview needs DATA-FOLDER");
         }
-        return preview(arguments[1]);
+        return preview(arguments[1], log);
     }
     if (command == "info") {
         if (arguments.size() != 2) {
