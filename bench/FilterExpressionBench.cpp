@@ -7,7 +7,9 @@
 #include "engine/core/Log.h"
 
 #include <benchmark/benchmark.h>
+#include <cstdint>
 #include <string>
+#include <type_traits>
 
 using namespace Brenvik::Zelvar;
 
@@ -79,25 +81,48 @@ void FilterCompileStringBalanced(benchmark::State& state) {
 }
 BENCHMARK(FilterCompileStringBalanced)->DenseRange(6, 13, 1)->Complexity(benchmark::oN);
 
-// A right-grouped chain "a|a|...|a": as deep as it is long, the case a recursive builder that
-// re-splits the rest at every level handles in quadratic time.
-void FilterCompileStringChain(benchmark::State& state) {
-    QuietLog quiet;
+// A chain of `links` operators: one level of nesting however long, the case a recursive
+// builder that re-splits the rest at every link handles in quadratic time. The string chain is
+// "opt*|opt*|...|opt"; the SKU chain "L.1|!F.o&L.1|...|L.2" has both operators, and only its last
+// link accepts the SKU the match is measured with, so compiling and matching walk all of it.
+std::string Chain(std::int64_t links, bool sku) {
     std::string text;
-    for (int i = 0; i < state.range(0); ++i) {
-        text += "opt*|";
+    for (std::int64_t i = 0; i < links; ++i) {
+        text += !sku ? "opt*|" : i % 2 == 0 ? "L.1|" : "!F.o&";
     }
-    text += "opt";
+    return text + (sku ? "L.2" : "opt");
+}
+
+template <class Filter>
+void FilterCompileChain(benchmark::State& state) {
+    QuietLog quiet;
+    const std::string text = Chain(state.range(0), std::is_same_v<Filter, ArticleSKUFilter>);
     for (auto _ : state) {
-        StringFilter filter(text);
+        Filter filter(text);
         benchmark::DoNotOptimize(filter.Expression());
     }
     state.SetComplexityN(state.range(0));
 }
-BENCHMARK(FilterCompileStringChain)
-    ->RangeMultiplier(2)
-    ->Range(64, 512)
-    ->Arg(999)
-    ->Complexity(benchmark::oN);
+
+// Up to 100,000 links.
+void ChainLengths(benchmark::internal::Benchmark* benchmark) {
+    benchmark->RangeMultiplier(4)->Range(64, 65'536)->Arg(100'000)->Complexity(benchmark::oN);
+}
+BENCHMARK(FilterCompileChain<StringFilter>)->Name("FilterCompileStringChain")->Apply(ChainLengths);
+BENCHMARK(FilterCompileChain<ArticleSKUFilter>)->Name("FilterCompileSKUChain")->Apply(ChainLengths);
+
+void FilterMatchSKUChain(benchmark::State& state) {
+    QuietLog quiet;
+    const ArticleSKUFilter filter(Chain(state.range(0), true));
+    ArticleSKU sku;
+    sku.SetSKUConfiguration("CFG");
+    sku.SetOptionSKU("F", "w");
+    sku.SetOptionSKU("L", "2");
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(filter.Match(sku));
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(FilterMatchSKUChain)->Apply(ChainLengths);
 
 } // namespace

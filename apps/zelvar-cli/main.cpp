@@ -65,6 +65,7 @@ void PrintUsage(std::FILE* out) {
         "  lang     check language files: malformed XML (with line and column), repeated text\n"
         "           ids, and ids that one language has and another lacks (exit 1: problems)\n"
         "  export   print every SKU the article accepts, one per line, sorted per configuration\n"
+        "           (exit 1, and nothing printed, when a filter does not compile)\n"
         "             --limit N    refuse articles with more than N combinations (default\n"
         "                          100000000)\n"
         "  apply    spawn a catalogue article (TableArvelund, LampHeddrup, ...) from the shipped\n"
@@ -390,9 +391,35 @@ int RunSKU(const Arguments& arguments, const Documents& documents) {
     return allTaken ? kExitOK : kExitProblems;
 }
 
-int RunExport(const Arguments& arguments, const Documents& documents) {
+// Prints every filter of the custom document that does not compile, with the parser's reason;
+// false when there was one. An export under such a filter would list what the runtime offers,
+// but not what the author wrote.
+bool FiltersCompile(const Arguments& arguments, const Documents& documents, StderrLogSink& log) {
+    log.SetMuted(!arguments.verbose);
+    const auto report = ArticleConfigChecker::Check(documents.config, arguments.configPath,
+                                                    documents.custom, arguments.customPath);
+    log.SetMuted(false);
+    bool compile = true;
+    for (const ArticleConfigProblem& problem : report.problems) {
+        if (problem.brokenFilter) {
+            std::fprintf(stderr, "zelvar-cli: %s\n", problem.ToString().c_str());
+            compile = false;
+        }
+    }
+    if (!compile) {
+        std::fprintf(stderr, "zelvar-cli: export: not every filter compiles, so the list of SKUs "
+                             "would be wrong; nothing exported (zelvar-cli check shows all "
+                             "problems)\n");
+    }
+    return compile;
+}
+
+int RunExport(const Arguments& arguments, const Documents& documents, StderrLogSink& log) {
     const auto group = Convert(arguments, documents);
     if (!group) {
+        return kExitProblems;
+    }
+    if (!FiltersCompile(arguments, documents, log)) {
         return kExitProblems;
     }
     ArticleConfigurator core;
@@ -525,5 +552,5 @@ int main(int argc, char** argv) {
     if (arguments.command == "sku") {
         return RunSKU(arguments, documents);
     }
-    return RunExport(arguments, documents);
+    return RunExport(arguments, documents, log);
 }

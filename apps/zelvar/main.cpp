@@ -7,6 +7,7 @@
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/net/Http.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/PreferenceStore.h"
@@ -18,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 using namespace Brenvik::App;
 
@@ -99,6 +101,19 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
     return true;
 }
 
+// What the application accepts from any server, in one place: how much a download may bring and
+// how long a request may wait. Every request takes these unless it names its own.
+void configureDownloads() {
+    engine::HttpClientSettings http;
+    http.connectTimeoutSeconds = 10.0;
+    http.stallSeconds = 10.0;   // no answer, or less than lowSpeedBytesPerSecond, for this long
+    http.timeoutSeconds = 30.0; // the whole request
+    http.limits.documentBytes = 8 * engine::DownloadLimits::MiB; // configurations, language files
+    http.limits.manifestBytes = 1 * engine::DownloadLimits::MiB;
+    http.limits.packageBytes = 256 * engine::DownloadLimits::MiB;
+    engine::HttpClient::instance().setSettings(std::move(http));
+}
+
 // Everything the running application owns. Lives on the heap: in the web build main() returns
 // while the browser keeps calling the frame loop.
 struct Application {
@@ -152,6 +167,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     Brenvik::Zelvar::RegisterZelvarComponents(engine::ComponentRegistry::global());
+    configureDownloads();
 
     auto* app = new Application(options);
     if (!app->scenes.loadBuildSettings() || !app->scenes.loadScene(0)) {

@@ -68,6 +68,75 @@ contains "$out" "\$.configurations[0].optionGroups[4].filterExpression: error: d
 contains "$out" "\$.configurations[0].optionGroups[3].options[1]: warning: \"TEAK\" is not an option of group \"matBase\": the runtime silently offers the group's first option (\"STL\") in its place" "unknown option"
 contains "$out" "1 error, 1 warning" "broken custom summary"
 
+# --- check and export on broken copies of a small article, one row per fault
+stool_config=$(dirname "$0")/fixtures/articles/StoolVendra_en.json
+stool_custom=$(dirname "$0")/fixtures/articles/StoolVendra_custom.json
+run 0 check "$stool_config" "$stool_custom"
+contains "$out" "no problems found" "the stool fixture is clean"
+run 0 export "$stool_config" "$stool_custom"
+stool_skus=$out
+equals "$(echo "$stool_skus" | wc -l)" "9" "stool export: the footrest only at 65 cm"
+
+# fault NAME DOC SCRIPT EXIT LINE: a copy of the stool's DOC (config or custom) edited by the sed
+# SCRIPT; check on the pair exits EXIT and prints LINE after the copy's name. The pair stays in
+# $config and $custom for the rows that follow up on it.
+fault() {
+    local name=$1 doc=$2 script=$3 status=$4 line=$5 source copy=$work/$1.json
+    config=$stool_config custom=$stool_custom
+    if [ "$doc" = config ]; then source=$stool_config config=$copy; else source=$stool_custom custom=$copy; fi
+    sed "$script" "$source" >"$copy"
+    if cmp -s "$source" "$copy"; then fail "$name: the edit [$script] changed nothing"; fi
+    run "$status" check "$config" "$custom"
+    contains "$out" "$copy: $line" "check, $name"
+}
+# export_refuses LINE: export on the last fault's pair exits 1 without printing a SKU and names
+# the filter at fault.
+export_refuses() {
+    run 1 export "$config" "$custom"
+    equals "$out" "" "export under a broken filter prints no SKU"
+    contains "$err" "$1" "export under a broken filter"
+    contains "$err" "export: not every filter compiles" "export under a broken filter"
+}
+groups='$.configurations[0].optionGroups'
+dropped='every group setting of the entry is dropped, filters included'
+fault groups-text custom 's/"optionGroups": \[/"optionGroups": "x", "unread": [/' 1 \
+    "$groups: warning: expected an array, got a text (\"x\"): $dropped"
+fault groups-null custom 's/"optionGroups": \[/"optionGroups": null, "unread": [/' 1 \
+    "$groups: warning: expected an array, got null: $dropped"
+fault groups-zero custom 's/"optionGroups": \[/"optionGroups": 0, "unread": [/' 1 \
+    "$groups: warning: expected an array, got a number (0): $dropped"
+fault groups-true custom 's/"optionGroups": \[/"optionGroups": true, "unread": [/' 1 \
+    "$groups: warning: expected an array, got a boolean (true): $dropped"
+fault filter-object custom 's/"filterExpression": "dilHeight.65"/"filterExpression": {}/' 1 \
+    "$groups[0].filterExpression: error: expected a text, got an object: not read as a filter, so these options become the group's default collection"
+export_refuses "$custom: $groups[0].filterExpression: error: expected a text, got an object"
+fault filter-array custom 's/"filterExpression": "dilHeight.65"/"filterExpression": []/' 1 \
+    "$groups[0].filterExpression: error: expected a text, got an array: not read as a filter"
+export_refuses "$custom: $groups[0].filterExpression: error: expected a text, got an array"
+fault sku-true config 's/"sku": "RNG"/"sku": true/' 1 \
+    '$.configurations[0].options.Footrest[1].sku: warning: expected a text, got a boolean (true): read as the text "true"'
+fault sku-huge config 's/"sku": "RNG"/"sku": 1e308/' 1 \
+    '$.configurations[0].options.Footrest[1].sku: warning: expected a text, got a number (1e+308): read as the text "1e+308"'
+fault twice-config config 's/"price": 240,/"price": 240, "price": 250,/' 1 \
+    '$.configurations[0]: warning: the key "price" is given more than once: only its last value is read, at the place of the first'
+fault twice-custom custom 's/"mapping": "dilHeight"/"mapping": "x", "mapping": "dilHeight"/' 1 \
+    '$.configurations[0].optionGroupsMapping[0]: warning: the key "mapping" is given more than once'
+fault filter-cut custom 's/"dilHeight.65"/"dilHeight.65|"/' 1 \
+    "$groups[0].filterExpression: error: does not compile (Invalid expression: dilHeight.65|): the collection is added under a filter that never matches"
+export_refuses "$custom: $groups[0].filterExpression: error: does not compile (Invalid expression: dilHeight.65|)"
+# Nesting counts parentheses and negations: 1,001 negations are refused with the parser's reason.
+negations=$(printf '!!%.0s' $(seq 500))!
+fault filter-deep custom "s/\"dilHeight.65\"/\"${negations}dilHeight.65\"/" 1 \
+    "$groups[0].filterExpression: error: does not compile (Expression nested deeper than 1000 levels, not compiled. Expression begins: !!!"
+export_refuses "$custom: $groups[0].filterExpression: error: does not compile (Expression nested deeper than 1000 levels"
+# A flat chain of 1,001 terms is one level: clean, and the export is the article's.
+chain=$(printf 'dilHeight.65|%.0s' $(seq 1000))dilHeight.65
+sed "s/\"dilHeight.65\"/\"$chain\"/" "$stool_custom" >"$work/chain.json"
+run 0 check "$stool_config" "$work/chain.json"
+contains "$out" "no problems found" "a chain of 1,001 terms"
+run 0 export "$stool_config" "$work/chain.json"
+equals "$out" "$stool_skus" "export under a chain of 1,001 terms"
+
 # --- sku
 run 0 sku "$table_config" "$table_custom"
 equals "$out" '{

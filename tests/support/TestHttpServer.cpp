@@ -7,6 +7,8 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+// Many clients connecting at once must not find the accept queue full (the default is 5).
+#define CPPHTTPLIB_LISTEN_BACKLOG 64
 #include <httplib.h>
 #include <mutex>
 #include <netinet/in.h>
@@ -57,9 +59,42 @@ struct TestHttpServer::Impl {
 
     mutable std::mutex mutex;
     std::condition_variable stopping;
-    bool stopped = false;
+    std::atomic<bool> stopped{false};
     std::map<std::string, Handler> routes;
     std::vector<TestHttpRequest> received;
+    std::atomic<std::uint64_t> bytesSent{0};
+
+    // Waits for the time (forever when negative); false when the server stopped meanwhile.
+    bool pause(int milliseconds) {
+        std::unique_lock lock(mutex);
+        if (milliseconds < 0) {
+            stopping.wait(lock, [this] { return stopped.load(); });
+        } else {
+            stopping.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                              [this] { return stopped.load(); });
+        }
+        return !stopped.load();
+    }
+
+    bool write(httplib::DataSink& sink, const char* data, std::size_t size) {
+        if (!sink.write(data, size)) {
+            return false;
+        }
+        bytesSent += size;
+        return true;
+    }
+
+    // The body, then zero bytes up to total, a block at a time.
+    bool writeFrom(const std::string& body, std::size_t offset, std::size_t total,
+                   httplib::DataSink& sink) {
+        static const std::string zeros(64 * 1024, '\0');
+        const std::size_t bodyEnd = std::min(body.size(), total);
+        if (offset < bodyEnd) {
+            return write(sink, body.data() + offset, bodyEnd - offset);
+        }
+        const std::size_t size = std::min(zeros.size(), total - offset);
+        return size > 0 && write(sink, zeros.data(), size);
+    }
 
     void answer(const httplib::Request& request, httplib::Response& response) {
         TestHttpRequest seen;
@@ -90,28 +125,49 @@ struct TestHttpServer::Impl {
             }
         }
         TestHttpResponse reply = handler ? handler(seen) : TestHttpResponse("no such route", 404);
-        if (reply.delayMs > 0) {
-            std::unique_lock lock(mutex);
-            stopping.wait_for(lock, std::chrono::milliseconds(reply.delayMs),
-                              [this] { return stopped; });
+        if (reply.delayMs != 0 && !pause(reply.delayMs)) {
+            response.status = 503;
+            return;
         }
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers) {
             response.set_header(name, value);
         }
-        if (reply.truncateAt < reply.body.size()) {
-            const std::string body = reply.body;
+        const std::string body = reply.body;
+        if (reply.isEndless) {
+            response.set_chunked_content_provider(
+                reply.contentType, [this, body](std::size_t offset, httplib::DataSink& sink) {
+                    return !stopped && writeFrom(body, offset, static_cast<std::size_t>(-1), sink);
+                });
+        } else if (reply.announcedLength) {
+            const std::size_t total =
+                std::min<std::uint64_t>(*reply.announcedLength, reply.truncateAt);
+            response.set_content_provider(
+                *reply.announcedLength, reply.contentType,
+                [this, body, total](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    // Ending short of the announced length closes the connection.
+                    return !stopped && offset < total && writeFrom(body, offset, total, sink);
+                });
+        } else if (reply.dripMs > 0) {
+            const int interval = reply.dripMs;
+            response.set_content_provider(
+                body.size(), reply.contentType,
+                [this, body, interval](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                    return pause(interval) && write(sink, body.data() + offset, 1);
+                });
+        } else if (reply.truncateAt < body.size()) {
             const std::size_t sent = reply.truncateAt;
             response.set_content_provider(
                 body.size(), reply.contentType,
-                [body, sent](std::size_t, std::size_t, httplib::DataSink& sink) {
+                [this, body, sent](std::size_t, std::size_t, httplib::DataSink& sink) {
                     if (sent > 0) {
-                        sink.write(body.data(), sent);
+                        write(sink, body.data(), sent);
                     }
                     return false; // closes the connection short of the announced length
                 });
         } else {
-            response.set_content(reply.body, reply.contentType);
+            bytesSent += body.size();
+            response.set_content(body, reply.contentType);
         }
     }
 
@@ -132,6 +188,10 @@ TestHttpServer::TestHttpServer() : m_impl(std::make_unique<Impl>()) {
     Impl& impl = *m_impl;
     // One request per connection, so that stopping never waits for an idle keep-alive.
     impl.server.set_keep_alive_max_count(1);
+    // Answers that never come or take their time each hold a thread; enough for many at once.
+    impl.server.new_task_queue = [] {
+        return new httplib::ThreadPool(48);
+    };
     auto handler = [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.answer(request, response);
     };
@@ -206,6 +266,10 @@ std::size_t TestHttpServer::requestCount(const std::string& path) const {
                       [&](const TestHttpRequest& request) { return request.path == path; }));
 }
 
+std::uint64_t TestHttpServer::bodyBytesSent() const {
+    return m_impl->bytesSent.load();
+}
+
 void TestHttpServer::stop() {
     Impl& impl = *m_impl;
     {
@@ -258,6 +322,9 @@ std::vector<TestHttpRequest> TestHttpServer::requests() const {
     return {};
 }
 std::size_t TestHttpServer::requestCount(const std::string&) const {
+    return 0;
+}
+std::uint64_t TestHttpServer::bodyBytesSent() const {
     return 0;
 }
 void TestHttpServer::stop() {}

@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <curl/curl.h>
+#include <limits>
+#include <system_error>
 
 namespace engine::detail {
 
@@ -25,7 +28,26 @@ struct CurlTransfer {
     std::string reason; // the reason phrase of the last status line
     double connectTimeout = 0.0;
     double timeout = 0.0;
+    std::uint64_t maxBodyBytes = 0;
+    StallWatch stall;
+
+    // Of the last response (a redirect starts anew).
+    int headerStatus = 0;
+    bool announced = false; // a Content-Length came
+    bool encoded = false;   // a Content-Encoding came: the body is decoded, its length differs
+    std::uint64_t headerBytes = 0;
+
+    // Set when a callback of this code ended the transfer; wins over curl's own code.
+    HttpFailure refusedAs = HttpFailure::None;
+    std::string refusal;
     char errorText[CURL_ERROR_SIZE] = {};
+
+    void refuse(HttpFailure failure, std::string cause) {
+        refusedAs = failure;
+        refusal = std::move(cause);
+        // What arrived of a body that is refused is of no use, and may be large.
+        std::string().swap(Access::body(*op));
+    }
 
     ~CurlTransfer() {
         if (easy) {
@@ -35,42 +57,98 @@ struct CurlTransfer {
     }
 };
 
+// Returning less than it was given makes curl end the transfer (CURLE_WRITE_ERROR).
 std::size_t receiveBody(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<CurlTransfer*>(user);
-    Access::body(*transfer->op).append(data, size * count);
-    return size * count;
+    const std::size_t bytes = size * count;
+    std::string& body = Access::body(*transfer->op);
+    if (body.size() + bytes > transfer->maxBodyBytes) {
+        transfer->refuse(HttpFailure::TooLarge, bodyTooLargeText(transfer->maxBodyBytes));
+        return 0;
+    }
+    body.append(data, bytes);
+    return bytes;
 }
 
-// Keeps the reason phrase and the announced length; a redirect starts a new set of headers.
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+// Keeps the status, reason phrase and announced length; a redirect starts a new set of headers.
+// An announced length over the limit ends the transfer before any of the body is read.
 std::size_t receiveHeader(char* data, std::size_t size, std::size_t count, void* user) {
     auto* transfer = static_cast<CurlTransfer*>(user);
+    transfer->headerBytes += size * count;
     std::string_view line(data, size * count);
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) {
         line.remove_suffix(1);
     }
     if (line.starts_with("HTTP/")) {
         transfer->reason.clear();
+        transfer->headerStatus = 0;
+        transfer->announced = false;
+        transfer->encoded = false;
         Access::expectedBytes(*transfer->op) = 0;
         // "HTTP/1.1 404 Not Found"
         const std::size_t codeStart = line.find(' ');
+        if (codeStart != std::string_view::npos) {
+            const std::string_view rest = line.substr(codeStart + 1);
+            std::from_chars(rest.data(), rest.data() + rest.size(), transfer->headerStatus);
+        }
         const std::size_t reasonStart =
             codeStart == std::string_view::npos ? codeStart : line.find(' ', codeStart + 1);
         if (reasonStart != std::string_view::npos) {
             transfer->reason = line.substr(reasonStart + 1);
         }
     } else if (line.size() > 15 && curl_strnequal(line.data(), "content-length:", 15)) {
-        std::string_view value = line.substr(15);
-        while (!value.empty() && value.front() == ' ') {
-            value.remove_prefix(1);
-        }
+        const std::string_view value = trimmed(line.substr(15));
         std::uint64_t length = 0;
-        std::from_chars(value.data(), value.data() + value.size(), length);
-        Access::expectedBytes(*transfer->op) = length;
+        const auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), length);
+        const bool redirect = transfer->headerStatus >= 300 && transfer->headerStatus < 400;
+        if (error == std::errc::result_out_of_range ||
+            (error == std::errc() && length > transfer->maxBodyBytes && !redirect)) {
+            transfer->refuse(HttpFailure::TooLarge,
+                             error == std::errc()
+                                 ? announcedTooLargeText(length, transfer->maxBodyBytes)
+                                 : "refused: the server announced " + std::string(value) +
+                                       " bytes, more than the limit of " +
+                                       byteLimitText(transfer->maxBodyBytes));
+            return 0;
+        }
+        if (error == std::errc() && end == value.data() + value.size()) {
+            transfer->announced = true;
+            Access::expectedBytes(*transfer->op) = length;
+        }
+    } else if (line.size() > 17 && curl_strnequal(line.data(), "content-encoding:", 17)) {
+        const std::string_view value = trimmed(line.substr(17));
+        transfer->encoded = !curl_strequal(std::string(value).c_str(), "identity");
     }
     return size * count;
 }
 
-std::string describeFailure(CURLcode code, const CurlTransfer& transfer) {
+struct Failure {
+    HttpFailure kind;
+    std::string text;
+};
+
+// Whether the transfer has a connection: a new one stands, or a kept-alive one was taken (whose
+// connect time reads 0), or the server has said something already.
+bool connected(const CurlTransfer& transfer) {
+    curl_off_t connectTime = 0;
+    curl_off_t pretransferTime = 0;
+    curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connectTime);
+    curl_easy_getinfo(transfer.easy, CURLINFO_PRETRANSFER_TIME_T, &pretransferTime);
+    return connectTime > 0 || pretransferTime > 0 || transfer.headerBytes > 0;
+}
+
+Failure describeFailure(CURLcode code, const CurlTransfer& transfer) {
     const std::string detail =
         transfer.errorText[0] ? transfer.errorText : curl_easy_strerror(code);
     switch (code) {
@@ -78,38 +156,37 @@ std::string describeFailure(CURLcode code, const CurlTransfer& transfer) {
         long osError = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_OS_ERRNO, &osError);
         if (osError == ECONNREFUSED) {
-            return "connection refused";
+            return {HttpFailure::Unreachable, "connection refused"};
         }
-        return "cannot connect: " + detail;
+        return {HttpFailure::Unreachable, "cannot connect: " + detail};
     }
-    case CURLE_OPERATION_TIMEDOUT: {
-        curl_off_t connected = 0;
-        curl_easy_getinfo(transfer.easy, CURLINFO_CONNECT_TIME_T, &connected);
-        return connected == 0 ? "connection " + timedOutText(transfer.connectTimeout)
-                              : timedOutText(transfer.timeout);
-    }
-    case CURLE_PARTIAL_FILE: {
-        const std::uint64_t expected = Access::expectedBytes(*transfer.op);
-        return "the connection closed before the whole body arrived (" +
-               std::to_string(transfer.op->text().size()) + " of " + std::to_string(expected) +
-               " bytes)";
-    }
+    case CURLE_OPERATION_TIMEDOUT:
+        return connected(transfer) ? Failure{HttpFailure::TimedOut, timedOutText(transfer.timeout)}
+                                   : Failure{HttpFailure::ConnectTimeout,
+                                             "connection " + timedOutText(transfer.connectTimeout)};
+    case CURLE_PARTIAL_FILE:
+        return {HttpFailure::Incomplete, incompleteBodyText(transfer.op->text().size(),
+                                                            Access::expectedBytes(*transfer.op))};
+    case CURLE_FILESIZE_EXCEEDED:
+        // curl read an announced length over the limit (or one too large to be a number).
+        return {HttpFailure::TooLarge, "refused: the server announced more than the limit of " +
+                                           byteLimitText(transfer.maxBodyBytes)};
     case CURLE_GOT_NOTHING:
-        return "the server closed the connection without answering";
+        return {HttpFailure::Incomplete, "the server closed the connection without answering"};
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_RESOLVE_PROXY:
-        return "cannot resolve the host: " + detail;
+        return {HttpFailure::Unreachable, "cannot resolve the host: " + detail};
     case CURLE_UNSUPPORTED_PROTOCOL:
-        return "unsupported address: " + detail;
+        return {HttpFailure::Address, "unsupported address: " + detail};
     case CURLE_URL_MALFORMAT:
-        return "malformed address: " + detail;
+        return {HttpFailure::Address, "malformed address: " + detail};
     case CURLE_TOO_MANY_REDIRECTS:
-        return "too many redirects";
+        return {HttpFailure::Other, "too many redirects"};
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR:
-        return "the connection failed: " + detail;
+        return {HttpFailure::Unreachable, "the connection failed: " + detail};
     default:
-        return detail;
+        return {HttpFailure::Other, detail};
     }
 }
 
@@ -145,9 +222,11 @@ public:
         transfer->body = request.body;
         transfer->connectTimeout = request.connectTimeoutSeconds;
         transfer->timeout = request.timeoutSeconds;
+        transfer->maxBodyBytes = request.maxBodyBytes;
+        transfer->stall = StallWatch(request.stallSeconds, request.lowSpeedBytesPerSecond);
         CURL* easy = transfer->easy;
         if (!easy || !m_multi) {
-            m_failed.push_back({&op, "cannot start a transfer"});
+            failLater(op, "cannot start a transfer");
             return;
         }
         curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
@@ -163,6 +242,10 @@ public:
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          milliseconds(request.connectTimeoutSeconds));
         curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, milliseconds(request.timeoutSeconds));
+        // curl's own check of an announced length; the callbacks also watch what arrives.
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(std::min<std::uint64_t>(
+                             request.maxBodyBytes, std::numeric_limits<curl_off_t>::max())));
         curl_easy_setopt(easy, CURLOPT_USERAGENT, request.userAgent.c_str());
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, receiveBody);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
@@ -190,8 +273,7 @@ public:
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
 
         if (const CURLMcode added = curl_multi_add_handle(m_multi, easy); added != CURLM_OK) {
-            m_failed.push_back(
-                {&op, std::string("cannot start a transfer: ") + curl_multi_strerror(added)});
+            failLater(op, std::string("cannot start a transfer: ") + curl_multi_strerror(added));
             return;
         }
         m_transfers.push_back(std::move(transfer));
@@ -211,6 +293,7 @@ public:
     void poll(std::vector<HttpOperation*>& finished) override {
         for (Failed& failed : m_failed) {
             Access::error(*failed.op) = std::move(failed.error);
+            Access::failure(*failed.op) = HttpFailure::Other;
             finished.push_back(failed.op);
         }
         m_failed.clear();
@@ -235,6 +318,7 @@ public:
             curl_multi_remove_handle(m_multi, transfer->easy);
             std::erase_if(m_transfers, [&](const auto& t) { return t.get() == transfer; });
         }
+        endStalledTransfers(finished);
     }
 
 private:
@@ -243,8 +327,19 @@ private:
         std::string error;
     };
 
+    void failLater(HttpOperation& op, std::string error) {
+        m_failed.emplace_back();
+        m_failed.back().op = &op;
+        m_failed.back().error = std::move(error);
+    }
+
     static long milliseconds(double seconds) {
         return seconds > 0.0 ? static_cast<long>(seconds * 1000.0 + 0.5) : 0L;
+    }
+
+    static void fail(HttpOperation& op, HttpFailure kind, std::string text) {
+        Access::failure(op) = kind;
+        Access::error(op) = std::move(text);
     }
 
     static void complete(CurlTransfer& transfer, CURLcode code) {
@@ -252,10 +347,49 @@ private:
         long status = 0;
         curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
         Access::status(op) = static_cast<int>(status);
-        if (code != CURLE_OK) {
-            Access::error(op) = describeFailure(code, transfer);
+        const std::uint64_t announced = Access::expectedBytes(op);
+        if (transfer.refusedAs != HttpFailure::None) {
+            fail(op, transfer.refusedAs, transfer.refusal);
+        } else if (code != CURLE_OK) {
+            Failure failure = describeFailure(code, transfer);
+            fail(op, failure.kind, std::move(failure.text));
+        } else if (transfer.announced && !transfer.encoded && op.text().size() < announced) {
+            // curl takes a length it cannot hold as "read until the connection closes".
+            fail(op, HttpFailure::Incomplete, incompleteBodyText(op.text().size(), announced));
         } else if (status < 200 || status >= 300) {
-            Access::error(op) = describeStatus(static_cast<int>(status), transfer.reason);
+            fail(op, HttpFailure::Status,
+                 describeStatus(static_cast<int>(status), transfer.reason));
+        }
+    }
+
+    // Ends the connected transfers that moved too little for their stall time.
+    void endStalledTransfers(std::vector<HttpOperation*>& finished) {
+        const double now =
+            std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
+        for (auto it = m_transfers.begin(); it != m_transfers.end();) {
+            CurlTransfer& transfer = **it;
+            if (!connected(transfer)) {
+                ++it; // the connect time-out is curl's
+                continue;
+            }
+            curl_off_t uploaded = 0;
+            curl_easy_getinfo(transfer.easy, CURLINFO_SIZE_UPLOAD_T, &uploaded);
+            const std::uint64_t moved =
+                transfer.headerBytes + transfer.op->text().size() +
+                static_cast<std::uint64_t>(std::max<curl_off_t>(0, uploaded));
+            std::string stalled = transfer.stall.observe(now, moved);
+            if (stalled.empty()) {
+                ++it;
+                continue;
+            }
+            long status = 0;
+            curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &status);
+            Access::status(*transfer.op) = static_cast<int>(status);
+            fail(*transfer.op, HttpFailure::Stalled, std::move(stalled));
+            finished.push_back(transfer.op);
+            curl_multi_remove_handle(m_multi, transfer.easy);
+            it = m_transfers.erase(it);
         }
     }
 

@@ -87,6 +87,9 @@ struct FetchTransfer {
     std::vector<const char*> headerPointers; // name, value, ..., null
     double timeoutSeconds = 0.0;
     double startedAt = 0.0;
+    std::uint64_t maxBodyBytes = 0;
+    std::uint64_t loaded = 0; // bytes of the body so far, as the progress events tell
+    StallWatch stall;
     bool finished = false;
 };
 
@@ -103,13 +106,17 @@ public:
         transfer->op = &op;
         transfer->timeoutSeconds = request.timeoutSeconds;
         transfer->startedAt = emscripten_get_now();
+        transfer->maxBodyBytes = request.maxBodyBytes;
+        transfer->stall = StallWatch(request.stallSeconds, request.lowSpeedBytesPerSecond);
         if (!httpCanFetch()) {
+            Access::failure(op) = HttpFailure::Unreachable;
             Access::error(op) = "web requests are not available here (no XMLHttpRequest)";
             transfer->finished = true;
             m_transfers.push_back(std::move(transfer));
             return;
         }
         if (!httpCanParseUrl(request.url.c_str())) {
+            Access::failure(op) = HttpFailure::Address;
             Access::error(op) = "malformed address";
             transfer->finished = true;
             m_transfers.push_back(std::move(transfer));
@@ -160,7 +167,16 @@ public:
     }
 
     void poll(std::vector<HttpOperation*>& finished) override {
+        const double now = emscripten_get_now() / 1000.0;
         for (auto it = m_transfers.begin(); it != m_transfers.end();) {
+            FetchTransfer& transfer = **it;
+            // The browser says nothing of the connection: the watch starts with the request.
+            if (!transfer.finished && transfer.fetch) {
+                std::string stalled = transfer.stall.observe(now, transfer.loaded);
+                if (!stalled.empty()) {
+                    fail(transfer, HttpFailure::Stalled, std::move(stalled));
+                }
+            }
             if ((*it)->finished) {
                 finished.push_back((*it)->op);
                 close(**it);
@@ -185,10 +201,28 @@ private:
         }
     }
 
+    // Ends the transfer with an error; the next poll delivers it and aborts the request.
+    static void fail(FetchTransfer& transfer, HttpFailure kind, std::string text) {
+        Access::failure(*transfer.op) = kind;
+        Access::error(*transfer.op) = std::move(text);
+        transfer.finished = true;
+    }
+
+    // The size checks while the body arrives: the announced length, and what has come so far.
     static void onProgress(emscripten_fetch_t* fetch) {
         auto* transfer = static_cast<FetchTransfer*>(fetch->userData);
-        if (transfer && fetch->totalBytes > 0) {
+        if (!transfer || transfer->finished) {
+            return;
+        }
+        transfer->loaded = fetch->dataOffset + fetch->numBytes;
+        if (fetch->totalBytes > 0) {
             Access::expectedBytes(*transfer->op) = fetch->totalBytes;
+        }
+        if (fetch->totalBytes > transfer->maxBodyBytes) {
+            fail(*transfer, HttpFailure::TooLarge,
+                 announcedTooLargeText(fetch->totalBytes, transfer->maxBodyBytes));
+        } else if (transfer->loaded > transfer->maxBodyBytes) {
+            fail(*transfer, HttpFailure::TooLarge, bodyTooLargeText(transfer->maxBodyBytes));
         }
     }
 
@@ -198,13 +232,25 @@ private:
             return;
         }
         HttpOperation& op = *transfer->op;
-        transfer->finished = true;
         const int status = fetch->status;
         Access::status(op) = status == 0xffff ? 0 : status;
-        if (fetch->data && fetch->numBytes > 0) {
-            Access::body(op).assign(fetch->data, static_cast<std::size_t>(fetch->numBytes));
+        // Measured again once it is all there: progress events need not have told.
+        const std::uint64_t received = fetch->data ? fetch->numBytes : 0;
+        if (received > transfer->maxBodyBytes) {
+            fail(*transfer, HttpFailure::TooLarge, bodyTooLargeText(transfer->maxBodyBytes));
+            return;
+        }
+        transfer->finished = true;
+        if (received > 0) {
+            Access::body(op).assign(fetch->data, static_cast<std::size_t>(received));
         }
         if (status >= 200 && status < 300) {
+            // A decoded body may be longer than the length announced for it, never shorter.
+            const std::uint64_t announced = Access::expectedBytes(op);
+            if (announced > 0 && received < announced) {
+                Access::failure(op) = HttpFailure::Incomplete;
+                Access::error(op) = incompleteBodyText(received, announced);
+            }
             return;
         }
         if (status > 0 && status != 0xffff) {
@@ -213,15 +259,18 @@ private:
                 text += ' ';
                 text += fetch->statusText;
             }
+            Access::failure(op) = HttpFailure::Status;
             Access::error(op) = std::move(text);
             return;
         }
         Access::status(op) = 0;
         const double elapsedSeconds = (emscripten_get_now() - transfer->startedAt) / 1000.0;
         if (transfer->timeoutSeconds > 0.0 && elapsedSeconds >= transfer->timeoutSeconds * 0.95) {
+            Access::failure(op) = HttpFailure::TimedOut;
             Access::error(op) = timedOutText(transfer->timeoutSeconds);
         } else {
             // The browser does not tell a refused connection from a blocked or failed one.
+            Access::failure(op) = HttpFailure::Unreachable;
             Access::error(op) = "network error: the server cannot be reached or the browser "
                                 "refused the request";
         }

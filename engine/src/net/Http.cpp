@@ -9,6 +9,8 @@
 #include <cctype>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <system_error>
 
 namespace engine {
 
@@ -57,6 +59,65 @@ std::string timedOutText(double seconds) {
     char text[48];
     std::snprintf(text, sizeof text, "timed out after %g s", seconds);
     return text;
+}
+
+std::string byteLimitText(std::uint64_t bytes) {
+    constexpr std::uint64_t MiB = 1024 * 1024;
+    constexpr std::uint64_t KiB = 1024;
+    if (bytes >= MiB && bytes % MiB == 0) {
+        return std::to_string(bytes / MiB) + " MiB (" + std::to_string(bytes) + " bytes)";
+    }
+    if (bytes >= KiB && bytes % KiB == 0) {
+        return std::to_string(bytes / KiB) + " KiB (" + std::to_string(bytes) + " bytes)";
+    }
+    return std::to_string(bytes) + " bytes";
+}
+
+std::string announcedTooLargeText(std::uint64_t announced, std::uint64_t limit) {
+    return "refused: the server announced " + std::to_string(announced) +
+           " bytes, more than the limit of " + byteLimitText(limit);
+}
+
+std::string bodyTooLargeText(std::uint64_t limit) {
+    return "refused: the body is larger than the limit of " + byteLimitText(limit);
+}
+
+std::string incompleteBodyText(std::uint64_t received, std::uint64_t announced) {
+    return "the connection closed before the whole body arrived (" + std::to_string(received) +
+           " of " + std::to_string(announced) + " bytes)";
+}
+
+std::string StallWatch::observe(double now, std::uint64_t bytes) {
+    if (m_seconds <= 0.0) {
+        return {};
+    }
+    if (m_stretchStart < 0.0) {
+        m_stretchStart = now;
+        m_stretchBytes = bytes;
+        return {};
+    }
+    if (now - m_stretchStart < m_seconds) {
+        return {};
+    }
+    const std::uint64_t moved = bytes - m_stretchBytes;
+    if (static_cast<double>(moved) >= m_minimumBytes && moved > 0) {
+        m_stretchStart = now;
+        m_stretchBytes = bytes;
+        return {};
+    }
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%g s", m_seconds);
+    if (bytes == 0) {
+        return std::string("stalled: no answer for ") + seconds + " after connecting";
+    }
+    const std::string after = " (after " + std::to_string(bytes) + " bytes)";
+    if (moved == 0) {
+        return std::string("stalled: nothing arrived for ") + seconds + after;
+    }
+    char rate[32];
+    std::snprintf(rate, sizeof rate, "%g", m_minimumBytes / m_seconds);
+    return "stalled: " + std::to_string(moved) + " bytes in " + seconds + ", below " + rate +
+           " bytes/s" + after;
 }
 
 } // namespace detail
@@ -109,9 +170,14 @@ struct HttpClient::Impl {
         return nullptr;
     }
 
-    void finish(Entry& entry, std::string error) {
+    void finish(Entry& entry, std::string error, HttpFailure failure = HttpFailure::None) {
         HttpOperationAccess::error(*entry.op) = std::move(error);
+        HttpOperationAccess::failure(*entry.op) = failure;
         entry.stage = Stage::Finished;
+    }
+
+    std::uint64_t bodyLimit(const HttpRequest& request) const {
+        return request.maxBodyBytes > 0 ? request.maxBodyBytes : settings.limits.documentBytes;
     }
 
     // Reads a file:// address, or hands the request to the backend.
@@ -121,12 +187,24 @@ struct HttpClient::Impl {
         if (startsWithNoCase(request.url, "file://")) {
             const std::string path = filePath(request.url);
             if (path.empty()) {
-                finish(entry, "cannot read '" + request.url + "': not a local file address");
+                finish(entry, "cannot read '" + request.url + "': not a local file address",
+                       HttpFailure::Address);
+                return;
+            }
+            // The same limit as a download: a file is read whole, so it is measured first.
+            std::error_code sizeError;
+            const std::uintmax_t size = std::filesystem::file_size(path, sizeError);
+            if (!sizeError && size > bodyLimit(request)) {
+                finish(entry,
+                       "cannot read '" + path + "': " + std::to_string(size) +
+                           " bytes, more than the limit of " +
+                           detail::byteLimitText(bodyLimit(request)),
+                       HttpFailure::TooLarge);
                 return;
             }
             FileResult<std::string> text = files::readText(path);
             if (!text) {
-                finish(entry, text.error);
+                finish(entry, text.error, HttpFailure::File);
                 return;
             }
             HttpOperationAccess::body(op) = std::move(text.value);
@@ -152,6 +230,10 @@ struct HttpClient::Impl {
                                              : settings.connectTimeoutSeconds;
         transfer.timeoutSeconds =
             request.timeoutSeconds > 0.0 ? request.timeoutSeconds : settings.timeoutSeconds;
+        transfer.stallSeconds =
+            request.stallSeconds > 0.0 ? request.stallSeconds : settings.stallSeconds;
+        transfer.lowSpeedBytesPerSecond = settings.lowSpeedBytesPerSecond;
+        transfer.maxBodyBytes = bodyLimit(request);
         transfer.userAgent = settings.userAgent;
         entry.stage = Stage::Active;
         ++activeCount;
@@ -168,6 +250,7 @@ struct HttpClient::Impl {
             --activeCount;
         }
         HttpOperationAccess::error(op) = "cancelled";
+        HttpOperationAccess::failure(op) = HttpFailure::Cancelled;
         HttpOperationAccess::done(op) = true;
         // The entry may hold the last reference to op.
         const std::shared_ptr<HttpOperation> keep = entry->op;
@@ -220,7 +303,7 @@ std::shared_ptr<HttpOperation> HttpClient::send(HttpRequest request, HttpComplet
     HttpOperationAccess::url(*op) = request.url;
     Impl::Entry entry{op, std::move(request), std::move(onComplete)};
     if (entry.request.url.empty()) {
-        m_impl->finish(entry, "empty address");
+        m_impl->finish(entry, "empty address", HttpFailure::Address);
     }
     m_impl->entries.push_back(std::move(entry));
 

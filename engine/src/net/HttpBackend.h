@@ -19,6 +19,7 @@ struct HttpOperationAccess {
     static std::string& body(HttpOperation& op) { return op.m_body; }
     static std::uint64_t& expectedBytes(HttpOperation& op) { return op.m_expectedBytes; }
     static int& status(HttpOperation& op) { return op.m_status; }
+    static HttpFailure& failure(HttpOperation& op) { return op.m_failure; }
     static bool& done(HttpOperation& op) { return op.m_done; }
 };
 
@@ -31,8 +32,37 @@ struct HttpTransferRequest {
     std::string body;
     double connectTimeoutSeconds = 0.0;
     double timeoutSeconds = 0.0;
+    double stallSeconds = 0.0;
+    double lowSpeedBytesPerSecond = 0.0;
+    std::uint64_t maxBodyBytes = 0;
     std::string userAgent;
 };
+
+// Watches a connected transfer for a stall: fewer than lowSpeedBytesPerSecond × seconds bytes
+// moved in a stretch of seconds. The stretches follow each other from the first observation.
+class StallWatch {
+public:
+    StallWatch() = default;
+    StallWatch(double seconds, double lowSpeedBytesPerSecond)
+        : m_seconds(seconds), m_minimumBytes(lowSpeedBytesPerSecond * seconds) {}
+
+    // now: a monotonic clock in seconds; bytes: everything moved so far, both ways. The cause
+    // ("stalled: ...") once the transfer has stalled, else empty.
+    std::string observe(double now, std::uint64_t bytes);
+
+private:
+    double m_seconds = 0.0;
+    double m_minimumBytes = 0.0;
+    double m_stretchStart = -1.0;
+    std::uint64_t m_stretchBytes = 0;
+};
+
+// "8 MiB (8388608 bytes)", "512 bytes".
+std::string byteLimitText(std::uint64_t bytes);
+// The causes of the size checks, the same in both builds.
+std::string announcedTooLargeText(std::uint64_t announced, std::uint64_t limit);
+std::string bodyTooLargeText(std::uint64_t limit);
+std::string incompleteBodyText(std::uint64_t received, std::uint64_t announced);
 
 class HttpBackend {
 public:

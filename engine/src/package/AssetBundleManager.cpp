@@ -2,6 +2,7 @@
 
 #include "PackageOperations.h"
 #include "engine/core/World.h"
+#include "engine/net/Http.h"
 
 #include <map>
 #include <optional>
@@ -20,6 +21,8 @@ struct AssetBundleManager::Impl {
     LogMode logMode = LogMode::All;
     std::string baseURL;
     std::optional<PackageManifest> manifest;
+    // The fetch of the manifest in this start, running or ended.
+    std::shared_ptr<ManifestLoadOperation> manifestFetch;
     std::map<std::string, LoadedPackage, std::less<>> loaded;
     std::map<std::string, Fetch, std::less<>> fetching;
 
@@ -73,6 +76,7 @@ Routine<> loadAsset(std::shared_ptr<AssetLoadOperation> op, World& world,
         co_await waitFor(download);
         PackageOperationAccess::settle(op->packageName(), *download);
         if (!download->succeeded()) {
+            PackageOperationAccess::timedOut(*op) = download->timedOut();
             fail(*op, download->error());
             co_return;
         }
@@ -93,7 +97,60 @@ Routine<> loadAsset(std::shared_ptr<AssetLoadOperation> op, World& world,
     finish(*op);
 }
 
+void finish(ManifestLoadOperation& op, std::string error, bool timedOut = false) {
+    PackageOperationAccess::error(op) = std::move(error);
+    PackageOperationAccess::timedOut(op) = timedOut;
+    PackageOperationAccess::request(op).reset();
+    PackageOperationAccess::done(op) = true;
+}
+
+// The fetch of the manifest; the manager takes the manifest unless it has moved on to another
+// fetch (clearManifest, reset) meanwhile.
+Routine<> fetchManifest(std::shared_ptr<ManifestLoadOperation> op, HttpRequest request) {
+    std::shared_ptr<HttpOperation> transfer;
+    detail::AbandonGuard guard([op, &transfer] {
+        if (transfer) {
+            transfer->cancel();
+        }
+        if (!op->isDone()) {
+            finish(*op,
+                   "cannot load '" + op->address() + "': " + std::string(detail::kStoppedText));
+        }
+    });
+    co_await nextFrame(); // never done inside the call that asked for it
+    transfer = HttpClient::instance().send(std::move(request));
+    PackageOperationAccess::request(*op) = transfer;
+    co_await waitFor(transfer);
+    if (!transfer->succeeded()) {
+        finish(*op, transfer->error(), transfer->timedOut());
+        co_return;
+    }
+    ManifestReadResult read = parsePackageManifest(transfer->text(), op->address());
+    if (!read.ok()) {
+        PackageOperationAccess::unusable(*op) = true;
+        finish(*op, std::move(read.error));
+        co_return;
+    }
+    PackageOperationAccess::adoptManifest(*op, std::move(read.manifest));
+    finish(*op, {});
+}
+
 } // namespace
+
+float ManifestLoadOperation::progress() const {
+    if (m_done) {
+        return 1.0f;
+    }
+    return m_request ? m_request->progress() : 0.0f;
+}
+
+void detail::PackageOperationAccess::adoptManifest(const ManifestLoadOperation& fetch,
+                                                   PackageManifest manifest) {
+    AssetBundleManager::Impl& impl = *AssetBundleManager::instance().m_impl;
+    if (impl.manifestFetch.get() == &fetch) {
+        impl.manifest = std::move(manifest);
+    }
+}
 
 float AssetLoadOperation::progress() const {
     if (m_done) {
@@ -142,6 +199,7 @@ std::string AssetBundleManager::manifestAddress() const {
 
 void AssetBundleManager::clearManifest() {
     m_impl->manifest.reset();
+    m_impl->manifestFetch.reset(); // a fetch still running finishes without a say
 }
 
 void AssetBundleManager::setManifest(PackageManifest manifest) {
@@ -150,6 +208,24 @@ void AssetBundleManager::setManifest(PackageManifest manifest) {
 
 bool AssetBundleManager::hasManifest() const {
     return m_impl->manifest.has_value();
+}
+
+std::shared_ptr<ManifestLoadOperation> AssetBundleManager::loadManifestAsync(HttpRequest request) {
+    Impl& impl = *m_impl;
+    if (impl.manifestFetch && impl.manifestFetch->address() == request.url) {
+        return impl.manifestFetch;
+    }
+    auto op = std::make_shared<ManifestLoadOperation>();
+    PackageOperationAccess::address(*op) = request.url;
+    impl.manifestFetch = op;
+    impl.manifest.reset(); // the one of another address is no guide
+    if (request.maxBodyBytes == 0) {
+        request.maxBodyBytes = HttpClient::instance().settings().limits.manifestBytes;
+    }
+    if (!detail::startOnCurrentWorld(fetchManifest(op, std::move(request)))) {
+        finish(*op, "cannot load '" + op->address() + "': there is no world to load it in");
+    }
+    return op;
 }
 
 std::shared_ptr<AssetLoadOperation> AssetBundleManager::loadAssetAsync(std::string_view packageName,

@@ -89,10 +89,13 @@ Routine<> cacheOrDownload(std::shared_ptr<PackageDownloadOperation> op) {
         co_return;
     }
     detail::bundleLog(LogLevel::Info, "Downloading '" + op->address() + "'");
-    request = HttpClient::instance().get(op->address());
+    HttpRequest get = HttpRequest::get(op->address());
+    get.maxBodyBytes = HttpClient::instance().settings().limits.packageBytes;
+    request = HttpClient::instance().send(std::move(get));
     PackageOperationAccess::transfer(*op) = request;
     co_await waitFor(request);
     if (!request->succeeded()) {
+        PackageOperationAccess::timedOut(*op) = request->timedOut();
         fail(*op, request->error());
         co_return;
     }

@@ -44,16 +44,23 @@ std::string PackageManifest::toText() const {
 }
 
 ManifestReadResult readPackageManifest(std::string_view text, std::string_view fileName) {
+    ManifestReadResult result = parsePackageManifest(text, fileName);
+    if (!result.ok()) {
+        log::error("[Package] " + result.error);
+    }
+    return result;
+}
+
+ManifestReadResult parsePackageManifest(std::string_view text, std::string_view fileName) {
     ManifestReadResult result;
     auto fail = [&](const std::string& cause) {
         result.manifest = PackageManifest();
         result.error = std::string(fileName) + ": " + cause;
-        log::error("[Package] " + result.error);
         return result;
     };
     JsonParseResult parsed = parseJson(text);
     if (!parsed.ok()) {
-        return fail(parsed.error->message);
+        return fail(describeNotJson(text, *parsed.error));
     }
     JsonNode platforms = parsed.root()["platforms"];
     if (!platforms.isObject()) {

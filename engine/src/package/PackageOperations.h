@@ -29,7 +29,17 @@ struct PackageOperationAccess {
     static std::shared_ptr<Package>& package(PackageDownloadOperation& op) { return op.m_package; }
     static std::string& error(PackageDownloadOperation& op) { return op.m_error; }
     static bool& fromCache(PackageDownloadOperation& op) { return op.m_fromCache; }
+    static bool& timedOut(PackageDownloadOperation& op) { return op.m_timedOut; }
     static bool& done(PackageDownloadOperation& op) { return op.m_done; }
+
+    static std::string& address(ManifestLoadOperation& op) { return op.m_address; }
+    static std::string& error(ManifestLoadOperation& op) { return op.m_error; }
+    static std::shared_ptr<const AsyncOperation>& request(ManifestLoadOperation& op) {
+        return op.m_request;
+    }
+    static bool& timedOut(ManifestLoadOperation& op) { return op.m_timedOut; }
+    static bool& unusable(ManifestLoadOperation& op) { return op.m_unusable; }
+    static bool& done(ManifestLoadOperation& op) { return op.m_done; }
 
     static AssetLoadOperation& names(AssetLoadOperation& op, std::string packageName,
                                      std::string assetName) {
@@ -46,10 +56,14 @@ struct PackageOperationAccess {
     static std::vector<MeshAssignment>& meshes(AssetLoadOperation& op) { return op.m_meshes; }
     static std::shared_ptr<Package>& package(AssetLoadOperation& op) { return op.m_package; }
     static std::string& error(AssetLoadOperation& op) { return op.m_error; }
+    static bool& timedOut(AssetLoadOperation& op) { return op.m_timedOut; }
     static bool& done(AssetLoadOperation& op) { return op.m_done; }
 
     // Hands a finished download of the named package to the manager (AssetBundleManager.cpp).
     static void settle(const std::string& packageName, const PackageDownloadOperation& download);
+    // Gives the manager the manifest of its current fetch; a fetch it has forgotten changes
+    // nothing.
+    static void adoptManifest(const ManifestLoadOperation& fetch, PackageManifest manifest);
 };
 
 // A line of the package code, unless the manager's log mode leaves its level out.

@@ -2,6 +2,7 @@
 
 #include "platform/NumberText.h"
 
+#include <cctype>
 #include <cstdint>
 #include <limits>
 #include <type_traits>
@@ -10,6 +11,12 @@
 #include <vector>
 
 namespace engine {
+
+struct JsonKeyIndex {
+    // Per object, by the address of its member storage: each name and where it is.
+    std::unordered_map<const JsonTree::object_t*, std::unordered_map<std::string_view, std::size_t>>
+        objects;
+};
 namespace {
 
 // Builds the tree like the library's own parser, but keeps the position of a failure, which the
@@ -17,9 +24,15 @@ namespace {
 // members are appended with an index of the keys of every open object: the ordered object type
 // finds a key by walking its members, so inserting through it would take time quadratic in an
 // object's size. A repeated key keeps its first place and takes the later value, as there.
+// Below this many members, walking an object's members beats a hash lookup.
+constexpr std::size_t kIndexedMembers = 32;
+
 class TreeBuilder {
 public:
     explicit TreeBuilder(JsonTree& tree) : m_root(tree) {}
+
+    // The key index of the objects with at least kIndexedMembers members; none when there are none.
+    std::shared_ptr<const JsonKeyIndex> takeKeys() { return std::move(m_keys); }
 
     bool null() { return value(nullptr); }
     bool boolean(bool flag) { return value(flag); }
@@ -43,6 +56,20 @@ public:
         return true;
     }
     bool end_object() {
+        const auto& members = m_open.back().value->get_ref<const JsonTree::object_t&>();
+        if (members.size() >= kIndexedMembers) {
+            if (!m_keys) {
+                m_keys = std::make_shared<JsonKeyIndex>();
+            }
+            // The names stay where they are: a closed object's members are not touched again,
+            // and its storage keeps its place when the value holding it moves.
+            auto& names = m_keys->objects[&members];
+            names.reserve(members.size());
+            for (std::size_t i = 0; i < members.size(); ++i) {
+                names.emplace(
+                    std::string_view(members.begin()[static_cast<std::ptrdiff_t>(i)].first), i);
+            }
+        }
         m_open.pop_back();
         return true;
     }
@@ -122,6 +149,7 @@ private:
     }
 
     JsonTree& m_root;
+    std::shared_ptr<JsonKeyIndex> m_keys;
     std::vector<Open> m_open;
     JsonTree* m_member = nullptr;
     bool m_failed = false;
@@ -195,8 +223,49 @@ JsonParseResult parseJson(std::string_view text) {
     } else if (builder.failed()) {
         result.tree = nullptr;
         result.error = errorAt(text, builder.position(), builder.reason());
+    } else {
+        result.keys = builder.takeKeys();
     }
     return result;
+}
+
+std::string describeNotJson(std::string_view text, const JsonError& error, std::size_t maxExcerpt) {
+    std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+    while (start < text.size() && std::isspace(static_cast<unsigned char>(text[start]))) {
+        ++start;
+    }
+    if (start == text.size()) {
+        return "not JSON: empty";
+    }
+    // A document starts with an object or an array; whatever else is there names the culprit.
+    const char first = text[start];
+    if (first == '{' || first == '[') {
+        return "not JSON: " + error.message;
+    }
+    std::string shown;
+    std::size_t i = start;
+    while (i < text.size() && shown.size() < maxExcerpt) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            shown += c < 0x20 || c == 0x7f ? ' ' : static_cast<char>(c); // control: a blank
+            ++i;
+            continue;
+        }
+        // A whole UTF-8 sequence as it is; any other byte as "?".
+        const std::size_t length = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 ? 2 : 0;
+        bool whole = length > 0 && c < 0xF5 && i + length <= text.size();
+        for (std::size_t k = 1; whole && k < length; ++k) {
+            whole = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
+        }
+        if (whole) {
+            shown.append(text.substr(i, length));
+            i += length;
+        } else {
+            shown += '?';
+            ++i;
+        }
+    }
+    return "not JSON: starts with '" + shown + (i < text.size() ? "…'" : "'");
 }
 
 std::size_t JsonNode::count() const {
@@ -206,12 +275,13 @@ std::size_t JsonNode::count() const {
 JsonNode JsonNode::operator[](std::size_t index) const {
     if (isArray()) {
         const auto& elements = m_value->get_ref<const JsonTree::array_t&>();
-        return index < elements.size() ? JsonNode(elements[index]) : JsonNode();
+        return index < elements.size() ? JsonNode(elements[index], m_index) : JsonNode();
     }
     if (isObject()) {
         const auto& members = m_value->get_ref<const JsonTree::object_t&>();
         return index < members.size()
-                   ? JsonNode((members.begin() + static_cast<std::ptrdiff_t>(index))->second)
+                   ? JsonNode((members.begin() + static_cast<std::ptrdiff_t>(index))->second,
+                              m_index)
                    : JsonNode();
     }
     return {};
@@ -221,16 +291,32 @@ JsonNode JsonNode::operator[](std::string_view name) const {
     if (!isObject()) {
         return {};
     }
-    for (const auto& [key, value] : m_value->get_ref<const JsonTree::object_t&>()) {
+    const auto& members = m_value->get_ref<const JsonTree::object_t&>();
+    if (m_index && members.size() >= kIndexedMembers) {
+        if (const auto object = m_index->objects.find(&members); object != m_index->objects.end()) {
+            const auto at = object->second.find(name);
+            if (at == object->second.end()) {
+                return {};
+            }
+            // Checked, so a member moved in a tree changed after parsing is still found.
+            if (at->second < members.size()) {
+                const auto member = members.begin() + static_cast<std::ptrdiff_t>(at->second);
+                if (member->first == name) {
+                    return JsonNode(member->second, m_index);
+                }
+            }
+        }
+    }
+    for (const auto& [key, value] : members) {
         if (key == name) {
-            return JsonNode(value);
+            return JsonNode(value, m_index);
         }
     }
     return {};
 }
 
 JsonMemberRange JsonNode::members() const {
-    return isObject() ? JsonMemberRange(&m_value->get_ref<const JsonTree::object_t&>())
+    return isObject() ? JsonMemberRange(&m_value->get_ref<const JsonTree::object_t&>(), m_index)
                       : JsonMemberRange();
 }
 

@@ -12,6 +12,9 @@
 namespace Brenvik::Zelvar {
 
 template <class Subject>
+class FilterExpressionJunction;
+
+template <class Subject>
 class FilterExpression {
 public:
     using SubjectType = Subject;
@@ -29,6 +32,10 @@ public:
     // Appends the text form to out, so that a whole tree prints in one buffer without copying
     // each subtree's text into its parent's.
     virtual void AppendText(std::string& /*out*/) const {}
+
+    // The node as an AND or OR node, null for any other: a chain of junctions is walked in a
+    // loop rather than recursively.
+    virtual const FilterExpressionJunction<Subject>* AsJunction() const { return nullptr; }
 
 protected:
     // Absent operands print as "null".

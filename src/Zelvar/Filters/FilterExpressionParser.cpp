@@ -37,6 +37,7 @@ public:
         std::int32_t depth = 0;
         std::int32_t minDepth = 0;
         std::int32_t maxDepth = 0;
+        _steps += 3 * std::size_t{size}; // this pass and the two below
         for (std::uint32_t i = 0; i < size; ++i) {
             depth += text[i] == '(' ? 1 : text[i] == ')' ? -1 : 0;
             _depth[i + 1] = depth;
@@ -71,12 +72,17 @@ public:
     Range Trim(Range range) const {
         while (range.begin < range.end && IsBlank(_text[range.begin])) {
             ++range.begin;
+            ++_steps;
         }
         while (range.end > range.begin && IsBlank(_text[range.end - 1])) {
             --range.end;
+            ++_steps;
         }
         return range;
     }
+
+    // The piece is one group in parentheses (blanks around it aside).
+    bool IsGroup(Range range) const { return UngroupOuter(range) != Trim(range); }
 
     // Trims, then removes one pair of parentheses enclosing the whole piece. When the first
     // "(" closes before the last character ("(a)|(b)") the piece is not one group.
@@ -104,6 +110,9 @@ public:
         return position;
     }
 
+    // Characters scanned so far: three per character for the tables, one per blank trimmed.
+    std::size_t Steps() const { return _steps; }
+
 private:
     static std::size_t Slot(std::int32_t depth, std::int32_t minDepth) {
         return static_cast<std::size_t>(depth - minDepth);
@@ -113,14 +122,15 @@ private:
     std::vector<std::int32_t> _depth;          // depth before each position, and at the end
     std::vector<std::uint32_t> _nextOperator;  // first operator at or after i at i's depth
     std::vector<std::uint32_t> _closingReturn; // first ")" after i back down to i's depth
+    mutable std::size_t _steps = 0;
 };
 
 // An operand still to compile, and where its node goes.
 struct Pending {
     Range range;
     std::int32_t parent = -1;
-    bool second = false; // the parent's b rather than its a
-    std::size_t depth = 1;
+    bool second = false;   // the parent's b rather than its a
+    std::size_t depth = 1; // the level of nesting (FilterExpressionParser::kMaxDepth)
 };
 
 std::string Beginning(std::string_view text) {
@@ -132,7 +142,7 @@ std::string Beginning(std::string_view text) {
 
 std::vector<FilterExpressionParser::Node>
 FilterExpressionParser::Parse(std::optional<std::string_view> expression, std::string_view logName,
-                              const LeafCallback& onLeaf) {
+                              const LeafCallback& onLeaf, std::size_t* steps) {
     if (!expression) {
         return {};
     }
@@ -148,6 +158,13 @@ FilterExpressionParser::Parse(std::optional<std::string_view> expression, std::s
     }
 
     const ParenthesisIndex index(text);
+    std::size_t pieces = 0;
+    auto finish = [&](std::vector<Node> result) {
+        if (steps) {
+            *steps = index.Steps() + pieces;
+        }
+        return result;
+    };
     std::vector<Node> nodes;
     std::int32_t leafCount = 0;
     std::vector<Pending> work{{Range{0, static_cast<std::uint32_t>(text.size())}}};
@@ -178,6 +195,7 @@ FilterExpressionParser::Parse(std::optional<std::string_view> expression, std::s
         work.pop_back();
         Range range = pending.range;
         for (;;) {
+            ++pieces;
             // e is the text the diagnostics show; s is the text that is split.
             const Range e = index.UngroupOuter(range);
             const Range s = index.UngroupOuter(e);
@@ -194,7 +212,7 @@ FilterExpressionParser::Parse(std::optional<std::string_view> expression, std::s
                     if (a.Empty()) {
                         noA(e);
                     } else if (!attach(pending, NodeKind::Not, added)) {
-                        return {};
+                        return finish({});
                     } else {
                         work.push_back({a, added, false, pending.depth + 1});
                     }
@@ -204,7 +222,7 @@ FilterExpressionParser::Parse(std::optional<std::string_view> expression, std::s
                     range = t;
                     continue;
                 } else if (!attach(pending, NodeKind::Leaf, added)) {
-                    return {};
+                    return finish({});
                 } else {
                     nodes[static_cast<std::size_t>(added)].leaf = leafCount++;
                     onLeaf(index.View(t));
@@ -224,15 +242,16 @@ FilterExpressionParser::Parse(std::optional<std::string_view> expression, std::s
             }
             const NodeKind kind = text[*split] == '&' ? NodeKind::And : NodeKind::Or;
             if (!attach(pending, kind, added)) {
-                return {};
+                return finish({});
             }
-            // b goes under a on the stack: a and everything in it compiles first.
-            work.push_back({b, added, true, pending.depth + 1});
-            work.push_back({a, added, false, pending.depth + 1});
+            // b goes under a on the stack: a and everything in it compiles first. Each stays on
+            // this level unless it is a group in parentheses: a chain is not nesting.
+            work.push_back({b, added, true, pending.depth + (index.IsGroup(b) ? 1 : 0)});
+            work.push_back({a, added, false, pending.depth + (index.IsGroup(a) ? 1 : 0)});
             break;
         }
     }
-    return nodes;
+    return finish(std::move(nodes));
 }
 
 } // namespace Brenvik::Zelvar

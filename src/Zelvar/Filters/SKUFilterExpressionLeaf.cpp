@@ -7,6 +7,7 @@
 namespace Brenvik::Zelvar {
 
 template class FilterExpression<const ArticleSKU&>;
+template class FilterExpressionJunction<const ArticleSKU&>;
 template class FilterExpressionNodeJunction<const ArticleSKU&, EExpressionOperation::And>;
 template class FilterExpressionNodeJunction<const ArticleSKU&, EExpressionOperation::Or>;
 template class FilterExpressionNodeNOT<const ArticleSKU&>;

@@ -71,6 +71,7 @@ namespace Brenvik::Zelvar {
 
 // Compiled once, in SKUFilterExpressionLeaf.cpp.
 extern template class FilterExpression<const ArticleSKU&>;
+extern template class FilterExpressionJunction<const ArticleSKU&>;
 extern template class FilterExpressionNodeJunction<const ArticleSKU&, EExpressionOperation::And>;
 extern template class FilterExpressionNodeJunction<const ArticleSKU&, EExpressionOperation::Or>;
 extern template class FilterExpressionNodeNOT<const ArticleSKU&>;

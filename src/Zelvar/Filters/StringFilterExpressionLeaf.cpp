@@ -3,6 +3,7 @@
 namespace Brenvik::Zelvar {
 
 template class FilterExpression<std::optional<std::string_view>>;
+template class FilterExpressionJunction<std::optional<std::string_view>>;
 template class FilterExpressionNodeJunction<std::optional<std::string_view>,
                                             EExpressionOperation::And>;
 template class FilterExpressionNodeJunction<std::optional<std::string_view>,

@@ -65,6 +65,7 @@ namespace Brenvik::Zelvar {
 
 // Compiled once, in StringFilterExpressionLeaf.cpp.
 extern template class FilterExpression<std::optional<std::string_view>>;
+extern template class FilterExpressionJunction<std::optional<std::string_view>>;
 extern template class FilterExpressionNodeJunction<std::optional<std::string_view>,
                                                    EExpressionOperation::And>;
 extern template class FilterExpressionNodeJunction<std::optional<std::string_view>,

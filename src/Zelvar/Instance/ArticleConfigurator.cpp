@@ -1,5 +1,6 @@
 #include "Zelvar/Instance/ArticleConfigurator.h"
 
+#include "Zelvar/Filters/ArticleSKUFilter.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
@@ -8,8 +9,8 @@
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 
-#include <algorithm>
 #include <charconv>
+#include <unordered_set>
 
 namespace Brenvik::Zelvar {
 
@@ -59,6 +60,82 @@ void AppendOptionLine(std::string& text, const ArticleConfigurationOption* optio
         text.append("null\n"sv);
     }
 }
+
+// For each SKU entry (option-group ID), the working options whose validation choice reads it:
+// the options of that ID, and the options whose group has a filter with a leaf naming it. A
+// filter node of a kind this does not know makes its option read every entry.
+class EntryReaders {
+public:
+    void Build(const ArticleConfigurator::OptionList& options,
+               const std::vector<ArticleConfigurationOptionGroup*>& groups) {
+        for (std::size_t k = 0; k < options.size(); ++k) {
+            Add(options[k]->ID(), k);
+            if (const ArticleConfigurationOptionGroup* group = groups[k]) {
+                for (const auto& [filter, collection] : group->OptionCollectionsFiltered()) {
+                    if (filter) {
+                        Walk(filter->Expression(), k);
+                    }
+                }
+            }
+        }
+    }
+
+    // Marks the readers of the entry as to be visited again.
+    void Stale(std::string_view id, std::vector<char>& fresh) const {
+        if (const std::vector<std::size_t>* readers = _byEntry.Find(id)) {
+            for (const std::size_t k : *readers) {
+                fresh[k] = 0;
+            }
+        }
+        for (const std::size_t k : _readsEverything) {
+            fresh[k] = 0;
+        }
+    }
+
+private:
+    void Walk(const SKUFilterExpression::ArticleSKUFilterExpression* root, std::size_t k) {
+        using namespace SKUFilterExpression;
+        std::vector<const ArticleSKUFilterExpression*> work{root};
+        while (!work.empty()) {
+            const ArticleSKUFilterExpression* node = work.back();
+            work.pop_back();
+            if (!node) {
+                continue; // matches nothing, reads nothing
+            }
+            if (const auto* leaf = dynamic_cast<const ArticleSKUFilterExpressionNodeLeaf*>(node)) {
+                if (leaf->OptionID() && !leaf->OptionID()->empty()) {
+                    Add(*leaf->OptionID(), k);
+                }
+            } else if (const auto* a =
+                           dynamic_cast<const ArticleSKUFilterExpressionNodeAND*>(node)) {
+                work.push_back(a->A());
+                work.push_back(a->B());
+            } else if (const auto* o =
+                           dynamic_cast<const ArticleSKUFilterExpressionNodeOR*>(node)) {
+                work.push_back(o->A());
+                work.push_back(o->B());
+            } else if (const auto* n =
+                           dynamic_cast<const ArticleSKUFilterExpressionNodeNOT*>(node)) {
+                work.push_back(n->A());
+            } else {
+                _readsEverything.push_back(k);
+            }
+        }
+    }
+
+    void Add(std::string_view id, std::size_t k) {
+        if (std::vector<std::size_t>* readers = _byEntry.Find(id)) {
+            if (readers->back() != k) {
+                readers->push_back(k);
+            }
+        } else {
+            _byEntry.Append(id, {k});
+        }
+    }
+
+    InsertionOrderedMap<std::vector<std::size_t>, std::string_view> _byEntry;
+    std::vector<std::size_t> _readsEverything;
+};
 
 } // namespace
 
@@ -133,28 +210,28 @@ const ArticleConfigurator::OptionList& ArticleConfigurator::ArticleInstanceOptio
         _bArticleInstanceOptionsBuilt = true;
         _articleInstanceOptions.clear();
         _articleInstanceOptions.reserve(_articleInstanceOptionsInit->size());
-        _bArticleInstanceOptionIDsUnique = true;
+        _articleInstanceOptionPositions.Clear();
         auto* self = const_cast<ArticleConfigurator*>(this);
         for (const ArticleInstanceOption& configured : *_articleInstanceOptionsInit) {
-            for (const auto& earlier : _articleInstanceOptions) {
-                _bArticleInstanceOptionIDsUnique =
-                    _bArticleInstanceOptionIDsUnique && earlier->ID() != configured.ID();
-            }
             _articleInstanceOptions.push_back(std::unique_ptr<ArticleInstanceOption>(
                 new ArticleInstanceOption(configured, self, _articleInstance)));
+            // The first working option of each ID; the options own their IDs, which never change.
+            const std::string_view id = _articleInstanceOptions.back()->ID();
+            if (!_articleInstanceOptionPositions.Contains(id)) {
+                _articleInstanceOptionPositions.Append(id, _articleInstanceOptions.size() - 1);
+            }
         }
+        _bArticleInstanceOptionIDsUnique =
+            _articleInstanceOptionPositions.Count() == _articleInstanceOptions.size();
     }
     return _articleInstanceOptions;
 }
 
 ArticleInstanceOption*
 ArticleConfigurator::GetArticleInstanceOption(std::string_view optionID) const {
-    for (const auto& option : ArticleInstanceOptions()) {
-        if (option->ID() == optionID) {
-            return option.get();
-        }
-    }
-    return nullptr;
+    const OptionList& options = ArticleInstanceOptions();
+    const std::size_t* position = _articleInstanceOptionPositions.Find(optionID);
+    return position ? options[*position].get() : nullptr;
 }
 
 bool ArticleConfigurator::SetArticleInstanceOptionsInit(
@@ -168,6 +245,7 @@ bool ArticleConfigurator::SetArticleInstanceOptionsInit(
     }
     *_articleInstanceOptionsInit = std::move(options);
     _articleInstanceOptions.clear();
+    _articleInstanceOptionPositions.Clear();
     _bArticleInstanceOptionsBuilt = false;
     _optionGroupsConfiguration = nullptr;
     return true;
@@ -176,7 +254,7 @@ bool ArticleConfigurator::SetArticleInstanceOptionsInit(
 std::vector<ArticleInstanceOption> ArticleConfigurator::ArticleInstanceOptionsForAllGroups(
     const Brenvik::Zelvar::ArticleConfigurationGroup& group) {
     std::vector<ArticleInstanceOption> options;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
     for (const auto& configuration : group.ArticleConfigurations()) {
         if (!configuration) {
             continue;
@@ -186,8 +264,7 @@ std::vector<ArticleInstanceOption> ArticleConfigurator::ArticleInstanceOptionsFo
                 continue;
             }
             const std::string& id = *optionGroup->IDName();
-            if (std::find(seen.begin(), seen.end(), id) == seen.end()) {
-                seen.push_back(id);
+            if (seen.insert(id).second) {
                 options.emplace_back(id);
             }
         }
@@ -412,7 +489,7 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
     const std::vector<ArticleConfigurationOptionGroup*>& groups = OptionGroupsOf(*configuration);
     const std::size_t n = configuration->ArticelConfigurationOptionGroups().size();
     const std::size_t passLimit = n * n;
-    std::vector<std::string> seen;
+    std::unordered_set<std::string> seen;
 
     // Visits working option k: in the configuration's group of its ID, the collection on offer
     // for the SKU as it stands, and in it the option the SKU names, else the collection's first
@@ -421,6 +498,15 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
     // pass. The text is a function of the map, so it is only built when the map changed, and the
     // text at the start of a pass only once the pass is about to change the map: most SKUs a
     // walk validates change nothing.
+    //
+    // A visit's choice depends only on its option's entry and the entries its group's filters
+    // name, so after a visit changed an entry only the options reading that entry are visited
+    // again; the others would choose as before and change nothing. Who reads what is only worked
+    // out once something changes.
+    std::vector<char>& fresh = _freshVisits;
+    fresh.assign(options.size(), 0);
+    EntryReaders readers;
+    bool readersKnown = false;
     static const std::optional<std::string> none;
     ArticleSKU::OptionSKUs& skus = articleSKU.ConfigurationOptionsSKUs();
     std::string text;
@@ -455,9 +541,15 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
                 state->SetOptionState(&option, std::move(choice));
             }
         }
+        fresh[k] = 1;
         if (!mapChanged) {
             return false;
         }
+        if (!readersKnown) {
+            readers.Build(options, groups);
+            readersKnown = true;
+        }
+        readers.Stale(option.ID(), fresh);
         text = articleSKU.SKUOptions();
         return text != passText;
     };
@@ -466,7 +558,7 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
     for (std::size_t pass = 0;; ++pass) {
         stoppedAt = options.size();
         for (std::size_t k = 0; k < options.size(); ++k) {
-            if (visit(k)) {
+            if (!fresh[k] && visit(k)) {
                 stoppedAt = k;
                 break;
             }
@@ -474,13 +566,12 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
         if (stoppedAt == options.size()) {
             return true; // a full pass changed nothing: settled
         }
-        const bool loop = std::find(seen.begin(), seen.end(), text) != seen.end();
+        const bool loop = !seen.insert(text).second;
         if (loop) {
             engine::log::warning(
                 "[ArticleInstance] GetValidInstanceConfigurationState: Loop detected.",
                 _logContext);
         }
-        seen.push_back(text);
         if (loop || pass >= passLimit) {
             break;
         }
@@ -498,10 +589,18 @@ bool ArticleConfigurator::Validate(Brenvik::Zelvar::ArticleSKU& articleSKU, Stat
 const std::vector<ArticleConfigurationOptionGroup*>&
 ArticleConfigurator::OptionGroupsOf(const Brenvik::Zelvar::ArticleConfiguration& configuration) {
     if (_optionGroupsConfiguration != &configuration) {
+        // The first group of each ID, as GetArticleConfigurationOptionGroup finds it.
+        InsertionOrderedMap<ArticleConfigurationOptionGroup*, std::string_view> byID;
+        for (const auto& group : configuration.ArticelConfigurationOptionGroups()) {
+            if (group && group->IDName() && !byID.Contains(std::string_view(*group->IDName()))) {
+                byID.Append(*group->IDName(), group.get());
+            }
+        }
         _optionGroups.clear();
         for (const auto& option : ArticleInstanceOptions()) {
-            _optionGroups.push_back(
-                configuration.GetArticleConfigurationOptionGroup(option->ID()).get());
+            ArticleConfigurationOptionGroup* const* group =
+                byID.Find(std::string_view(option->ID()));
+            _optionGroups.push_back(group ? *group : nullptr);
         }
         _optionGroupsConfiguration = &configuration;
     }

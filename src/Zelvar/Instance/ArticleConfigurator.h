@@ -29,6 +29,7 @@
 #include "Zelvar/Instance/ArticleInstanceOption.h"
 #include "Zelvar/Model/ArticleSKUReference.h"
 #include "Zelvar/SKU/ArticleSKU.h"
+#include "Zelvar/SKU/InsertionOrderedMap.h"
 
 #include <cstdint>
 #include <memory>
@@ -238,9 +239,13 @@ private:
     mutable OptionList _articleInstanceOptions;
     mutable bool _bArticleInstanceOptionsBuilt = false;
     mutable bool _bArticleInstanceOptionIDsUnique = true;
+    // ID -> position of the first working option with it, built with the working options.
+    mutable InsertionOrderedMap<std::size_t, std::string_view> _articleInstanceOptionPositions;
     // OptionGroupsOf's answer for the configuration it was last asked about.
     const Brenvik::Zelvar::ArticleConfiguration* _optionGroupsConfiguration = nullptr;
     std::vector<ArticleConfigurationOptionGroup*> _optionGroups;
+    // Validation's scratch: per working option, whether its last visit still holds.
+    std::vector<char> _freshVisits;
     int _iChangeRequestCounter = 0;
     // Counts the changes begun, so a change can tell that a listener started another one.
     std::uint64_t _iChangeSerial = 0;

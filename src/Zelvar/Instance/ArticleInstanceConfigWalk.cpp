@@ -41,12 +41,8 @@ public:
         }
         const auto& entries = working.ConfigurationOptionsSKUs();
         for (const std::string& id : *order) {
-            std::size_t index = 0;
-            for (auto entry = entries.begin(); entry != entries.end(); ++entry, ++index) {
-                if (entry->first == id) {
-                    _positions.push_back(index);
-                    break;
-                }
+            if (const std::size_t index = entries.PositionOf(id); index < entries.Count()) {
+                _positions.push_back(index);
             }
         }
     }

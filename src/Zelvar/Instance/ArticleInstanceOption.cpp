@@ -6,7 +6,7 @@
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 #include "Zelvar/SKU/ArticleSKU.h"
 
-#include <algorithm>
+#include <unordered_map>
 
 namespace Brenvik::Zelvar {
 
@@ -85,13 +85,27 @@ ArticleInstanceOption::OptionList ArticleInstanceOption::ConfigurationOptionsUna
     if (!group) {
         return {};
     }
-    OptionList options = group->ArticleConfigurationOptionsInGroup();
-    for (const auto& offered : collection->Options()) {
-        const auto found = std::find(options.begin(), options.end(), offered);
-        if (found != options.end()) {
-            options.erase(found);
-        }
+    // Each offered object takes away its first remaining occurrence: counted per object, then
+    // the group's list is walked once, in order, skipping an occurrence while its count lasts.
+    std::unordered_map<const ArticleConfigurationOption*, std::size_t> offered;
+    offered.reserve(collection->Options().size());
+    for (const auto& option : collection->Options()) {
+        ++offered[option.get()];
     }
+    OptionList options = group->ArticleConfigurationOptionsInGroup();
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        const auto found = offered.find(options[k].get());
+        if (found != offered.end() && found->second > 0) {
+            --found->second;
+            continue;
+        }
+        if (kept != k) {
+            options[kept] = std::move(options[k]);
+        }
+        ++kept;
+    }
+    options.resize(kept);
     return options;
 }
 

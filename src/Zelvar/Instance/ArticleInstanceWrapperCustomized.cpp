@@ -8,6 +8,9 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Brenvik::Zelvar {
 
@@ -20,14 +23,11 @@ bool IsDimension(OptionType type) {
            type == OptionType::DimensionHeight;
 }
 
-bool Contains(const std::vector<std::string>& list, const std::string& value) {
-    return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// A merged option group of a bundle and the options collected for it so far.
+// A merged option group of a bundle and the options collected for it so far, with their IDs.
 struct MergedGroup {
     std::shared_ptr<ArticleConfigurationOptionGroup> group;
     std::vector<std::shared_ptr<ArticleConfigurationOption>> options;
+    std::unordered_set<int> optionIDs;
 };
 
 } // namespace
@@ -58,8 +58,13 @@ void ArticleInstanceWrapperCustomized::BuildCustomConfigs() {
     for (std::size_t k = 0; k < structure.configurationBundles.size(); ++k) {
         const auto& bundle = structure.configurationBundles[k];
         const std::string prefix = bundle.title + "_";
-        std::vector<std::string> merged;
+        const std::unordered_set<std::string> wanted(bundle.configurationSKUs.begin(),
+                                                     bundle.configurationSKUs.end());
+        std::unordered_set<std::string> merged;
         std::vector<MergedGroup> groups;
+        // The merged group of each ID (absent IDs form one group too).
+        std::unordered_map<std::string, std::size_t> groupByID;
+        std::optional<std::size_t> groupWithoutID;
         std::vector<ConfigurationPtr> united;
 
         const auto& configurations =
@@ -67,33 +72,38 @@ void ArticleInstanceWrapperCustomized::BuildCustomConfigs() {
                      : Brenvik::Zelvar::ArticleConfigurationGroup::ConfigurationList{};
         for (const ConfigurationPtr& configuration : configurations) {
             const auto& sku = configuration->SKUConfiguration();
-            if (!sku || !Contains(bundle.configurationSKUs, *sku) || Contains(merged, *sku)) {
+            if (!sku || !wanted.contains(*sku) || !merged.insert(*sku).second) {
                 continue;
             }
             united.push_back(configuration);
-            merged.push_back(*sku);
             for (const auto& optionGroup : configuration->ArticelConfigurationOptionGroups()) {
                 const std::optional<std::string>& groupID = optionGroup->IDName();
                 const bool selectsConfiguration = groupID == structure.configspecificOptionGroupID;
-                auto entry = std::find_if(groups.begin(), groups.end(), [&](const MergedGroup& g) {
-                    return g.group->IDName() == groupID;
-                });
-                if (entry == groups.end()) {
+                std::optional<std::size_t>* known = &groupWithoutID;
+                std::optional<std::size_t> found;
+                if (groupID) {
+                    if (const auto it = groupByID.find(*groupID); it != groupByID.end()) {
+                        found = it->second;
+                    }
+                    known = &found;
+                }
+                if (!*known) {
                     auto group = std::make_shared<ArticleConfigurationOptionGroup>(groupID);
                     group->SetTitle(optionGroup->Title());
-                    groups.push_back({std::move(group), {}});
-                    entry = std::prev(groups.end());
+                    groups.push_back({std::move(group), {}, {}});
+                    *known = groups.size() - 1;
+                    if (groupID) {
+                        groupByID.emplace(*groupID, groups.size() - 1);
+                    }
                 }
+                MergedGroup* entry = &groups[**known];
                 const bool dimension = IsDimension(optionGroup->Type());
                 for (const auto& option : optionGroup->ArticleConfigurationOptionsInGroup()) {
                     const std::string optionID = GetOptionID(*option);
-                    if (dimension && Contains(_sortedOptions, optionID)) {
+                    if (dimension && _sortedOptions.contains(optionID)) {
                         continue;
                     }
-                    const bool listed =
-                        std::any_of(entry->options.begin(), entry->options.end(),
-                                    [&](const auto& o) { return o->ID() == option->ID(); });
-                    if (!listed) {
+                    if (entry->optionIDs.insert(option->ID()).second) {
                         entry->options.push_back(option);
                     }
                     if (selectsConfiguration) {
@@ -104,7 +114,7 @@ void ArticleInstanceWrapperCustomized::BuildCustomConfigs() {
                                                        configuration);
                     }
                     if (dimension) {
-                        _sortedOptions.push_back(optionID);
+                        _sortedOptions.insert(optionID);
                     }
                 }
             }
@@ -155,12 +165,25 @@ ArticleInstanceWrapper::IDList ArticleInstanceWrapperCustomized::GetAvailableOpt
 }
 
 ArticleInstanceWrapper::IDList ArticleInstanceWrapperCustomized::GetUnavailableOptionIDs() const {
+    // Each always-available ID takes away its first remaining occurrence: counted per ID, then
+    // the list is walked once, in order.
     IDList ids = ArticleInstanceWrapper::GetUnavailableOptionIDs();
-    for (const std::string& always : _alwaysAvailableOptionsToSelectOriginalConfig) {
-        if (auto it = std::find(ids.begin(), ids.end(), always); it != ids.end()) {
-            ids.erase(it);
-        }
+    std::unordered_map<std::string_view, std::size_t> always;
+    for (const std::string& id : _alwaysAvailableOptionsToSelectOriginalConfig) {
+        ++always[id];
     }
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        if (const auto found = always.find(ids[k]); found != always.end() && found->second > 0) {
+            --found->second;
+            continue;
+        }
+        if (kept != k) {
+            ids[kept] = std::move(ids[k]);
+        }
+        ++kept;
+    }
+    ids.resize(kept);
     return ids;
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -73,7 +74,9 @@ private:
     std::vector<std::pair<ConfigurationPtr, std::vector<ConfigurationPtr>>> _configBundles;
     // bundle SKU + group ID + option SKU -> the real configuration that option selects.
     std::map<std::string, ConfigurationPtr, std::less<>> _optionToOrigConfigMap;
-    std::vector<std::string> _sortedOptions;
+    // The option IDs of dimension groups merged so far: a later configuration's same option
+    // is not merged again.
+    std::unordered_set<std::string> _sortedOptions;
     // bundle SKU -> SKU of the real configuration last selected through it.
     std::map<std::string, std::string, std::less<>> _lastOrigConfigTOCostomConfig;
     bool _initialized = false;

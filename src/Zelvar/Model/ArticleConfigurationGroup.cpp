@@ -31,11 +31,30 @@ void AppendCollection(std::string& text, const ArticleConfigurationOptionCollect
 
 ArticleConfigurationGroup::ArticleConfigurationGroup(ConfigurationList articleConfigurations)
     : _articleConfigurations(std::move(articleConfigurations)),
-      _iConfigurationHash(NextConfigurationHash()) {}
+      _iConfigurationHash(NextConfigurationHash()) {
+    for (std::size_t k = 0; k < _articleConfigurations.size(); ++k) {
+        Indexed(k);
+    }
+}
 
 void ArticleConfigurationGroup::AppendArticleConfiguration(
     std::shared_ptr<ArticleConfiguration> configuration) {
     _articleConfigurations.push_back(std::move(configuration));
+    Indexed(_articleConfigurations.size() - 1);
+}
+
+void ArticleConfigurationGroup::Indexed(std::size_t position) {
+    const ArticleConfiguration* configuration = _articleConfigurations[position].get();
+    if (!configuration) {
+        return;
+    }
+    if (!_members.Contains(configuration)) {
+        _members.Append(configuration, true);
+    }
+    const auto& sku = configuration->SKUConfiguration();
+    if (sku && !_positionBySKU.Contains(std::string_view(*sku))) {
+        _positionBySKU.Append(*sku, position);
+    }
 }
 
 std::shared_ptr<ArticleConfiguration>
@@ -55,25 +74,13 @@ std::shared_ptr<ArticleConfiguration> ArticleConfigurationGroup::GetArticleConfi
     if (!skuConfiguration) {
         return nullptr;
     }
-    for (const auto& configuration : _articleConfigurations) {
-        if (configuration && configuration->SKUConfiguration() == skuConfiguration) {
-            return configuration;
-        }
-    }
-    return nullptr;
+    const std::size_t* position = _positionBySKU.Find(std::string_view(*skuConfiguration));
+    return position ? _articleConfigurations[*position] : nullptr;
 }
 
 bool ArticleConfigurationGroup::ContainsArticleConfiguration(
     const ArticleConfiguration* configuration) const {
-    if (!configuration) {
-        return false;
-    }
-    for (const auto& candidate : _articleConfigurations) {
-        if (candidate.get() == configuration) {
-            return true;
-        }
-    }
-    return false;
+    return configuration && _members.Contains(configuration);
 }
 
 std::string ArticleConfigurationGroup::ToString() const {

@@ -6,9 +6,12 @@
 // two log lines with the same hash speak of the same loaded group, and loading the same data
 // again gives a new hash. Nothing of the content enters it.
 
+#include "Zelvar/SKU/InsertionOrderedMap.h"
+
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Brenvik::Zelvar {
@@ -46,7 +49,13 @@ public:
     std::string ToString() const;
 
 private:
+    // Adds the configuration at position to the lookups: the first position of each SKU, and
+    // every configuration object. SKUs never change, so the views stay valid.
+    void Indexed(std::size_t position);
+
     ConfigurationList _articleConfigurations;
+    InsertionOrderedMap<std::size_t, std::string_view> _positionBySKU;
+    InsertionOrderedMap<bool, const ArticleConfiguration*> _members;
     int _iConfigurationHash = 0;
 };
 

@@ -6,9 +6,12 @@
 // conversion of configuration data creates the collection first and then its options with
 // CreateArticleConfigurationOption, so that every option names this collection as its parent.
 
+#include "Zelvar/SKU/InsertionOrderedMap.h"
+
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Brenvik::Zelvar {
@@ -51,8 +54,17 @@ public:
     GetArticleConfigurationOption(const std::optional<std::string>& sku) const;
 
 private:
+    // Adds the option at position to the SKU index, which a collection keeps from
+    // InsertionOrderedMap's index size on (indexing all options so far when it gets there), so
+    // that a lookup in a long collection takes constant time. Options never change their SKU, so
+    // the views stay valid while the collection holds the options.
+    void IndexOption(std::size_t position);
+
     std::weak_ptr<ArticleConfigurationOptionGroup> _articleConfigurationOptionGroupParent;
     OptionList _options;
+    // SKU -> position of the first option with it, kept once the collection is long.
+    InsertionOrderedMap<std::size_t, std::string_view> _positionBySKU;
+    bool _bSKUIndexed = false;
     std::optional<std::string> _sName;
     int _iID = 0;
 };

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <gtest/gtest.h>
+#include <limits>
 #include <memory>
 #include <thread>
 
@@ -213,20 +214,24 @@ TEST_F(HttpClientTest, FailuresNameTheirCauseAndKeepWhatArrived) {
         std::string error; // expected start of the error text
         int status;
         std::string body;
+        HttpFailure failure;
     };
     const Case cases[] = {
         {"refused", "http://127.0.0.1:" + std::to_string(TestHttpServer::unusedPort()) + "/", 0.0,
-         "connection refused", 0, ""},
-        {"404", server.url("/missing"), 0.0, "HTTP 404 Not Found", 404, "<error>gone</error>"},
+         "connection refused", 0, "", HttpFailure::Unreachable},
+        {"404", server.url("/missing"), 0.0, "HTTP 404 Not Found", 404, "<error>gone</error>",
+         HttpFailure::Status},
         {"500", server.url("/broken"), 0.0, "HTTP 500 Internal Server Error", 500,
-         "product not found"},
-        {"no route", server.url("/nowhere"), 0.0, "HTTP 404", 404, "no such route"},
-        {"slow", server.url("/slow"), 0.3, "timed out after 0.3 s", 0, ""},
+         "product not found", HttpFailure::Status},
+        {"no route", server.url("/nowhere"), 0.0, "HTTP 404", 404, "no such route",
+         HttpFailure::Status},
+        {"slow", server.url("/slow"), 0.3, "timed out after 0.3 s", 0, "", HttpFailure::TimedOut},
         {"truncated", server.url("/cut"), 0.0,
-         "the connection closed before the whole body arrived (4 of 10 bytes)", 200, "0123"},
+         "the connection closed before the whole body arrived (4 of 10 bytes)", 200, "0123",
+         HttpFailure::Incomplete},
         {"closed", server.closingUrl(), 0.0, "the server closed the connection without answering",
-         0, ""},
-        {"scheme", "gopher://127.0.0.1/", 0.0, "unsupported address", 0, ""},
+         0, "", HttpFailure::Incomplete},
+        {"scheme", "gopher://127.0.0.1/", 0.0, "unsupported address", 0, "", HttpFailure::Address},
     };
     std::vector<std::shared_ptr<HttpOperation>> ops;
     for (const Case& c : cases) {
@@ -241,7 +246,121 @@ TEST_F(HttpClientTest, FailuresNameTheirCauseAndKeepWhatArrived) {
         EXPECT_EQ(ops[i]->error().rfind(cases[i].error, 0), 0u) << ops[i]->error();
         EXPECT_EQ(ops[i]->status(), cases[i].status);
         EXPECT_EQ(ops[i]->text(), cases[i].body);
+        EXPECT_EQ(ops[i]->failure(), cases[i].failure);
+        EXPECT_EQ(ops[i]->timedOut(), cases[i].failure == HttpFailure::TimedOut);
     }
+}
+
+TEST_F(HttpClientTest, BodiesOverTheLimitAreRefusedWhileTheyArrive) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    constexpr std::uint64_t GiB = 1ull << 30;
+    constexpr std::uint64_t limit = DownloadLimits::MiB;
+    server.setRoute("/huge", TestHttpResponse("PK").announcing(GiB));
+    server.setRoute("/absurd", TestHttpResponse("0123456789")
+                                   .announcing(std::numeric_limits<std::uint64_t>::max())
+                                   .truncatedAt(10));
+    server.setRoute("/endless", TestHttpResponse("{").endless());
+    server.setRoute("/fits", TestHttpResponse(std::string(limit, 'x')));
+
+    struct Case {
+        const char* name;
+        const char* path;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"announced 1 GiB", "/huge",
+         "refused: the server announced 1073741824 bytes, more than the limit of 1 MiB (1048576 "
+         "bytes)"},
+        {"announced 2^64-1, sent 10", "/absurd", "refused: the server announced "},
+        {"no length, no end", "/endless",
+         "refused: the body is larger than the limit of 1 MiB (1048576 bytes)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HttpRequest request = HttpRequest::get(server.url(c.path));
+        request.maxBodyBytes = limit;
+        auto op = client().send(std::move(request));
+        ASSERT_TRUE(pollUntilDone(*op));
+        EXPECT_EQ(op->failure(), HttpFailure::TooLarge) << op->error();
+        EXPECT_EQ(op->error().rfind(c.error, 0), 0u) << op->error();
+        EXPECT_TRUE(op->text().empty()) << "what arrived of a refused body is dropped";
+    }
+    // The client stopped reading at once: a small part of the gigabyte left the server.
+    EXPECT_LT(server.bodyBytesSent(), GiB / 16);
+
+    // Exactly the limit is fine.
+    HttpRequest fits = HttpRequest::get(server.url("/fits"));
+    fits.maxBodyBytes = limit;
+    auto op = client().send(std::move(fits));
+    ASSERT_TRUE(pollUntilDone(*op));
+    EXPECT_TRUE(op->succeeded()) << op->error();
+    EXPECT_EQ(op->text().size(), limit);
+}
+
+TEST_F(HttpClientTest, RequestsWithoutALimitTakeTheClientsDocumentLimit) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    TempFolder temp;
+    const std::string text(5000, 'x');
+    server.setRoute("/text", TestHttpResponse(text));
+    temp.write("big.json", text);
+    HttpClientSettings settings = client().settings();
+    settings.limits.documentBytes = 4096;
+    client().setSettings(settings);
+
+    auto web = client().get(server.url("/text"));
+    auto file = client().get("file://" + temp.file("big.json"));
+    HttpRequest larger = HttpRequest::get(server.url("/text"));
+    larger.maxBodyBytes = 8192;
+    auto allowed = client().send(std::move(larger));
+    ASSERT_TRUE(pollUntilDone(*web));
+    ASSERT_TRUE(pollUntilDone(*file));
+    ASSERT_TRUE(pollUntilDone(*allowed));
+    EXPECT_EQ(web->failure(), HttpFailure::TooLarge) << web->error();
+    EXPECT_NE(web->error().find("the limit of 4 KiB (4096 bytes)"), std::string::npos)
+        << web->error();
+    EXPECT_EQ(file->failure(), HttpFailure::TooLarge) << file->error();
+    EXPECT_NE(file->error().find("big.json': 5000 bytes, more than the limit of 4 KiB"),
+              std::string::npos)
+        << file->error();
+    EXPECT_TRUE(allowed->succeeded()) << allowed->error();
+    EXPECT_EQ(allowed->text(), text);
+}
+
+TEST_F(HttpClientTest, SilentAndDrippingServersStallSteadyOnesDoNot) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    server.setRoute("/silent", TestHttpResponse().neverAnswering());
+    server.setRoute("/drip", TestHttpResponse(std::string(1000, 'x')).drippingEvery(2500));
+    server.setRoute("/steady", TestHttpResponse(std::string(20, 'x')).drippingEvery(20));
+    HttpClientSettings settings = client().settings();
+    settings.lowSpeedBytesPerSecond = 10.0;
+    client().setSettings(settings);
+
+    const auto send = [&](const char* path) {
+        HttpRequest request = HttpRequest::get(server.url(path));
+        // Generous against a loaded machine: the steady server sends every 20 ms.
+        request.stallSeconds = 1.5;
+        return client().send(std::move(request));
+    };
+    auto silent = send("/silent");
+    auto drip = send("/drip");
+    auto steady = send("/steady");
+    ASSERT_TRUE(pollUntilDone(*silent));
+    ASSERT_TRUE(pollUntilDone(*drip));
+    ASSERT_TRUE(pollUntilDone(*steady));
+
+    EXPECT_EQ(silent->failure(), HttpFailure::Stalled) << silent->error();
+    EXPECT_EQ(silent->error(), "stalled: no answer for 1.5 s after connecting");
+    EXPECT_TRUE(silent->timedOut());
+    EXPECT_EQ(drip->failure(), HttpFailure::Stalled) << drip->error();
+    EXPECT_EQ(drip->error().rfind("stalled: ", 0), 0u) << drip->error();
+    EXPECT_NE(drip->error().find(" bytes)"), std::string::npos) << "how far it got";
+    EXPECT_EQ(drip->status(), 200);
+    // 50 bytes a second: slow, but above the low-speed minimum.
+    EXPECT_TRUE(steady->succeeded()) << steady->error();
+    EXPECT_EQ(steady->text(), std::string(20, 'x'));
 }
 
 TEST_F(HttpClientTest, ManyRequestsShareTheParallelTransfers) {

@@ -406,6 +406,116 @@ TEST_F(AssetBundleTest, DownloadFailuresNameTheirCause) {
     }
 }
 
+TEST_F(AssetBundleTest, HugeEndlessAndDrippingPackagesFailWithinTheirLimits) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    constexpr std::uint64_t GiB = 1ull << 30;
+    server.setRoute("/huge.glb", TestHttpResponse("glTF").announcing(GiB));
+    server.setRoute("/endless.glb", TestHttpResponse("glTF").endless());
+    server.setRoute("/drip.glb", TestHttpResponse(std::string(4096, 'x')).drippingEvery(600));
+    HttpClientSettings settings = HttpClient::instance().settings();
+    settings.limits.packageBytes = 2 * DownloadLimits::MiB;
+    settings.stallSeconds = 0.4;
+    HttpClient::instance().setSettings(settings);
+
+    struct Case {
+        std::string address;
+        std::string cause;
+        bool timedOut;
+    };
+    const Case cases[] = {
+        {server.url("/huge.glb"),
+         "refused: the server announced 1073741824 bytes, more than the limit of 2 MiB", false},
+        {server.url("/endless.glb"), "refused: the body is larger than the limit of 2 MiB", false},
+        {server.url("/drip.glb"), "stalled: ", true},
+    };
+    const ContentHash hash = ContentHash::of(tablePackage());
+    std::vector<std::shared_ptr<PackageDownloadOperation>> downloads;
+    for (const Case& c : cases) {
+        downloads.push_back(loadFromCacheOrDownload(c.address, hash));
+    }
+    for (std::size_t i = 0; i < downloads.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.address);
+        ASSERT_TRUE(run(*downloads[i]));
+        EXPECT_EQ(downloads[i]->error().rfind("cannot load '" + c.address + "': " + c.cause, 0), 0u)
+            << downloads[i]->error();
+        EXPECT_EQ(downloads[i]->timedOut(), c.timedOut);
+        EXPECT_EQ(log.count(LogLevel::Error, c.address), 1) << log.dump();
+        EXPECT_FALSE(downloadcache::isCached(c.address, hash));
+    }
+    // Cut off near the limit, not read to the end.
+    EXPECT_LT(server.bodyBytesSent(), GiB / 16);
+}
+
+// ---- the manifest
+
+TEST_F(AssetBundleTest, TheManifestIsFetchedOncePerStartWhateverTheOutcome) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer server;
+    const std::string platform(platformName());
+    const std::string path = "/bundles/" + platform + "/" + platform;
+    PackageManifest manifest;
+    manifest.set(platform, "table.glb", ContentHash::of(tablePackage()));
+    HttpClientSettings settings = HttpClient::instance().settings();
+    settings.stallSeconds = 0.3;
+    HttpClient::instance().setSettings(settings);
+
+    struct Case {
+        const char* name;
+        TestHttpResponse answer;
+        std::string error; // the start of the error; empty: success
+        bool timedOut;
+    };
+    const Case cases[] = {
+        {"good", TestHttpResponse(manifest.toText()), "", false},
+        {"silent", TestHttpResponse().neverAnswering(), "stalled: no answer for 0.3 s", true},
+        {"a web page", TestHttpResponse::htmlPage(),
+         server.url(path) + ": not JSON: starts with '<!DOCTYPE html> <html>", false},
+        {"announced 1 GiB", TestHttpResponse("{").announcing(1ull << 30),
+         "refused: the server announced 1073741824 bytes, more than the limit of 1 MiB", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bundles().reset();
+        server.setRoute(path, c.answer);
+        const std::size_t before = server.requestCount(path);
+        bundles().setBaseDownloadingURL(server.url("/bundles"));
+        const HttpRequest request = HttpRequest::get(bundles().manifestAddress());
+
+        // Many articles ask at once, and more after it ended: one request.
+        std::vector<std::shared_ptr<ManifestLoadOperation>> asked;
+        for (int article = 0; article < 11; ++article) {
+            asked.push_back(bundles().loadManifestAsync(request));
+        }
+        ASSERT_TRUE(run(*asked.front()));
+        for (int article = 0; article < 11; ++article) {
+            asked.push_back(bundles().loadManifestAsync(request));
+        }
+        for (const auto& op : asked) {
+            EXPECT_EQ(op, asked.front());
+        }
+        const ManifestLoadOperation& fetch = *asked.front();
+        EXPECT_EQ(server.requestCount(path) - before, 1u);
+        EXPECT_EQ(fetch.succeeded(), c.error.empty()) << fetch.error();
+        EXPECT_EQ(fetch.error().rfind(c.error, 0), 0u) << fetch.error();
+        EXPECT_EQ(fetch.timedOut(), c.timedOut);
+        EXPECT_EQ(fetch.unusable(), c.error.rfind(server.url(path), 0) == 0);
+        EXPECT_EQ(bundles().hasManifest(), c.error.empty());
+        EXPECT_EQ(log.count(LogLevel::Warning) + log.count(LogLevel::Error), 0)
+            << "the caller reports it: " << log.dump();
+    }
+
+    // Forgetting it fetches again.
+    server.setRoute(path, TestHttpResponse(manifest.toText()));
+    bundles().clearManifest();
+    auto again = bundles().loadManifestAsync(HttpRequest::get(bundles().manifestAddress()));
+    ASSERT_TRUE(run(*again));
+    EXPECT_TRUE(again->succeeded()) << again->error();
+    EXPECT_TRUE(bundles().hasManifest());
+    EXPECT_NE(bundles().loadAssetAsync("table.glb", "Table"), nullptr);
+}
+
 TEST_F(AssetBundleTest, OpensAPackageFileOverFrames) {
     ASSERT_TRUE(files::writeBytes(temp.file("table.glb"), tablePackage()));
     temp.write("notes.glb", "not a package");

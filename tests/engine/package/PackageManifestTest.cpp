@@ -32,7 +32,8 @@ TEST(PackageManifest, RoundTripsInSortedOrder) {
 
 TEST(PackageManifest, BadDocumentsAreErrorsNamingTheEntry) {
     const std::pair<const char*, const char*> cases[] = {
-        {"{", "manifest.json: line 1"},
+        {"{", "manifest.json: not JSON: line 1"},
+        {"<html><body>Moved</body></html>", "manifest.json: not JSON: starts with '<html>"},
         {"[]", "\"platforms\""},
         {R"({"platforms": {"Linux": []}})", "platforms.Linux: expected an object"},
         {R"({"platforms": {"Linux": {"a.glb": "123"}}})", "platforms.Linux.a.glb: expected a hash"},

@@ -224,3 +224,78 @@ TEST(Json, TreesMatchTheLibraryReadingAndRepeatedKeysKeepTheirPlace) {
     EXPECT_EQ(many.tree.items().begin().key(), "k0");
     EXPECT_EQ(many.tree.get_ref<const JsonTree::object_t&>().back().first, "k19999");
 }
+
+TEST(Json, LargeObjectsFindEveryMemberByNameInMovedCopiedAndNestedResults) {
+    // Objects of this size are read through the document's key index: every name must still
+    // find its own value, a repeated one the later value, a missing one nothing.
+    auto object = [](int members, int tag) {
+        std::string text = "{";
+        for (int i = 0; i < members; ++i) {
+            text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i * tag);
+        }
+        return text + ",\"k3\":-3}";
+    };
+    const std::string text = "{\"list\": [" + object(40, 1) + "," + object(300, 2) + "]," +
+                             "\"top\": " + object(5, 3) + "}";
+    JsonParseResult parsed = parseJson(text);
+    ASSERT_TRUE(parsed.ok()) << parsed.error->message;
+
+    auto expectReadable = [](const JsonParseResult& doc, const char* which) {
+        SCOPED_TRACE(which);
+        const JsonNode list = doc.root()["list"];
+        for (std::size_t o = 0; o < 2; ++o) {
+            const JsonNode entry = list[o];
+            const int tag = static_cast<int>(o) + 1;
+            for (int i = 0; i < static_cast<int>(entry.count()); ++i) {
+                const std::string name = "k" + std::to_string(i);
+                EXPECT_EQ(entry[name].integer(), i == 3 ? -3 : i * tag) << name;
+            }
+            EXPECT_TRUE(entry["k" + std::to_string(entry.count())].isMissing());
+            EXPECT_TRUE(entry["list"].isMissing());
+        }
+        // Members reached by walking carry the index too.
+        for (const JsonMember member : doc.root().members()) {
+            if (member.name == "list") {
+                EXPECT_EQ(member.value[1]["k299"].integer(), 598);
+            }
+        }
+        EXPECT_EQ(doc.root()["top"]["k4"].integer(), 12);
+    };
+    expectReadable(parsed, "parsed");
+    const JsonParseResult copy = parsed; // its own tree, read without the index
+    JsonParseResult moved = std::move(parsed);
+    expectReadable(moved, "moved");
+    expectReadable(copy, "copied");
+    JsonParseResult assigned;
+    assigned = copy;
+    expectReadable(assigned, "assigned");
+}
+
+TEST(Json, NotJsonIsDescribedInOneShortLine) {
+    const std::string page = "<!DOCTYPE html>\n<html><head><title>Welcome</title></head><body>" +
+                             std::string(500, 'x') + "</body></html>";
+    struct Case {
+        std::string text;
+        std::string description;
+    };
+    const Case cases[] = {
+        {page, "not JSON: starts with '<!DOCTYPE html> <html><head><title>Welcome</title></head>"
+               "<bo…'"},
+        {"Service Unavailable", "not JSON: starts with 'Service Unavailable'"},
+        {"Größe: 5", "not JSON: starts with 'Größe: 5'"},
+        {std::string("\x89PNG\r\n\x1a\n\0", 9), "not JSON: starts with '?PNG     '"},
+        {"  \n\t", "not JSON: empty"},
+        {"", "not JSON: empty"},
+        {"{\"configurations\": [", "not JSON: line 1, column 21: "},
+    };
+    for (const Case& c : cases) {
+        const JsonParseResult parsed = parseJson(c.text);
+        ASSERT_FALSE(parsed.ok()) << c.text;
+        const std::string described = describeNotJson(c.text, *parsed.error);
+        EXPECT_EQ(described.rfind(c.description, 0), 0u) << described;
+        EXPECT_EQ(described.find('\n'), std::string::npos) << described;
+        if (described.find("starts with") != std::string::npos) {
+            EXPECT_LE(described.size(), 100u) << described;
+        }
+    }
+}

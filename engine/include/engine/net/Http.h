@@ -25,8 +25,15 @@
 //
 // Failures are values: error() is empty on success and otherwise names the cause ("connection
 // refused", "timed out after 10 s", "HTTP 404 Not Found", "cannot read '/x': No such file or
-// directory"). An HTTP error status still keeps the body the server sent. A body is passed on as
-// it arrived; a UTF-8 byte order mark at the start of a text body is left to the caller.
+// directory"), and failure() says which kind it was. An HTTP error status still keeps the body the
+// server sent. A body is passed on as it arrived; a UTF-8 byte order mark at the start of a text
+// body is left to the caller.
+//
+// Every request has a size limit (DownloadLimits), enforced while the bytes arrive: an announced
+// length above it is refused before the body comes, a body that grows past it is cut off and
+// dropped, and a body shorter than its announced length is an error. A transfer that, once
+// connected, receives less than the low-speed minimum for stallSeconds is ended as "stalled",
+// which is told apart from a connect time-out and from the time-out of the whole request.
 //
 // Everything runs on the main thread; nothing here is thread-safe.
 
@@ -58,6 +65,16 @@ struct HttpFormField {
     std::string value; // UTF-8 text, encoded by the client
 };
 
+// The most a download may bring, by what it is; the client's settings hold the defaults and a
+// request may name its own limit.
+struct DownloadLimits {
+    static constexpr std::uint64_t MiB = 1024 * 1024;
+    // A text document (a configuration, a language file); also every request without a limit.
+    std::uint64_t documentBytes = 8 * MiB;
+    std::uint64_t manifestBytes = 1 * MiB;  // a package manifest
+    std::uint64_t packageBytes = 256 * MiB; // a model package
+};
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -70,10 +87,29 @@ struct HttpRequest {
     // Seconds; 0 takes the client's setting.
     double connectTimeoutSeconds = 0.0;
     double timeoutSeconds = 0.0;
+    double stallSeconds = 0.0;
+    // The largest body accepted; 0 takes the client's DownloadLimits::documentBytes.
+    std::uint64_t maxBodyBytes = 0;
 
     static HttpRequest get(std::string url);
     static HttpRequest post(std::string url, std::vector<HttpFormField> form,
                             std::vector<HttpHeader> headers = {});
+};
+
+// Why a request failed.
+enum class HttpFailure : std::uint8_t {
+    None,           // in flight, or succeeded
+    Cancelled,      // cancel() or cancelAll()
+    Address,        // an address that cannot be sent: empty, malformed, unsupported scheme
+    Unreachable,    // refused, unresolvable host, or the connection failed
+    ConnectTimeout, // no connection within the connect time-out
+    Stalled,        // connected, then too little arrived for stallSeconds
+    TimedOut,       // the whole request took longer than its time-out
+    TooLarge,       // the body, or the length the server announced, is over the limit
+    Incomplete,     // the body ended short of the announced length, or nothing was answered
+    Status,         // an HTTP status outside 2xx
+    File,           // a file:// address that cannot be read
+    Other,
 };
 
 // One request in flight or finished. The client keeps it alive until it is done, so a caller may
@@ -88,6 +124,12 @@ public:
     // Empty while in flight and after success; otherwise why the request failed.
     const std::string& error() const { return m_error; }
     bool succeeded() const { return m_done && m_error.empty(); }
+    HttpFailure failure() const { return m_failure; }
+    // The server did not answer in time: a connect time-out, a stall or the request's time-out.
+    bool timedOut() const {
+        return m_failure == HttpFailure::ConnectTimeout || m_failure == HttpFailure::Stalled ||
+               m_failure == HttpFailure::TimedOut;
+    }
     // The HTTP status code; 0 while in flight, when no answer came and for file:// reads.
     int status() const { return m_status; }
 
@@ -110,6 +152,7 @@ private:
     std::string m_body;
     std::uint64_t m_expectedBytes = 0; // 0: unknown
     int m_status = 0;
+    HttpFailure m_failure = HttpFailure::None;
     bool m_done = false;
 };
 
@@ -119,8 +162,13 @@ using HttpCompletion = std::function<void(const HttpOperation&)>;
 struct HttpClientSettings {
     double connectTimeoutSeconds = 10.0; // until the connection stands
     double timeoutSeconds = 30.0;        // for the whole request
-    int maxParallelTransfers = 8;        // more requests wait in a queue, in order
+    // Once connected, a transfer that receives fewer than lowSpeedBytesPerSecond (on average) in
+    // any stretch of stallSeconds is stalled: a server that never answers, or one that drips.
+    double stallSeconds = 10.0;
+    double lowSpeedBytesPerSecond = 1024.0;
+    int maxParallelTransfers = 8; // more requests wait in a queue, in order
     std::string userAgent = "engine-http/1";
+    DownloadLimits limits;
 };
 
 class HttpClient {

@@ -10,16 +10,20 @@
 //
 //     AssetBundleManager& bundles = AssetBundleManager::instance();
 //     bundles.setBaseDownloadingURL("https://packages.example/bundles");
-//     bundles.setManifest(readPackageManifest(text, "Linux").manifest);
+//     auto manifest = bundles.loadManifestAsync(HttpRequest::get(bundles.manifestAddress()));
+//     co_await waitFor(manifest);                         // in a routine
 //     std::shared_ptr<AssetLoadOperation> table =
 //         bundles.loadAssetAsync("tablearvelund.glb", "TableArvelund");
-//     co_await waitFor(table);                            // in a routine
+//     co_await waitFor(table);
 //     if (table && table->result()) { instantiate(*table->result(), nullptr); }
 //
-// A package is fetched once: from the download cache when it holds the manifest's hash for the
-// package's address, otherwise downloaded, checked against that hash, opened and only then stored,
-// so the cache never holds bytes that are not the package the manifest names. Loads of the same
-// package that overlap share one download; later loads use the package already opened.
+// The manifest is fetched once per start: every load that asks for it while the fetch runs, and
+// every one after, shares that fetch and its outcome (a failure too), so a server that does not
+// answer costs one wait, not one per article. A package is fetched once: from the download cache
+// when it holds the manifest's hash for the package's address, otherwise downloaded, checked
+// against that hash, opened and only then stored, so the cache never holds bytes that are not the
+// package the manifest names. Loads of the same package that overlap share one download; later
+// loads use the package already opened.
 //
 // Every operation runs as a routine of the world that is current when it starts, and completes in
 // a later frame of it; nothing blocks the frame loop. Without a world an operation fails at once.
@@ -31,6 +35,7 @@
 
 #include "engine/core/Routine.h"
 #include "engine/data/ContentHash.h"
+#include "engine/net/Http.h"
 #include "engine/package/Package.h"
 #include "engine/package/PackageManifest.h"
 #include "engine/scene/ObjectTemplate.h"
@@ -48,6 +53,34 @@ struct PackageOperationAccess;
 
 // The platform's folder on a package server: "Linux" natively, "WebGL" in the web build.
 std::string_view platformName();
+
+// The manifest fetched by the asset-bundle manager (loadManifestAsync); on success the manager
+// holds it.
+class ManifestLoadOperation final : public AsyncOperation {
+public:
+    bool isDone() const override { return m_done; }
+    float progress() const override;
+
+    const std::string& address() const { return m_address; }
+    // Empty while running and on success; otherwise the request's failure ("HTTP 404 Not Found",
+    // "stalled: ...") or why the text is no manifest ("<address>: not JSON: starts with ...").
+    const std::string& error() const { return m_error; }
+    bool succeeded() const { return m_done && m_error.empty(); }
+    // The server did not answer in time (HttpOperation::timedOut).
+    bool timedOut() const { return m_timedOut; }
+    // The request succeeded, but what came is no manifest.
+    bool unusable() const { return m_unusable; }
+
+private:
+    friend struct detail::PackageOperationAccess;
+
+    std::string m_address;
+    std::string m_error;
+    std::shared_ptr<const AsyncOperation> m_request; // while it runs, for progress
+    bool m_timedOut = false;
+    bool m_unusable = false;
+    bool m_done = false;
+};
 
 // Opening a package file over frames: read in one frame, opened in the next.
 class PackageOpenOperation final : public AsyncOperation {
@@ -85,10 +118,12 @@ public:
     // Null while running and when the load failed.
     std::shared_ptr<Package> package() const { return m_package; }
     // Empty while running and on success; otherwise "cannot load '<address>': <cause>", with
-    // causes such as "HTTP 404 Not Found", "timed out after 10 s" or
-    // "hash mismatch: expected <hash> got <hash>".
+    // causes such as "HTTP 404 Not Found", "stalled: ...", "refused: the body is larger than the
+    // limit of 256 MiB (268435456 bytes)" or "hash mismatch: expected <hash> got <hash>".
     const std::string& error() const { return m_error; }
     bool succeeded() const { return m_done && m_package != nullptr; }
+    // The download failed because the server did not answer in time (HttpOperation::timedOut).
+    bool timedOut() const { return m_timedOut; }
     // True when the package came from the download cache rather than the network.
     bool fromCache() const { return m_fromCache; }
 
@@ -101,13 +136,15 @@ private:
     std::shared_ptr<Package> m_package;
     std::string m_error;
     bool m_fromCache = false;
+    bool m_timedOut = false;
     bool m_done = false;
 };
 
 // Loads the package at address with the given hash: from the download cache when it has the
-// entry, otherwise by an HTTP GET (Http.h) whose bytes must have the hash and open as a package
-// before they are stored in the cache. A store that fails (a read-only or full disk) is logged by
-// the cache and the package is delivered all the same.
+// entry, otherwise by an HTTP GET (Http.h), limited to the client's DownloadLimits::packageBytes,
+// whose bytes must have the hash and open as a package before they are stored in the cache. A store
+// that fails (a read-only or full disk) is logged by the cache and the package is delivered all the
+// same.
 std::shared_ptr<PackageDownloadOperation> loadFromCacheOrDownload(std::string address,
                                                                   ContentHash hash);
 
@@ -131,6 +168,8 @@ public:
     // Empty while running and on success; otherwise why the load failed (the download's error,
     // or the package's when it lacks the template).
     const std::string& error() const { return m_error; }
+    // The package's download failed because the server did not answer in time.
+    bool timedOut() const { return m_timedOut; }
 
 private:
     friend struct detail::PackageOperationAccess;
@@ -142,6 +181,7 @@ private:
     std::vector<MeshAssignment> m_meshes;
     std::shared_ptr<Package> m_package;
     std::string m_error;
+    bool m_timedOut = false;
     bool m_done = false;
 };
 
@@ -166,9 +206,18 @@ public:
     // url + "/" + platformName() + "/" + platformName(): where the server keeps the manifest.
     std::string manifestAddress() const;
 
+    // Forgets the manifest and the outcome of its fetch: the next loadManifestAsync fetches again.
     void clearManifest();
     void setManifest(PackageManifest manifest);
     bool hasManifest() const;
+
+    // Fetches the manifest at request.url (normally manifestAddress()), with the request's
+    // method, headers and time-outs and, unless it names its own, the client's
+    // DownloadLimits::manifestBytes; on success the manager holds the manifest. Once per start:
+    // while the fetch for that address runs and after it ended, every call gets the same
+    // operation, failed or not, until clearManifest() or reset(). Without a world the operation
+    // fails at once. Nothing is logged here: the caller reports a failure once.
+    std::shared_ptr<ManifestLoadOperation> loadManifestAsync(HttpRequest request);
 
     // Loads (downloads through the download cache when needed, at the manifest's hash) the
     // package and then the named template into the current world. Null, with a logged warning,

@@ -43,7 +43,11 @@ struct ManifestReadResult {
 };
 
 // A manifest that is not JSON, or has an entry that is not a hash, is an error as a whole: a
-// half-read manifest would make good packages look stale.
+// half-read manifest would make good packages look stale. The error starts with fileName (a file
+// name or an address); a text that is not JSON is described in one line ("not JSON: starts with
+// '<!DOCTYPE html>…'"). readPackageManifest logs the error; parsePackageManifest leaves that to
+// the caller.
 ManifestReadResult readPackageManifest(std::string_view text, std::string_view fileName);
+ManifestReadResult parsePackageManifest(std::string_view text, std::string_view fileName);
 
 } // namespace engine

@@ -19,6 +19,7 @@
 // integer() accept both.
 
 #include <cstddef>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <span>
@@ -33,12 +34,19 @@ using JsonTree = nlohmann::ordered_json;
 struct JsonMember;
 class JsonMemberRange;
 
+// Where the members of a document's larger objects are, by name, so that reading a member of an
+// object with thousands of them does not walk them all. parseJson() builds it; nodes reached from
+// a parse result's root carry it, other nodes search their object's members in order.
+struct JsonKeyIndex;
+
 class JsonNode {
 public:
     // A missing node.
     JsonNode() = default;
     // A view of a value; the value must outlive the node.
     explicit JsonNode(const JsonTree& value) : m_value(&value) {}
+    // The same, finding the members of its objects through the document's key index.
+    JsonNode(const JsonTree& value, const JsonKeyIndex* index) : m_value(&value), m_index(index) {}
 
     bool exists() const { return m_value != nullptr; }
     bool isMissing() const { return m_value == nullptr; }
@@ -75,6 +83,7 @@ public:
 
 private:
     const JsonTree* m_value = nullptr;
+    const JsonKeyIndex* m_index = nullptr;
 };
 
 struct JsonMember {
@@ -88,8 +97,9 @@ public:
 
     class Iterator {
     public:
-        explicit Iterator(Storage::const_iterator at) : m_at(at) {}
-        JsonMember operator*() const { return {m_at->first, JsonNode(m_at->second)}; }
+        Iterator(Storage::const_iterator at, const JsonKeyIndex* index)
+            : m_at(at), m_index(index) {}
+        JsonMember operator*() const { return {m_at->first, JsonNode(m_at->second, m_index)}; }
         Iterator& operator++() {
             ++m_at;
             return *this;
@@ -99,17 +109,22 @@ public:
 
     private:
         Storage::const_iterator m_at;
+        const JsonKeyIndex* m_index;
     };
 
     JsonMemberRange() = default;
-    explicit JsonMemberRange(const Storage* members) : m_members(members) {}
-    Iterator begin() const { return Iterator(m_members ? m_members->begin() : empty().begin()); }
-    Iterator end() const { return Iterator(m_members ? m_members->end() : empty().end()); }
+    explicit JsonMemberRange(const Storage* members, const JsonKeyIndex* index = nullptr)
+        : m_members(members), m_index(index) {}
+    Iterator begin() const {
+        return Iterator(m_members ? m_members->begin() : empty().begin(), m_index);
+    }
+    Iterator end() const { return Iterator(m_members ? m_members->end() : empty().end(), m_index); }
     std::size_t size() const { return m_members ? m_members->size() : 0; }
 
 private:
     static const Storage& empty();
     const Storage* m_members = nullptr;
+    const JsonKeyIndex* m_index = nullptr;
 };
 
 struct JsonError {
@@ -121,10 +136,27 @@ struct JsonError {
 struct JsonParseResult {
     JsonTree tree;                  // null when the text is not JSON
     std::optional<JsonError> error; // set when the text is not JSON
+    // The names of the tree's larger objects; it stays valid when the result is moved, and
+    // describes the tree as parsed (a caller that changes the tree reads through tree, not root).
+    std::shared_ptr<const JsonKeyIndex> keys;
+
+    JsonParseResult() = default;
+    JsonParseResult(JsonParseResult&&) = default;
+    JsonParseResult& operator=(JsonParseResult&&) = default;
+    // A copy has a tree of its own, which the index does not describe: it reads without it.
+    JsonParseResult(const JsonParseResult& other) : tree(other.tree), error(other.error) {}
+    JsonParseResult& operator=(const JsonParseResult& other) {
+        if (this != &other) {
+            tree = other.tree;
+            error = other.error;
+            keys.reset();
+        }
+        return *this;
+    }
 
     bool ok() const { return !error.has_value(); }
     // The document's root; missing when the text is not JSON. Views into this result.
-    JsonNode root() const& { return ok() ? JsonNode(tree) : JsonNode(); }
+    JsonNode root() const& { return ok() ? JsonNode(tree, keys.get()) : JsonNode(); }
     JsonNode root() const&& = delete; // the node would outlive the tree
 };
 
@@ -135,6 +167,14 @@ inline constexpr std::size_t kMaxJsonDepth = 512;
 // Parses a whole text (a leading UTF-8 byte order mark is allowed) in time linear in its size.
 // Never throws.
 JsonParseResult parseJson(std::string_view text);
+
+// One line that says what a text which should have been JSON holds instead, for a diagnostic:
+// "not JSON: starts with '<!DOCTYPE html><html><head>…'" when it does not even begin like JSON
+// (a web page, an error text, binary data), else "not JSON: " and the parse error with its line
+// and column; "not JSON: empty" for an empty or blank text. At most about maxExcerpt characters of
+// the text are shown, control characters as blanks.
+std::string describeNotJson(std::string_view text, const JsonError& error,
+                            std::size_t maxExcerpt = 60);
 
 // Reads a fixed-size vector such as [x, y, z] into out: value must be an array of exactly
 // out.size() JSON numbers (strict: texts holding numbers do not count). On anything else out

@@ -13,7 +13,12 @@
 #include "engine/platform/Json.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <map>
 #include <optional>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 
@@ -61,7 +66,8 @@ std::string IndexPath(const std::string& path, std::size_t index) {
     return path + "[" + std::to_string(index) + "]";
 }
 
-// What a member holds, for causes such as "not a number (an array)".
+// What a member holds, for causes such as "not a number (an array)": texts quoted, other
+// scalars as written.
 std::string Shown(JsonNode node) {
     if (node.isObject()) {
         return "an object";
@@ -72,7 +78,22 @@ std::string Shown(JsonNode node) {
     if (node.isNull()) {
         return "null";
     }
-    return Quote(node.textOr(""));
+    return node.isString() ? Quote(node.textOr("")) : node.textOr("");
+}
+
+// The kind of a value and, for a scalar, the value, for causes such as
+// "expected an array, got a text ("x")".
+std::string Got(JsonNode node) {
+    if (node.isString()) {
+        return "a text (" + Shown(node) + ")";
+    }
+    if (node.isNumber()) {
+        return "a number (" + Shown(node) + ")";
+    }
+    if (node.isBool()) {
+        return "a boolean (" + Shown(node) + ")";
+    }
+    return Shown(node);
 }
 
 std::string Joined(const std::vector<std::string>& texts) {
@@ -83,12 +104,126 @@ std::string Joined(const std::vector<std::string>& texts) {
     return joined;
 }
 
+// Finds the keys that an object of a JSON text names more than once. The tree the runtime reads
+// keeps one member per key (the last value, at the place of the first), so only the text shows
+// them. Reads the text as a stream of events, keeping one frame per open object or array.
+class DuplicateKeyScanner final : public engine::JsonTree::json_sax_t {
+public:
+    struct Duplicate {
+        std::string path; // of the object
+        std::string key;
+    };
+
+    // The duplicates in document order, each key once per object; empty when the text is not
+    // JSON (its syntax error is reported by the parse).
+    static std::vector<Duplicate> Scan(std::string_view text) {
+        DuplicateKeyScanner scanner;
+        if (!engine::JsonTree::sax_parse(text.data(), text.data() + text.size(), &scanner) ||
+            scanner._failed) {
+            return {};
+        }
+        return std::move(scanner._found);
+    }
+
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool string(string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override { return Open(true); }
+    bool start_array(std::size_t) override { return Open(false); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(string_t& name) override {
+        Frame& frame = _frames.back();
+        frame.key = name;
+        if (!frame.keys.insert(name).second && frame.reported.insert(name).second) {
+            _found.push_back({Path(), name});
+        }
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override {
+        _failed = true;
+        return false;
+    }
+
+private:
+    struct Frame {
+        bool object = false;
+        std::string key;       // the member being read, in an object
+        std::size_t index = 0; // the next element, in an array
+        std::size_t at = 0;    // the element or member this frame is, in its parent
+        std::string atKey;
+        std::unordered_set<std::string> keys;
+        std::unordered_set<std::string> reported;
+    };
+
+    bool Value() {
+        if (!_frames.empty() && !_frames.back().object) {
+            ++_frames.back().index;
+        }
+        return true;
+    }
+    bool Open(bool object) {
+        Frame frame;
+        frame.object = object;
+        if (!_frames.empty()) {
+            const Frame& parent = _frames.back();
+            frame.at = parent.index;
+            frame.atKey = parent.key;
+        }
+        Value();
+        _frames.push_back(std::move(frame));
+        return true;
+    }
+    bool Close() {
+        _frames.pop_back();
+        return true;
+    }
+
+    // The path of the innermost open object. Deeply nested texts show their first and last
+    // steps only, so that a path stays short whatever the nesting.
+    std::string Path() const {
+        constexpr std::size_t kEnds = 24;
+        std::string path = "$";
+        for (std::size_t i = 1; i < _frames.size(); ++i) {
+            if (_frames.size() > 2 * kEnds + 1 && i == kEnds + 1) {
+                path += "...";
+                i = _frames.size() - kEnds;
+            }
+            const Frame& parent = _frames[i - 1];
+            const Frame& frame = _frames[i];
+            path = parent.object ? MemberPath(path, frame.atKey) : IndexPath(path, frame.at);
+        }
+        return path;
+    }
+
+    std::vector<Frame> _frames;
+    std::vector<Duplicate> _found;
+    bool _failed = false;
+};
+
 // What the checker knows of one configuration while it follows the custom document.
 struct GroupState {
     std::string title; // the name in "optionIds"
     std::string id;    // the current ID: positional, then as mapped
     std::string path;  // of its "optionIds" member
     std::vector<std::optional<std::string>> skus;
+    std::unordered_map<std::string, std::size_t> firstWithSKU; // so a lookup does not scan skus
+
+    // The index of the first option with this SKU, or -1.
+    long Find(const std::string& sku) const {
+        const auto it = firstWithSKU.find(sku);
+        return it == firstWithSKU.end() ? -1 : static_cast<long>(it->second);
+    }
+    void Add(std::optional<std::string> sku) {
+        if (sku) {
+            firstWithSKU.emplace(*sku, skus.size());
+        }
+        skus.push_back(std::move(sku));
+    }
 };
 
 struct ConfigurationState {
@@ -100,14 +235,22 @@ struct ConfigurationState {
     std::vector<std::string> orderPaths; // of the "optionSort" members
     bool hasEntry = false;
     bool duplicateSKU = false;
+    std::unordered_map<std::string, std::set<std::size_t>> groupsByID; // so lookups do not scan
 
-    int FindGroup(std::string_view id) const {
-        for (std::size_t g = 0; g < groups.size(); ++g) {
-            if (groups[g].id == id) {
-                return static_cast<int>(g);
-            }
-        }
-        return -1;
+    // The first group with this ID, or -1.
+    int FindGroup(const std::string& id) const {
+        const auto it = groupsByID.find(id);
+        return it == groupsByID.end() || it->second.empty() ? -1
+                                                            : static_cast<int>(*it->second.begin());
+    }
+    void AddGroup(GroupState group) {
+        groupsByID[group.id].insert(groups.size());
+        groups.push_back(std::move(group));
+    }
+    void Rename(std::size_t g, const std::string& id) {
+        groupsByID[groups[g].id].erase(g);
+        groupsByID[id].insert(g);
+        groups[g].id = id;
     }
     std::string Name() const { return sku ? Quote(*sku) : "at " + path; }
     std::string GroupIDs() const {
@@ -138,10 +281,19 @@ public:
         _problems.push_back(std::move(problem));
     }
 
+    void CheckDuplicateKeys(std::string_view text, const std::string& file) {
+        for (const DuplicateKeyScanner::Duplicate& duplicate : DuplicateKeyScanner::Scan(text)) {
+            Add(Severity::Warning, file, duplicate.path,
+                "the key " + Quote(duplicate.key) +
+                    " is given more than once: only its last value is read, at the place of the "
+                    "first");
+        }
+    }
+
     void CheckArticle(JsonNode root) {
         if (!root.isObject()) {
             Add(Severity::Error, _config, "$",
-                "the document is not an object, so the article has no configuration");
+                "expected an object, got " + Got(root) + ": the article has no configuration");
             return;
         }
         const JsonNode list = root["configurations"];
@@ -151,13 +303,10 @@ public:
                 "no \"configurations\": the article has no configuration and cannot start");
         } else if (list.count() == 0) {
             Add(Severity::Error, _config, path,
-                list.isArray() || list.isObject()
-                    ? "empty: the article has no configuration and cannot start"
-                    : "not an array (" + Shown(list) +
-                          "): the article has no configuration and cannot start");
-        } else if (!list.isArray()) {
-            Add(Severity::Warning, _config, path,
-                "an object, not an array: its members are read as configurations in order");
+                (list.isArray() ? std::string("empty") : "expected an array, got " + Got(list)) +
+                    ": the article has no configuration and cannot start");
+        } else {
+            ExpectArray(list, _config, path, "configurations");
         }
         for (std::size_t i = 0; i < list.count(); ++i) {
             CheckConfiguration(list[i], IndexPath(path, i));
@@ -167,17 +316,20 @@ public:
     void CheckCustom(JsonNode root, bool haveArticle) {
         if (!root.isObject()) {
             Add(Severity::Error, _custom, "$",
-                "the document is not an object, so it has no custom entries and the article "
-                "does not load");
+                "expected an object, got " + Got(root) +
+                    ": it has no custom entries and the article does not load");
             return;
         }
         const JsonNode list = root["configurations"];
         if (list.count() == 0) {
             Add(Severity::Error, _custom, list.isMissing() ? "$" : "$.configurations",
-                std::string(list.isMissing() ? "no \"configurations\"" : "no entries") +
+                (list.isMissing() ? std::string("no \"configurations\"")
+                 : list.isArray() ? std::string("no entries")
+                                  : "expected an array, got " + Got(list)) +
                     ": the article does not load without at least one custom entry");
             return;
         }
+        ExpectArray(list, _custom, "$.configurations", "custom entries");
         if (!haveArticle) {
             return; // nothing to check the entries against
         }
@@ -198,9 +350,10 @@ public:
                 continue;
             }
             bool allInOrder = true;
+            const std::unordered_set<std::string> inOrder(state.skuOrder.begin(),
+                                                          state.skuOrder.end());
             for (const GroupState& group : state.groups) {
-                if (std::find(state.skuOrder.begin(), state.skuOrder.end(), group.id) ==
-                    state.skuOrder.end()) {
+                if (!inOrder.contains(group.id)) {
                     allInOrder = false;
                     Add(Severity::Warning, _config, group.path,
                         "group " + Quote(group.id) +
@@ -244,34 +397,94 @@ private:
         Add(Severity::Error, _config, std::move(path), std::move(cause));
         _problems.back().breaksConversion = true;
     }
+    // A filter of the custom document that does not compile, wholly or in part.
+    void AddBrokenFilter(std::string path, std::string cause) {
+        Add(Severity::Error, _custom, std::move(path), std::move(cause));
+        _problems.back().brokenFilter = true;
+    }
+
+    // The type checks of members the format gives a type. Each reports a member that is there
+    // with another type, says what the runtime reads instead, and returns whether it reported.
+
+    // An array, of what `elements` names. The runtime reads an object's member values as the
+    // elements, in order, and anything else as no elements at all (`dropped` says what is lost).
+    bool ExpectArray(JsonNode node, const std::string& file, const std::string& path,
+                     std::string_view elements, std::string_view dropped = {}) {
+        if (node.isMissing() || node.isArray()) {
+            return false;
+        }
+        Add(Severity::Warning, file, path,
+            "expected an array, got " + Got(node) + ": " +
+                (node.count() > 0
+                     ? "its members' values are read as the " + std::string(elements) + ", in order"
+                     : std::string(dropped)));
+        return true;
+    }
+    // An object; anything else reads as an object without members.
+    bool ExpectObject(JsonNode node, const std::string& file, const std::string& path,
+                      std::string_view dropped) {
+        if (node.isMissing() || node.isObject()) {
+            return false;
+        }
+        Add(Severity::Warning, file, path,
+            "expected an object, got " + Got(node) + ": " + std::string(dropped));
+        return true;
+    }
+    // A text. Another scalar reads as its JSON text (true as "true", 1e308 as "1e+308"); null,
+    // an object or an array as no text (`unread` says what follows).
+    bool ExpectText(JsonNode node, const std::string& file, const std::string& path,
+                    std::string_view unread) {
+        if (node.isMissing() || node.isString()) {
+            return false;
+        }
+        const std::optional<std::string> text = node.text();
+        Add(Severity::Warning, file, path,
+            "expected a text, got " + Got(node) + ": " +
+                (text ? "read as the text " + Quote(*text) : std::string(unread)));
+        return true;
+    }
+    // The optional texts of an object: titles, addresses, descriptions.
+    void ExpectTexts(JsonNode object, const std::string& file, const std::string& path,
+                     std::initializer_list<std::string_view> names) {
+        for (const std::string_view name : names) {
+            ExpectText(object[name], file, MemberPath(path, name), "read as if it were not there");
+        }
+    }
 
     void CheckConfiguration(JsonNode c, const std::string& path) {
         ConfigurationState state;
         state.path = path;
         if (!c.isObject()) {
-            AddBreaking(path, "not an object (" + Shown(c) +
-                                  "): a configuration needs an \"id\" and a \"price\", or the "
+            AddBreaking(path, "expected an object, got " + Got(c) +
+                                  ": a configuration needs an \"id\" and a \"price\", or the "
                                   "conversion fails");
             _configurations.push_back(std::move(state));
             return;
         }
 
         state.sku = c["sku"].text();
+        const bool skuTyped = ExpectText(c["sku"], _config, MemberPath(path, "sku"),
+                                         "read as no SKU: no SKU and no custom entry can name "
+                                         "this configuration");
         if (!state.sku || state.sku->empty()) {
-            Add(Severity::Warning, _config, path,
-                "no \"sku\": no SKU and no custom entry can name this configuration");
+            if (!skuTyped) {
+                Add(Severity::Warning, _config, path,
+                    "no \"sku\": no SKU and no custom entry can name this configuration");
+            }
         } else {
-            for (std::size_t j = 0; j < _configurations.size(); ++j) {
-                if (_configurations[j].sku == state.sku) {
-                    state.duplicateSKU = true;
-                    Add(Severity::Warning, _config, MemberPath(path, "sku"),
-                        "the same \"sku\" as " + _configurations[j].path +
-                            ": only the first of them can be chosen or adjusted");
-                    break;
-                }
+            const auto [first, added] =
+                _configurationsBySKU.try_emplace(*state.sku, _configurations.size());
+            if (!added) {
+                state.duplicateSKU = true;
+                Add(Severity::Warning, _config, MemberPath(path, "sku"),
+                    "the same \"sku\" as " + _configurations[first->second].path +
+                        ": only the first of them can be chosen or adjusted");
             }
         }
 
+        ExpectTexts(
+            c, _config, path,
+            {"title", "shareurl", "description", "short_description", "designer", "entwurfsjahr2"});
         CheckStrict(c, path, "id", ArticlePrefabConfigData::StrictInt32(c["id"]).has_value(),
                     "a 32-bit whole number");
         CheckStrict(c, path, "price", ArticlePrefabConfigData::StrictFloat(c["price"]).has_value(),
@@ -301,8 +514,7 @@ private:
             Add(Severity::Warning, _config, path,
                 "a configuration without option groups: no \"optionIds\"");
         } else if (!ids.isObject()) {
-            Add(Severity::Warning, _config, idsPath,
-                "not an object (" + Shown(ids) + "): the configuration has no option groups");
+            ExpectObject(ids, _config, idsPath, "the configuration has no option groups");
         } else if (ids.count() == 0) {
             Add(Severity::Warning, _config, idsPath,
                 "empty: a configuration without option groups");
@@ -310,6 +522,8 @@ private:
 
         const JsonNode options = c["options"];
         const std::string optionsPath = MemberPath(path, "options");
+        const bool optionsTyped = ExpectObject(options, _config, optionsPath,
+                                               "no group has options: each offers nothing");
         for (const engine::JsonMember member : ids.members()) {
             GroupState group;
             group.title = std::string(member.name);
@@ -320,8 +534,9 @@ private:
                     "not a 32-bit whole number (" + Shown(member.value) +
                         "): the group's collections get the ID 0");
             }
-            CheckOptions(options[member.name], MemberPath(optionsPath, member.name), group);
-            state.groups.push_back(std::move(group));
+            CheckOptions(options[member.name], MemberPath(optionsPath, member.name), group,
+                         !optionsTyped);
+            state.AddGroup(std::move(group));
         }
         for (const engine::JsonMember member : options.members()) {
             if (!ids[member.name].exists()) {
@@ -331,16 +546,21 @@ private:
         }
     }
 
-    void CheckOptions(JsonNode list, const std::string& path, GroupState& group) {
+    void CheckOptions(JsonNode list, const std::string& path, GroupState& group,
+                      bool reportMissing) {
         if (list.isMissing()) {
-            Add(Severity::Warning, _config, group.path,
-                "\"options\" has no entry for group " + Quote(group.title) + ": it offers nothing");
+            if (reportMissing) {
+                Add(Severity::Warning, _config, group.path,
+                    "\"options\" has no entry for group " + Quote(group.title) +
+                        ": it offers nothing");
+            }
             return;
         }
+        ExpectArray(list, _config, path, "group's options", "the group offers nothing");
         if (list.count() == 0) {
-            Add(Severity::Warning, _config, path,
-                list.isArray() ? "empty: the group offers nothing"
-                               : "not an array (" + Shown(list) + "): the group offers nothing");
+            if (list.isArray()) {
+                Add(Severity::Warning, _config, path, "empty: the group offers nothing");
+            }
             return;
         }
         for (std::size_t j = 0; j < list.count(); ++j) {
@@ -348,17 +568,20 @@ private:
             const std::string optionPath = IndexPath(path, j);
             std::optional<std::string> sku = option["sku"].text();
             if (!option.isObject()) {
-                Add(Severity::Warning, _config, optionPath,
-                    "not an object (" + Shown(option) + "): an option without SKU, title or price");
+                ExpectObject(option, _config, optionPath, "an option without SKU, title or price");
+            } else if (ExpectText(option["sku"], _config, MemberPath(optionPath, "sku"),
+                                  "read as no SKU: the option cannot be named in SKUs, filters "
+                                  "or custom settings")) {
+                // a SKU of another type, reported
             } else if (!sku || sku->empty()) {
                 Add(Severity::Warning, _config, optionPath,
                     "no \"sku\": the option cannot be named in SKUs, filters or custom settings");
-            } else if (const auto earlier = std::find(group.skus.begin(), group.skus.end(), sku);
-                       earlier != group.skus.end()) {
+            } else if (const long earlier = group.Find(*sku); earlier >= 0) {
                 Add(Severity::Warning, _config, MemberPath(optionPath, "sku"),
-                    "the same \"sku\" as option " + std::to_string(earlier - group.skus.begin()) +
+                    "the same \"sku\" as option " + std::to_string(earlier) +
                         " of the group: only the first of them can be chosen");
             }
+            ExpectTexts(option, _config, optionPath, {"title", "shopurl"});
             if (option["price"].exists() &&
                 !ArticlePrefabConfigData::StrictFloat(option["price"])) {
                 Add(Severity::Warning, _config, MemberPath(optionPath, "price"),
@@ -369,7 +592,7 @@ private:
                     "not a 32-bit whole number (" + Shown(option["id"]) +
                         "): the option ID reads 0");
             }
-            group.skus.push_back(std::move(sku));
+            group.Add(std::move(sku));
         }
     }
 
@@ -384,13 +607,11 @@ private:
             }
             return;
         }
-        if (!sort.isObject()) {
-            Add(Severity::Warning, _config, sortPath,
-                "not an object (" + Shown(sort) +
-                    "): the SKU order is empty, so no option SKU is written into the SKU text");
+        if (ExpectObject(sort, _config, sortPath,
+                         "the SKU order is empty, so no option SKU is written into the SKU text")) {
             return;
         }
-        std::vector<std::pair<int, std::string>> integers;
+        std::unordered_map<int, std::string> integers; // -> the first member with it
         for (const engine::JsonMember member : sort.members()) {
             const std::string memberPath = MemberPath(sortPath, member.name);
             const std::optional<int> strict = ArticlePrefabConfigData::StrictInt32(member.value);
@@ -399,16 +620,14 @@ private:
                     "not a 32-bit whole number (" + Shown(member.value) + "): read as 0");
             }
             const int value = strict.value_or(0);
-            const auto same = std::find_if(
-                integers.begin(), integers.end(),
-                [&](const std::pair<int, std::string>& e) { return e.first == value; });
+            const auto same = integers.find(value);
             if (same != integers.end()) {
                 AddBreaking(memberPath, "the same integer " + std::to_string(value) + " as " +
                                             Quote(same->second) +
                                             ": the \"optionSort\" integers must differ, or the "
                                             "conversion fails");
             } else {
-                integers.emplace_back(value, std::string(member.name));
+                integers.emplace(value, std::string(member.name));
             }
             if (!c["optionIds"][member.name].exists()) {
                 Add(Severity::Warning, _config, memberPath, "names no group of \"optionIds\"");
@@ -420,18 +639,21 @@ private:
     }
 
     void CheckEntry(JsonNode entry, const std::string& path) {
-        const std::optional<std::string> sku = entry["sku"].text();
-        if (!sku || sku->empty()) {
-            Add(Severity::Warning, _custom, path, "no \"sku\": the custom entry is skipped");
+        if (ExpectObject(entry, _custom, path, "the custom entry is skipped")) {
             return;
         }
-        ConfigurationState* state = nullptr;
-        for (ConfigurationState& candidate : _configurations) {
-            if (candidate.sku == sku) {
-                state = &candidate;
-                break;
+        const std::optional<std::string> sku = entry["sku"].text();
+        const bool skuTyped = ExpectText(entry["sku"], _custom, MemberPath(path, "sku"),
+                                         "read as no SKU: the custom entry is skipped");
+        if (!sku || sku->empty()) {
+            if (!skuTyped) {
+                Add(Severity::Warning, _custom, path, "no \"sku\": the custom entry is skipped");
             }
+            return;
         }
+        const auto found = _configurationsBySKU.find(*sku);
+        ConfigurationState* state =
+            found == _configurationsBySKU.end() ? nullptr : &_configurations[found->second];
         if (!state) {
             Add(Severity::Warning, _custom, MemberPath(path, "sku"),
                 Quote(*sku) + " names no configuration of " + _config +
@@ -441,27 +663,41 @@ private:
         state->hasEntry = true;
 
         const JsonNode mappings = entry["optionGroupsMapping"];
+        ExpectArray(mappings, _custom, MemberPath(path, "optionGroupsMapping"), "mappings",
+                    "no group gets its working ID, and the groups keep the IDs 0, 1, ...");
         for (std::size_t k = 0; k < mappings.count(); ++k) {
             CheckMapping(mappings[k], k, IndexPath(MemberPath(path, "optionGroupsMapping"), k),
                          *state);
         }
         const JsonNode settings = entry["optionGroups"];
-        std::vector<std::pair<std::string, std::string>> filters; // group ID + text -> path
-        std::vector<std::string> filterPaths;
+        ExpectArray(settings, _custom, MemberPath(path, "optionGroups"), "group settings",
+                    "every group setting of the entry is dropped, filters included");
+        FilterPaths filters;
         for (std::size_t s = 0; s < settings.count(); ++s) {
             CheckSetting(settings[s], IndexPath(MemberPath(path, "optionGroups"), s), *state,
-                         filters, filterPaths);
+                         filters);
         }
     }
 
     void CheckMapping(JsonNode mapping, std::size_t k, const std::string& path,
                       ConfigurationState& state) {
+        if (ExpectObject(mapping, _custom, path, "the mapping is skipped")) {
+            return;
+        }
         const std::optional<std::string> id = mapping["id"].text();
         const std::optional<std::string> to = mapping["mapping"].text();
-        if (!id || id->empty() || !to || to->empty()) {
-            Add(Severity::Warning, _custom, path,
-                std::string(!id || id->empty() ? "no \"id\"" : "no \"mapping\"") +
-                    ": the mapping is skipped");
+        const bool idTyped = ExpectText(mapping["id"], _custom, MemberPath(path, "id"),
+                                        "read as no ID: the mapping is skipped");
+        const bool toTyped = ExpectText(mapping["mapping"], _custom, MemberPath(path, "mapping"),
+                                        "read as no new ID: the mapping is skipped");
+        const bool noID = !id || id->empty();
+        const bool noNewID = !to || to->empty();
+        if (noID || noNewID) {
+            if ((noID && !idTyped) || (noNewID && !toTyped)) {
+                Add(Severity::Warning, _custom, path,
+                    std::string(noID && !idTyped ? "no \"id\"" : "no \"mapping\"") +
+                        ": the mapping is skipped");
+            }
             return;
         }
         const int g = state.FindGroup(*id);
@@ -488,15 +724,24 @@ private:
             }
             state.skuOrder[k] = *to;
         }
-        group.id = *to;
+        state.Rename(static_cast<std::size_t>(g), *to);
     }
 
+    // Group ID and filter text -> the path of the first setting with them.
+    using FilterPaths = std::map<std::pair<std::string, std::string>, std::string>;
+
     void CheckSetting(JsonNode setting, const std::string& path, ConfigurationState& state,
-                      std::vector<std::pair<std::string, std::string>>& filters,
-                      std::vector<std::string>& filterPaths) {
+                      FilterPaths& filters) {
+        if (ExpectObject(setting, _custom, path, "the group setting is skipped")) {
+            return;
+        }
         const std::optional<std::string> id = setting["id"].text();
+        const bool idTyped = ExpectText(setting["id"], _custom, MemberPath(path, "id"),
+                                        "read as no ID: the group setting is skipped");
         if (!id) {
-            Add(Severity::Warning, _custom, path, "no \"id\": the group setting is skipped");
+            if (!idTyped) {
+                Add(Severity::Warning, _custom, path, "no \"id\": the group setting is skipped");
+            }
             return;
         }
         const int g = state.FindGroup(*id);
@@ -508,27 +753,40 @@ private:
         }
         const GroupState& group = state.groups[static_cast<std::size_t>(g)];
 
-        const std::optional<std::string> expression = setting["filterExpression"].text();
+        const JsonNode filterNode = setting["filterExpression"];
+        const std::optional<std::string> expression = filterNode.text();
         const JsonNode options = setting["options"];
+        const bool optionsTyped = ExpectArray(options, _custom, MemberPath(path, "options"),
+                                              "option SKUs", "the group setting is skipped");
         const bool skipped = options.count() == 0;
+        if (filterNode.exists() && !filterNode.isString()) {
+            AddBrokenFilter(MemberPath(path, "filterExpression"),
+                            "expected a text, got " + Got(filterNode) + ": " +
+                                (expression ? "read as the filter " + Quote(*expression)
+                                 : skipped  ? std::string("not read as a filter")
+                                            : std::string("not read as a filter, so these "
+                                                           "options become the group's default "
+                                                           "collection")));
+        }
         if (expression && !expression->empty()) {
             const std::string filterPath = MemberPath(path, "filterExpression");
             CheckFilter(*expression, filterPath, state);
-            const std::pair<std::string, std::string> key{group.id, *expression};
-            const auto same = std::find(filters.begin(), filters.end(), key);
+            std::pair<std::string, std::string> key{group.id, *expression};
+            const auto same = filters.find(key);
             if (same != filters.end() && !skipped) {
                 Add(Severity::Warning, _custom, filterPath,
-                    "the same filter as " +
-                        filterPaths[static_cast<std::size_t>(same - filters.begin())] +
+                    "the same filter as " + same->second +
                         ": that collection is chosen first, so this one is never offered");
             } else if (!skipped) {
-                filters.push_back(key);
-                filterPaths.push_back(filterPath);
+                filters.emplace(std::move(key), filterPath);
             }
         }
 
         if (skipped) {
-            Add(Severity::Warning, _custom, path, "no \"options\": the group setting is skipped");
+            if (!optionsTyped) {
+                Add(Severity::Warning, _custom, path,
+                    "no \"options\": the group setting is skipped");
+            }
             return;
         }
         if (group.skus.empty()) {
@@ -539,10 +797,12 @@ private:
         for (std::size_t j = 0; j < options.count(); ++j) {
             const std::string optionPath = IndexPath(MemberPath(path, "options"), j);
             const std::optional<std::string> sku = options[j].text();
-            if (!sku || sku->empty()) {
+            if (ExpectText(options[j], _custom, optionPath, "left out")) {
+                // an option SKU of another type, reported
+            } else if (!sku || sku->empty()) {
                 Add(Severity::Warning, _custom, optionPath,
                     "not an option SKU (" + Shown(options[j]) + "): left out");
-            } else if (std::find(group.skus.begin(), group.skus.end(), sku) == group.skus.end()) {
+            } else if (group.Find(*sku) < 0) {
                 Add(Severity::Warning, _custom, optionPath,
                     Quote(*sku) + " is not an option of group " + Quote(group.id) +
                         ": the runtime silently offers the group's first option (" +
@@ -607,14 +867,14 @@ private:
         }
         const std::string said = messages.empty() ? "" : " (" + Joined(messages) + ")";
         if (!filter.Expression()) {
-            Add(Severity::Error, _custom, path,
-                "does not compile" + said +
-                    ": the collection is added under a filter that never matches");
+            AddBrokenFilter(path, "does not compile" + said +
+                                      ": the collection is added under a filter that never "
+                                      "matches");
             return;
         }
         if (broken) {
-            Add(Severity::Error, _custom, path,
-                "part of it does not compile" + said + ": that part never matches");
+            AddBrokenFilter(path,
+                            "part of it does not compile" + said + ": that part never matches");
         }
 
         std::vector<std::string> reported;
@@ -634,8 +894,7 @@ private:
             if (searcher &&
                 searcher->CompareMethod() == StringNeedleSearcher::EStringCompareMethod::Equals &&
                 searcher->Needle()) {
-                const auto& skus = state.groups[static_cast<std::size_t>(g)].skus;
-                if (std::find(skus.begin(), skus.end(), searcher->Needle()) == skus.end()) {
+                if (state.groups[static_cast<std::size_t>(g)].Find(*searcher->Needle()) < 0) {
                     Add(Severity::Warning, _custom, path,
                         "no option of group " + Quote(id) + " has the SKU " +
                             Quote(*searcher->Needle()) + ": that part never matches");
@@ -647,6 +906,7 @@ private:
     std::string _config;
     std::string _custom;
     std::vector<ConfigurationState> _configurations;
+    std::unordered_map<std::string, std::size_t> _configurationsBySKU; // -> the first with it
     std::vector<ArticleConfigProblem> _problems;
 };
 
@@ -701,11 +961,13 @@ ArticleConfigCheckReport ArticleConfigChecker::Check(std::string_view configText
     if (!config.ok()) {
         checker.SyntaxError(std::string(configName), *config.error);
     } else {
+        checker.CheckDuplicateKeys(configText, std::string(configName));
         checker.CheckArticle(config.root());
     }
     if (!custom.ok()) {
         checker.SyntaxError(std::string(customName), *custom.error);
     } else {
+        checker.CheckDuplicateKeys(customText, std::string(customName));
         checker.CheckCustom(custom.root(), config.ok());
     }
     if (config.ok() && custom.ok()) {

@@ -40,6 +40,9 @@ struct ArticleConfigProblem {
     std::string cause;
     // The fault makes the conversion fail: no configuration group is produced.
     bool breaksConversion = false;
+    // A filter of the custom document that is not a text or does not compile, wholly or in
+    // part: what it guards is never offered (or, not read as a filter, always).
+    bool brokenFilter = false;
 
     // "file:line:column: error: cause" or "file: path: warning: cause".
     std::string ToString() const;

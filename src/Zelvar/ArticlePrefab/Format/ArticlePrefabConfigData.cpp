@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <unordered_map>
 
 namespace Brenvik::Zelvar::ArticlePrefab {
@@ -26,7 +27,8 @@ constexpr const char* kLogPrefix = "[ArticlePrefabConfigData] ";
 constexpr std::size_t kIndexThreshold = 32;
 
 std::optional<engine::JsonError> Parse(std::optional<std::string_view> text,
-                                       std::optional<engine::JsonTree>& into, const char* which) {
+                                       std::optional<engine::JsonParseResult>& into,
+                                       const char* which) {
     if (!text || text->empty()) {
         return std::nullopt;
     }
@@ -36,7 +38,7 @@ std::optional<engine::JsonError> Parse(std::optional<std::string_view> text,
                            " is not JSON: " + result.error->message);
         return result.error;
     }
-    into = std::move(result.tree);
+    into = std::move(result);
     return std::nullopt;
 }
 
@@ -79,6 +81,44 @@ private:
 };
 
 } // namespace
+
+// Finds a configuration's option groups by ID as GetArticleConfigurationOptionGroup does (the
+// first group in order with that IDName) while the custom mapping renames them, so that a custom
+// document with many groups is applied in linear time. Every rename goes through Rename.
+class ArticlePrefabConfigData::GroupFinder {
+public:
+    explicit GroupFinder(const ArticleConfiguration& configuration)
+        : _groups(configuration.ArticelConfigurationOptionGroups()) {
+        for (std::size_t k = 0; k < _groups.size(); ++k) {
+            if (_groups[k] && _groups[k]->IDName()) {
+                _positions[*_groups[k]->IDName()].insert(k);
+            }
+        }
+    }
+
+    ArticleConfigurationOptionGroup* Find(const std::string& id) const {
+        const auto found = _positions.find(id);
+        return found == _positions.end() || found->second.empty()
+                   ? nullptr
+                   : _groups[*found->second.begin()].get();
+    }
+
+    // Gives the first group of ID from the new ID.
+    void Rename(const std::string& id, std::string to) {
+        const auto found = _positions.find(id);
+        if (found == _positions.end() || found->second.empty()) {
+            return;
+        }
+        const std::size_t position = *found->second.begin();
+        found->second.erase(found->second.begin());
+        _positions[to].insert(position);
+        _groups[position]->SetIDName(std::move(to));
+    }
+
+private:
+    const ArticleConfiguration::OptionGroupList& _groups;
+    std::unordered_map<std::string, std::set<std::size_t>> _positions;
+};
 
 std::optional<engine::JsonError>
 ArticlePrefabConfigData::SetJSONData(std::optional<std::string_view> text) {
@@ -125,6 +165,7 @@ ArticlePrefabConfigData::ConvertConfigData(std::string* failureCause) const {
     const JsonNode configurations = Data()["configurations"];
     const std::size_t count = configurations.count();
     std::vector<int> sortIntegers;
+    InsertionOrderedMap<JsonNode, std::string_view> optionArrays;
     for (std::size_t i = 0; i < count; ++i) {
         const JsonNode configuration = configurations[i];
         const std::optional<int> id = StrictInt32(configuration["id"]);
@@ -155,7 +196,14 @@ ArticlePrefabConfigData::ConvertConfigData(std::string* failureCause) const {
         // One group per member of "optionIds", with a positional ID until the custom mapping
         // names it; its options form one collection that is both default and all-options.
         ArticleConfiguration::OptionGroupList optionGroups;
+        // The option arrays by group name, the first member of each name as options[name] has it.
         const JsonNode options = configuration["options"];
+        optionArrays.Clear();
+        for (const engine::JsonMember member : options.members()) {
+            if (!optionArrays.Contains(member.name)) {
+                optionArrays.Append(member.name, member.value);
+            }
+        }
         for (const engine::JsonMember member : configuration["optionIds"].members()) {
             auto optionGroup = std::make_shared<ArticleConfigurationOptionGroup>(
                 std::to_string(optionGroups.size()));
@@ -163,7 +211,8 @@ ArticlePrefabConfigData::ConvertConfigData(std::string* failureCause) const {
             auto collection = std::make_shared<ArticleConfigurationOptionCollection>(
                 optionGroup, ArticleConfigurationOptionCollection::OptionList{},
                 TolerantInt32(member.value), std::nullopt);
-            const JsonNode optionArray = options[member.name];
+            const JsonNode* found = optionArrays.Find(member.name);
+            const JsonNode optionArray = found ? *found : JsonNode();
             const std::size_t optionCount = optionArray.count();
             for (std::size_t j = 0; j < optionCount; ++j) {
                 const JsonNode option = optionArray[j];
@@ -202,40 +251,33 @@ void ArticlePrefabConfigData::ApplyCustomConfiguration(
         return;
     }
 
-    // The first configuration of each SKU, indexed once when there are many.
-    const auto& configurations = acg->ArticleConfigurations();
-    std::unordered_map<std::string_view, ArticleConfiguration*> bySKU;
-    const bool indexed = configurations.size() > kIndexThreshold;
-    if (indexed) {
-        for (const auto& configuration : configurations) {
-            if (configuration && configuration->SKUConfiguration()) {
-                bySKU.emplace(*configuration->SKUConfiguration(), configuration.get());
-            }
-        }
-    }
-
+    // One group finder per configuration that entries adjust, kept across its entries.
+    std::unordered_map<const ArticleConfiguration*, GroupFinder> finders;
     for (std::size_t i = 0; i < count; ++i) {
         const JsonNode entry = entries[i];
         const std::optional<std::string> sku = entry["sku"].text();
         if (!sku || sku->empty()) {
             continue;
         }
-        ArticleConfiguration* configuration = nullptr;
-        if (indexed) {
-            const auto found = bySKU.find(*sku);
-            configuration = found != bySKU.end() ? found->second : nullptr;
-        } else {
-            configuration = acg->GetArticleConfiguration(sku).get();
-        }
+        const auto configuration = acg->GetArticleConfiguration(sku);
         if (!configuration) {
             continue;
         }
-        ApplyOptionGroupMapping(*configuration, entry["optionGroupsMapping"]);
-        ApplyOptionGroupSettings(*configuration, entry["optionGroups"]);
+        GroupFinder& groups =
+            finders.try_emplace(configuration.get(), *configuration).first->second;
+        ApplyOptionGroupMapping(*configuration, groups, entry["optionGroupsMapping"]);
+        ApplyOptionGroupSettings(*configuration, groups, entry["optionGroups"]);
     }
 }
 
 void ArticlePrefabConfigData::ApplyOptionGroupMapping(ArticleConfiguration& articleConfiguration,
+                                                      JsonNode optionGroupMappings) {
+    GroupFinder groups(articleConfiguration);
+    ApplyOptionGroupMapping(articleConfiguration, groups, optionGroupMappings);
+}
+
+void ArticlePrefabConfigData::ApplyOptionGroupMapping(ArticleConfiguration& articleConfiguration,
+                                                      GroupFinder& groups,
                                                       JsonNode optionGroupMappings) {
     const std::size_t count = optionGroupMappings.count();
     for (std::size_t k = 0; k < count; ++k) {
@@ -245,27 +287,32 @@ void ArticlePrefabConfigData::ApplyOptionGroupMapping(ArticleConfiguration& arti
         if (!id || id->empty() || !mapping || mapping->empty()) {
             continue;
         }
-        const auto optionGroup = articleConfiguration.GetArticleConfigurationOptionGroup(id);
-        if (!optionGroup) {
+        if (!groups.Find(*id)) {
             continue;
         }
-        optionGroup->SetIDName(*mapping);
+        groups.Rename(*id, *mapping);
         articleConfiguration.SetArticelConfigurationOptionsSKUOrderEntry(k, std::move(*mapping));
     }
 }
 
 void ArticlePrefabConfigData::ApplyOptionGroupSettings(ArticleConfiguration& articleConfiguration,
                                                        JsonNode optionGroupSettings) {
+    GroupFinder groups(articleConfiguration);
+    ApplyOptionGroupSettings(articleConfiguration, groups, optionGroupSettings);
+}
+
+void ArticlePrefabConfigData::ApplyOptionGroupSettings(ArticleConfiguration&,
+                                                       const GroupFinder& groups,
+                                                       JsonNode optionGroupSettings) {
     // One finder per group, made on the group's first setting. The all-options collections
     // outlive this call and are not changed by it, so the finders' raw pointers stay valid.
-    std::vector<std::pair<const ArticleConfigurationOptionGroup*, OptionFinder>> finders;
+    std::unordered_map<const ArticleConfigurationOptionGroup*, OptionFinder> finders;
     std::vector<const ArticleConfigurationOption*> collected;
     const std::size_t count = optionGroupSettings.count();
     for (std::size_t i = 0; i < count; ++i) {
         const JsonNode setting = optionGroupSettings[i];
         const std::optional<std::string> id = setting["id"].text();
-        const auto optionGroup =
-            id ? articleConfiguration.GetArticleConfigurationOptionGroup(id) : nullptr;
+        ArticleConfigurationOptionGroup* const optionGroup = id ? groups.Find(*id) : nullptr;
         if (!optionGroup) {
             continue;
         }
@@ -282,20 +329,14 @@ void ArticlePrefabConfigData::ApplyOptionGroupSettings(ArticleConfiguration& art
             continue;
         }
         const auto all = optionGroup->OptionCollectionAllOptions();
-        auto finder = std::find_if(finders.begin(), finders.end(), [&](const auto& entry) {
-            return entry.first == optionGroup.get();
-        });
-        if (finder == finders.end()) {
-            finders.emplace_back(optionGroup.get(), OptionFinder(*all));
-            finder = finders.end() - 1;
-        }
+        OptionFinder& finder = finders.try_emplace(optionGroup, *all).first->second;
         collected.clear();
         for (std::size_t j = 0; j < skuCount; ++j) {
             const std::optional<std::string> sku = skus[j].text();
             if (!sku || sku->empty()) {
                 continue;
             }
-            if (const ArticleConfigurationOption* option = finder->second.Find(*sku)) {
+            if (const ArticleConfigurationOption* option = finder.Find(*sku)) {
                 collected.push_back(option);
             }
         }
@@ -306,7 +347,8 @@ void ArticlePrefabConfigData::ApplyOptionGroupSettings(ArticleConfiguration& art
         // Every collection owns its option objects, so the chosen options are copied (without
         // material data, which is attached per collection after loading).
         auto collection = std::make_shared<ArticleConfigurationOptionCollection>(
-            optionGroup, ArticleConfigurationOptionCollection::OptionList{}, all->ID(), expression);
+            optionGroup->shared_from_this(), ArticleConfigurationOptionCollection::OptionList{},
+            all->ID(), expression);
         for (const ArticleConfigurationOption* option : collected) {
             collection->CreateArticleConfigurationOption(
                 option->SKU(), option->Title(), option->Price(), option->ID(), option->ShopURL());

@@ -49,9 +49,9 @@ public:
     bool IsValid() const { return _data.has_value() && _dataCustom.has_value(); }
 
     // The documents' roots; missing until set.
-    engine::JsonNode Data() const { return _data ? engine::JsonNode(*_data) : engine::JsonNode(); }
+    engine::JsonNode Data() const { return _data ? _data->root() : engine::JsonNode(); }
     engine::JsonNode DataCustom() const {
-        return _dataCustom ? engine::JsonNode(*_dataCustom) : engine::JsonNode();
+        return _dataCustom ? _dataCustom->root() : engine::JsonNode();
     }
 
     // Builds a new configuration group from the article document and applies the custom
@@ -117,11 +117,18 @@ public:
     static float TolerantFloat(engine::JsonNode node) { return StrictFloat(node).value_or(0.0f); }
 
 private:
+    class GroupFinder;
+    static void ApplyOptionGroupMapping(ArticleConfiguration& articleConfiguration,
+                                        GroupFinder& groups, engine::JsonNode optionGroupMappings);
+    static void ApplyOptionGroupSettings(ArticleConfiguration& articleConfiguration,
+                                         const GroupFinder& groups,
+                                         engine::JsonNode optionGroupSettings);
+
     engine::JsonNode Configuration(int configIndex) const;
     engine::JsonNode Option(int configIndex, std::string_view optionGroup, int option) const;
 
-    std::optional<engine::JsonTree> _data;
-    std::optional<engine::JsonTree> _dataCustom;
+    std::optional<engine::JsonParseResult> _data; // always a parsed document
+    std::optional<engine::JsonParseResult> _dataCustom;
 };
 
 } // namespace Brenvik::Zelvar::ArticlePrefab

@@ -8,7 +8,6 @@
 #include "engine/net/Http.h"
 #include "engine/package/AssetBundleManager.h"
 #include "engine/package/Package.h"
-#include "engine/package/PackageManifest.h"
 #include "engine/platform/DownloadCache.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/PreferenceStore.h"
@@ -210,37 +209,51 @@ engine::Routine<> ArticlePrefabAssetLoader::InitializeAssetBundleManager(Routine
     engine::AssetBundleManager& bundles = engine::AssetBundleManager::instance();
     bundles.setLogMode(engine::AssetBundleManager::LogMode::ErrorsOnly);
     bundles.setBaseDownloadingURL(URI());
-    bundles.clearManifest();
 
     const std::string url = bundles.manifestAddress();
-    const std::shared_ptr<engine::HttpOperation> request = engine::HttpClient::instance().send(
+    if (!ShouldAskServer(url)) {
+        co_return;
+    }
+    // Fetched once per start and shared by every article's load, whatever came of it.
+    const std::shared_ptr<engine::ManifestLoadOperation> manifest = bundles.loadManifestAsync(
         ConfigurationLoading::MakeRequest(url, _bRequiresAuth, _sAuth, _fRequestTimeoutSeconds));
-    co_await engine::waitFor(request);
+    co_await engine::waitFor(manifest);
 
-    if (!request->error().empty()) {
-        engine::log::warning("Manifest download error\nURL: " + url +
-                             "\nError: " + request->error());
+    if (!manifest->succeeded()) {
+        // Reported by the first load that waited on it; the others fall back in silence.
+        if (_reportedManifest != manifest) {
+            _reportedManifest = manifest;
+            if (manifest->unusable()) {
+                engine::log::warning("[ArticlePrefabAssetLoader] The manifest is unusable: " +
+                                     manifest->error());
+            } else {
+                engine::log::warning("Manifest download error\nURL: " + url +
+                                     "\nError: " + manifest->error());
+                NoteUnansweredRequest(url, manifest->timedOut(),
+                                      "'" + url + "': " + manifest->error());
+            }
+        }
         co_return;
     }
-    const std::string platform(engine::platformName());
-    engine::ManifestReadResult manifest = engine::readPackageManifest(request->text(), platform);
-    if (!manifest.ok()) {
-        engine::log::warning("[ArticlePrefabAssetLoader] The manifest is unusable\nURL: " + url +
-                             "\nError: " + manifest.error);
-        co_return;
-    }
-    bundles.setManifest(std::move(manifest.manifest));
     result.Succeeded = bundles.hasManifest();
 }
 
 engine::Routine<> ArticlePrefabAssetLoader::LoadAssetBundleFromAssetBundleManager(DataPtr data) {
     engine::AssetBundleManager& bundles = engine::AssetBundleManager::instance();
+    const std::string address = bundles.packageAddress(data->AssetBundleName);
+    if (!ShouldAskServer(address)) {
+        co_return;
+    }
     const std::shared_ptr<engine::AssetLoadOperation> model =
         bundles.loadAssetAsync(data->AssetBundleName, data->AssetName);
     if (!model) {
         co_return;
     }
     co_await engine::waitFor(model);
+    NoteUnansweredRequest(address, model->timedOut(), model->error());
+    if (!model->result()) {
+        co_return; // the data template is in the same package: it would fail again
+    }
     const std::shared_ptr<engine::AssetLoadOperation> modelData =
         bundles.loadAssetAsync(data->AssetBundleName, data->AssetNameData);
     if (!modelData) {

@@ -14,7 +14,9 @@
 // from a routine that waits over frames and never holds up the frame loop.
 //
 // The URI is the package server's base address; the authentication and the time-out
-// (ArticlePrefabPartLoader) apply to the manifest request.
+// (ArticlePrefabPartLoader) apply to the manifest request. The manifest is fetched once per start
+// for all articles (AssetBundleManager::loadManifestAsync); a failure is reported once and every
+// article falls back to its offline sources. Packages are held to the HTTP client's package limit.
 
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
@@ -30,6 +32,7 @@
 #include <vector>
 
 namespace engine {
+class ManifestLoadOperation;
 class ObjectTemplate;
 class Package;
 } // namespace engine
@@ -109,6 +112,9 @@ private:
     std::shared_ptr<engine::ObjectTemplate> LoadTemplate(const engine::Package& package,
                                                          const std::string& name);
     bool CachedVersion(const std::string& assetBundleName, std::string& storedText) const;
+
+    // The failed manifest fetch already reported, so that it is reported once.
+    std::shared_ptr<const engine::ManifestLoadOperation> _reportedManifest;
 };
 
 } // namespace Brenvik::Zelvar::ArticlePrefab

@@ -46,6 +46,8 @@ struct ArticlePrefabConfigurationCustomDocuments {
     static constexpr engine::LogLevel WebFailureLevel = engine::LogLevel::Info;
     static constexpr bool WebFailureFallsBack = false;
     static constexpr const char* ProductNotFoundMessage = "Error: product not found";
+    // Whether a downloaded or cached text is usable.
+    static constexpr ConfigurationLoading::DocumentValidation Validate = ValidateCustomDocument;
     static constexpr bool TracesWebRequests = false;
 
     static std::string WebAddress(const std::string& uri, const Data& data);

@@ -2,9 +2,9 @@
 // The record of one custom configuration load; the same meanings as the configuration data
 // loader's record, without a language.
 
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
 
 #include <optional>
 #include <string>
@@ -20,7 +20,10 @@ public:
     std::string JSONURLName;
     EArticlePrefabSource Source = EArticlePrefabSource::Unset;
 
-    bool HasJSON() const { return ConfigurationLoading::HasUsableConfigurationJSON(JSON); }
+    std::optional<DocumentProblem> JSONProblem() const {
+        return ConfigurationLoading::DocumentProblemOf(JSON, ValidateCustomDocument);
+    }
+    bool HasJSON() const { return !JSONProblem(); }
 };
 
 } // namespace Brenvik::Zelvar::ArticlePrefab

@@ -2,9 +2,9 @@
 // The record of one configuration data load: what was asked for, what was fetched and from
 // where. Created per request and handed to the callbacks, which may keep it.
 
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
 #include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
 
 #include <optional>
 #include <string>
@@ -26,8 +26,12 @@ public:
     // text belongs to even if the language changes meanwhile.
     std::string LanguageID;
 
-    // Parses the text anew on each call; logs why it is not usable.
-    bool HasJSON() const { return ConfigurationLoading::HasUsableConfigurationJSON(JSON); }
+    // The first problem of the text (ArticlePrefabDocumentValidation.h), none when it is usable;
+    // parsed anew on each call, and nothing is logged.
+    std::optional<DocumentProblem> JSONProblem() const {
+        return ConfigurationLoading::DocumentProblemOf(JSON, ValidateConfigurationDocument);
+    }
+    bool HasJSON() const { return !JSONProblem(); }
 };
 
 } // namespace Brenvik::Zelvar::ArticlePrefab

@@ -32,6 +32,12 @@ std::optional<std::string> externalWebData() {
     return info->ArticlePrefabConfigurationData();
 }
 
+// "[ClassName]", the start of a kind's log lines.
+template <class Documents>
+std::string logPrefix() {
+    return "[" + std::string(Documents::ClassName) + "]";
+}
+
 // The developers' trace of a kind's web requests; nothing for a kind that keeps none.
 template <class Documents>
 void traceWeb(const std::string& message) {
@@ -158,7 +164,8 @@ engine::Routine<> ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfi
     }
     const bool fallBack = webFailed && Documents::WebFailureFallsBack;
     if (fallBack) {
-        engine::log::error("Start Loading from Reference");
+        // The failure itself was logged as an error; falling back is the recovery from it.
+        engine::log::info("Start Loading from Reference");
     }
     if (fallBack || ContainsSource(EArticlePrefabSource::Reference)) {
         LoadConfiguratioDataFromReference(*data);
@@ -176,6 +183,9 @@ ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfiguratioDataFromWeb
     }
     const std::string url = Documents::WebAddress(URI(), *data);
     traceWeb<Documents>("Load Configuration Data from Web -> url = " + url);
+    if (!ShouldAskServer(url)) {
+        co_return true;
+    }
 
     const std::shared_ptr<engine::HttpOperation> request = engine::HttpClient::instance().send(
         loading::MakeRequest(url, _bRequiresAuth, _sAuth, _fRequestTimeoutSeconds));
@@ -184,6 +194,7 @@ ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfiguratioDataFromWeb
     if (!request->error().empty()) {
         engine::log::write(Documents::WebFailureLevel,
                            "Error: " + request->error() + "\nURL: " + request->url());
+        NoteUnansweredRequest(url, request->timedOut(), "'" + url + "': " + request->error());
         co_return true;
     }
     if (!request->isDone()) {
@@ -192,6 +203,12 @@ ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfiguratioDataFromWeb
     if (request->text().find("\"error\":") != std::string::npos &&
         request->text().find("\"Product not found\"") != std::string::npos) {
         engine::log::write(Documents::WebFailureLevel, Documents::ProductNotFoundMessage);
+        co_return true;
+    }
+    // Checked before it is used or cached: a bad download must not replace a good earlier one.
+    if (const std::optional<DocumentProblem> problem = Documents::Validate(request->text())) {
+        engine::log::warning(logPrefix<Documents>() + " Not using " + request->url() + ": " +
+                             problem->ToString());
         co_return true;
     }
     data->JSON = request->text();
@@ -214,11 +231,14 @@ void ArticlePrefabConfigurationDocumentLoader<Documents>::LoaConfigurationFromEx
         return;
     }
     data.JSON = text;
+    if (const std::optional<DocumentProblem> problem = data.JSONProblem()) {
+        engine::log::warning(logName +
+                             " The host page's configuration is unusable: " + problem->ToString());
+        return;
+    }
     engine::log::debug(logName + " LoaConfigurationFromExternalWebData: success, JSON:\n" +
                        engine::log::excerpt(*text, 300));
-    if (data.HasJSON()) {
-        data.Source = EArticlePrefabSource::ExternalWebData;
-    }
+    data.Source = EArticlePrefabSource::ExternalWebData;
 }
 
 template <class Documents>
@@ -230,7 +250,11 @@ ArticlePrefabConfigurationDocumentLoader<Documents>::LoaConfigurationFromLocalCa
     co_await engine::waitFor(request);
     if (request->error().empty()) {
         data->JSON = request->text();
-        if (data->HasJSON()) {
+        // Older versions cached what they downloaded unchecked.
+        if (const std::optional<DocumentProblem> problem = data->JSONProblem()) {
+            engine::log::warning(logPrefix<Documents>() + " The cached " + url +
+                                 " is unusable: " + problem->ToString());
+        } else {
             data->Source = EArticlePrefabSource::LocalCache;
         }
     } else {
@@ -244,6 +268,10 @@ void ArticlePrefabConfigurationDocumentLoader<Documents>::LoadConfiguratioDataFr
     if (std::optional<std::string> text = BuiltInText(data.Article, LanguageOf(data))) {
         data.JSON = std::move(text);
         data.Source = EArticlePrefabSource::Reference;
+        if (const std::optional<DocumentProblem> problem = data.JSONProblem()) {
+            engine::log::error(logPrefix<Documents>() + " The built-in text of " +
+                               articleName(data.Article) + " is unusable: " + problem->ToString());
+        }
     }
 }
 

@@ -11,11 +11,17 @@
 //     LocalCache       <persistent>/LocalCache/<Documents::CacheFileName(article, language)>
 //     Reference        the built-in text resource Documents::BuiltInResource names
 //
-// A text counts only when it is usable (the record's HasJSON). A usable web result is written to
-// the cache; the built-in text never is. A failed web request is logged at
-// Documents::WebFailureLevel; where Documents::WebFailureFallsBack the built-in text is tried after
-// the cache even when Reference is not in the limit. Exactly one of onLoaded and onError is called
-// per load, from a routine that waits over frames and never holds up the frame loop.
+// A text counts only when it is usable: it passes the kind's validation (Documents::Validate, the
+// record's HasJSON), which names the first problem with its JSON path. A download is checked
+// before it is used or cached; one that fails is reported once as a warning with its address and
+// that problem, and the step counts as a failed web request, so the earlier cache entry or the
+// built-in text takes over. A usable web result is written to the cache; the built-in text never
+// is. A failed web request is logged at Documents::WebFailureLevel; where
+// Documents::WebFailureFallsBack the built-in text is tried after the cache even when Reference
+// is not in the limit. A server that did not answer in time is not asked again by this loader
+// (ArticlePrefabPartLoader), which counts as a failed web request too. Exactly one of onLoaded and
+// onError is called per load, from a routine that waits over frames and never holds up the frame
+// loop.
 //
 // Documents also names the loader type (the callbacks' sender), the record type (Data), the
 // scene's info entry (Info: _article, _sJSONURL and the built-in text), the class name the log

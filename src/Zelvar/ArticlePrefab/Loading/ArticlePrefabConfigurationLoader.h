@@ -61,6 +61,9 @@ struct ArticlePrefabConfigurationDocuments {
     static constexpr const char* ProductNotFoundMessage =
         "Load Configuration Data from Web -> Error: product not found";
     // The request's parts and the answer's first characters at the debug level.
+    // Whether a downloaded or cached text is usable.
+    static constexpr ConfigurationLoading::DocumentValidation Validate =
+        ValidateConfigurationDocument;
     static constexpr bool TracesWebRequests = true;
 
     static std::string WebAddress(const std::string& uri, const Data& data);

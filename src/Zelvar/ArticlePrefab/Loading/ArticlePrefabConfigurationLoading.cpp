@@ -4,32 +4,15 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
-#include "engine/platform/Json.h"
 
 namespace Brenvik::Zelvar::ArticlePrefab::ConfigurationLoading {
 
-bool HasUsableConfigurationJSON(const std::optional<std::string>& json) {
-    if (!json || json->empty()) {
-        engine::log::info("JSON empty");
-        return false;
+std::optional<DocumentProblem> DocumentProblemOf(const std::optional<std::string>& json,
+                                                 DocumentValidation validate) {
+    if (!json) {
+        return DocumentProblem{"$", "no text"};
     }
-    const engine::JsonParseResult document = engine::parseJson(*json);
-    const engine::JsonNode root = document.root();
-    if (!root.exists()) {
-        // The text's beginning names the culprit (often an error page); the rest is noise.
-        engine::log::info("JSON unparseable\nJSON: " + engine::log::excerpt(*json, 300));
-        return false;
-    }
-    const engine::JsonNode configurations = root["configurations"];
-    if (!configurations.exists()) {
-        engine::log::info("JSON has no configuration nodes");
-        return false;
-    }
-    if (configurations.count() == 0) {
-        engine::log::info("JSON has no configurations");
-        return false;
-    }
-    return true;
+    return validate(*json);
 }
 
 std::string Base64(std::string_view bytes) {
@@ -76,8 +59,8 @@ engine::HttpRequest MakeRequest(std::string url, bool requiresAuth, std::string_
         request = engine::HttpRequest::get(std::move(url));
     }
     if (timeoutSeconds > 0.0) {
-        request.timeoutSeconds = timeoutSeconds;
         request.connectTimeoutSeconds = timeoutSeconds;
+        request.stallSeconds = timeoutSeconds;
     }
     return request;
 }

@@ -4,6 +4,7 @@
 // and the guard on language ids that end up in addresses and file names.
 
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
+#include "Zelvar/ArticlePrefab/Format/ArticlePrefabDocumentValidation.h"
 #include "engine/net/Http.h"
 
 #include <functional>
@@ -13,15 +14,20 @@
 
 namespace Brenvik::Zelvar::ArticlePrefab::ConfigurationLoading {
 
-// True when the text is present, not empty, parses as JSON and has a member "configurations"
-// with at least one element. Each failure logs one line naming it.
-bool HasUsableConfigurationJSON(const std::optional<std::string>& json);
+using DocumentValidation = std::optional<DocumentProblem> (*)(std::string_view text);
+
+// The first problem of a document by the kind's validation (ArticlePrefabDocumentValidation.h);
+// "$: no text" when there is none. Logs nothing: the step that read the text reports it.
+std::optional<DocumentProblem> DocumentProblemOf(const std::optional<std::string>& json,
+                                                 DocumentValidation validate);
 
 // The standard Base64 text (with padding) of the bytes.
 std::string Base64(std::string_view bytes);
 
 // A GET, or, with authentication, a POST of the form "name" = "value" carrying
 // "Authorization: Basic <Base64 of credential>". The credential goes into that header only.
+// timeoutSeconds (when above 0) bounds the wait for the connection and for the server's next
+// bytes (the stall time); the body limit is the client's document limit.
 engine::HttpRequest MakeRequest(std::string url, bool requiresAuth, std::string_view credential,
                                 double timeoutSeconds);
 

@@ -3,6 +3,11 @@
 // configuration) is set up with in the scene: the server address, the sources it may use, Basic
 // authentication and the time-out of its web requests. Each loader says what it fetches and how.
 //
+// A server that did not answer one of the loader's requests in time (no connection, a stall, the
+// whole request too slow) is not asked again for the rest of the loader's life, which is the
+// application's start: the other articles go straight to the offline sources, so a dead or
+// dripping server costs one wait, not one per article. That is logged once, as a warning.
+//
 // The credential (_sAuth) is a deployment setting; the loaders send it only in the
 // Authorization header and never log it.
 
@@ -12,6 +17,8 @@
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace Brenvik::Zelvar::ArticlePrefab {
 
@@ -23,7 +30,9 @@ public:
     bool _bRequiresAuth = false;
     // "name:password"; a deployment setting with no built-in value.
     std::string _sAuth;
-    // Time-out of each web request in seconds; 0 takes the HTTP client's setting.
+    // How long a web request waits, in seconds: for the connection, and for the server's next
+    // bytes (a stall); 0 takes the HTTP client's settings. The client's time-out for the whole
+    // request still applies.
     double _fRequestTimeoutSeconds = 10.0;
 
     // --- Properties ---
@@ -37,10 +46,22 @@ public:
         return (static_cast<int>(_sourceLimit) & static_cast<int>(source)) != 0;
     }
 
+    // "scheme://host:port" of an address: the server the memory above is kept by.
+    static std::string ServerOf(std::string_view url);
+    // True when the address's server did not answer this loader in time before.
+    bool IsServerUnanswering(std::string_view url) const;
+
 protected:
     // The loader's default source limit.
     explicit ArticlePrefabPartLoader(EArticlePrefabSource sourceLimit)
         : _sourceLimit(sourceLimit) {}
+
+    // Remembers the server of a request that did not answer in time, with one warning the first
+    // time that quotes cause (which names the address); nothing for other failures. True when it
+    // was such a failure.
+    bool NoteUnansweredRequest(std::string_view url, bool timedOut, std::string_view cause);
+    // Whether Online is worth a request to url; logs (as information) the skip when not.
+    bool ShouldAskServer(std::string_view url) const;
     // The sources together, as one limit.
     static constexpr EArticlePrefabSource
     AllOf(std::initializer_list<EArticlePrefabSource> sources) {
@@ -50,6 +71,9 @@ protected:
         }
         return static_cast<EArticlePrefabSource>(flags);
     }
+
+private:
+    std::vector<std::string> _unansweredServers;
 };
 
 } // namespace Brenvik::Zelvar::ArticlePrefab

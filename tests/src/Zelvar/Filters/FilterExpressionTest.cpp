@@ -425,21 +425,37 @@ TEST_P(EveryLanguage, CompilesUpToTheNestingLimitAndRefusesDeeper) {
     const Language& language = GetParam();
     constexpr std::size_t kMax = FilterExpressionParser::kMaxDepth;
     engine::CapturingLogSink log;
-    // kMax - 1 negations over one leaf: kMax nodes on the path. An odd count negates.
+    // kMax - 1 negations over one leaf: the leaf on level kMax. An odd count negates.
     const Compiled negations = language.compile(language.Expression(Repeat("!", kMax - 1) + "{a}"));
     ASSERT_TRUE(negations.hasExpression);
     EXPECT_TRUE(negations.match("b"));
     EXPECT_FALSE(negations.match("a"));
-    const Compiled chain = language.compile(language.Expression(Repeat("{x}|", kMax - 1) + "{a}"));
+    // kMax pairs of parentheses, the outermost around the whole text: kMax levels.
+    const Compiled nested = language.compile(
+        language.Expression(Repeat("({x}&", kMax - 1) + "({a}|{x})" + Repeat(")", kMax - 1)));
+    ASSERT_TRUE(nested.hasExpression);
+    EXPECT_FALSE(nested.match("a"));
+    // A chain of operators is one level however long it is, with or without blanks.
+    const Compiled chain = language.compile(language.Expression(Repeat("{x}|", kMax) + "{a}"));
     ASSERT_TRUE(chain.hasExpression);
     EXPECT_TRUE(chain.match("a"));
+    EXPECT_FALSE(chain.match("b"));
+    const Compiled mixed =
+        language.compile(language.Expression(Repeat(" {x} | !{y} & ", kMax) + "{a}"));
+    ASSERT_TRUE(mixed.hasExpression);
+    EXPECT_TRUE(mixed.match("a"));
+    EXPECT_TRUE(mixed.match("x"));
+    EXPECT_FALSE(mixed.match("y"));
+    EXPECT_FALSE(mixed.match("b"));
     for (const engine::LogEntry& entry : log.entries()) {
         EXPECT_TRUE(language.IsLeafLine(entry)) << entry.message;
     }
 
-    for (const std::string& tooDeep : {Repeat("!", kMax) + "{a}", Repeat("{x}|", kMax) + "{a}",
-                                       Repeat("({x}&", kMax) + "{x}" + Repeat(")", kMax),
-                                       Repeat("!(", 15'000) + Repeat(")", 15'000)}) {
+    for (const std::string& tooDeep :
+         {Repeat("!", kMax) + "{a}", "{x}&" + Repeat("({x}&", kMax) + "{x}" + Repeat(")", kMax),
+          Repeat("(", kMax) + "{x}|" + Repeat("{x})|", kMax) + "{x}",
+          Repeat("{x}|!(", kMax) + "{x}" + Repeat(")", kMax),
+          Repeat("!(", 15'000) + Repeat(")", 15'000)}) {
         log.clear();
         const Compiled refused = language.compile(language.Expression(tooDeep));
         EXPECT_FALSE(refused.hasExpression);
@@ -449,6 +465,59 @@ TEST_P(EveryLanguage, CompilesUpToTheNestingLimitAndRefusesDeeper) {
                   1)
             << log.dump();
     }
+}
+
+// A chain of terms compiles, matches, prints and is destroyed without recursing along it
+// (100,000 links would exhaust the stack otherwise), and the parser's work grows with the
+// text's length alone: for a plain "|" chain and for one that mixes both operators, negations
+// and blanks.
+TEST_P(EveryLanguage, CompilesLongOperatorChainsInLinearSteps) {
+    const Language& language = GetParam();
+    engine::CapturingLogSink log;
+    auto chain = [&](std::size_t terms, bool mixed) {
+        std::string text;
+        for (std::size_t i = 1; i < terms; ++i) {
+            text += mixed && i % 3 == 0 ? " !{x} & " : "{x}|";
+        }
+        return language.Expression(text + "{a}");
+    };
+    auto steps = [](const std::string& text) {
+        std::size_t count = 0;
+        const auto nodes = FilterExpressionParser::Parse(
+            text, "T", [](std::string_view) {}, &count);
+        EXPECT_FALSE(nodes.empty());
+        return count;
+    };
+    for (const bool mixed : {false, true}) {
+        const std::string small = chain(1'001, mixed);
+        const std::string large = chain(100'000, mixed);
+        ASSERT_LE(large.size(), FilterExpressionParser::kMaxLength);
+        const std::size_t smallSteps = steps(small);
+        const std::size_t largeSteps = steps(large);
+        // Linear: the steps per character stay the same (a quadratic parse would take 100
+        // times as many per character for the text 100 times as long).
+        const double perCharacterSmall = static_cast<double>(smallSteps) / small.size();
+        const double perCharacterLarge = static_cast<double>(largeSteps) / large.size();
+        EXPECT_LT(perCharacterLarge, perCharacterSmall * 1.1) << smallSteps << " " << largeSteps;
+        EXPECT_LT(perCharacterLarge, 10.0);
+
+        log.clear();
+        const Compiled compiled = language.compile(large);
+        ASSERT_TRUE(compiled.hasExpression);
+        EXPECT_TRUE(compiled.match("a"));
+        EXPECT_FALSE(compiled.match("b"));
+        EXPECT_GT(compiled.text.size(), large.size()) << "the whole chain prints";
+        EXPECT_EQ(log.count(engine::LogLevel::Error, ""), 0) << log.dump();
+    }
+}
+
+// A chain prints as the tree it is: the operators group to the right.
+TEST(StringFilterExpressionBuilder, AChainPrintsAsTheRightNestedTreeItIs) {
+    engine::CapturingLogSink log;
+    EXPECT_EQ(Tree("a|b&c|d"), Tree("a|(b&(c|d))"));
+    EXPECT_EQ(Tree("a|b&c|d"),
+              R"(["Equals:"a"] OR [["Equals:"b"] AND [["Equals:"c"] OR ["Equals:"d"]]])");
+    EXPECT_EQ(Tree("a|(&)|b"), R"(["Equals:"a"] OR [[null] OR ["Equals:"b"]])");
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EveryLanguage, testing::ValuesIn(kLanguages),

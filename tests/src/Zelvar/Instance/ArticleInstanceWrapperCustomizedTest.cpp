@@ -119,6 +119,31 @@ TEST(ArticleInstanceWrapperCustomized, BundlesMergeTheirConfigurationsOptions) {
     EXPECT_THAT(wrapper.GetAvailableOptionIDs(), ElementsAre("1", "2", "10", "10", "11", "12"));
 }
 
+// Each always-available ID takes one occurrence off the unavailable IDs: here a frame option
+// not on offer shares its numeric ID with the length that selects the configuration.
+TEST(ArticleInstanceWrapperCustomized, AlwaysAvailableIDsTakeOneUnavailableOccurrenceEach) {
+    InstanceFixture f{{"matFrame", "dilLength"}};
+    ArticleData data;
+    auto frame = GroupOf("matFrame", {{"CHR", 1}});
+    auto never = std::make_shared<ArticleConfigurationOptionCollection>(
+        frame, ArticleConfigurationOptionCollection::OptionList{}, 1, "never");
+    never->CreateArticleConfigurationOption("X", "X", 0.0f, 10, std::nullopt);
+    never->CreateArticleConfigurationOption("Y", "Y", 0.0f, 10, std::nullopt);
+    frame->AddArticleConfigurationOptionCollection(
+        std::make_shared<ArticleSKUFilter>("dilLength.NONE"), never);
+    data.Configuration("A160", 100.0f, {frame, GroupOf("dilLength", {{"160", 10}})});
+    f.instance->SetArticleConfigurationGroup(data.group);
+    ArticleCustomization customization;
+    customization.UseConfigurationStructure = true;
+    customization.ConfigurationStructure.configspecificOptionGroupID = "dilLength";
+    customization.ConfigurationStructure.configurationBundles = {{"Oval", 7, {"A160"}}};
+
+    ArticleInstanceWrapperCustomized wrapper(f.instance, &customization);
+    EXPECT_THAT(ArticleInstanceWrapper(f.instance).GetUnavailableOptionIDs(),
+                ElementsAre("10", "10"));
+    EXPECT_THAT(wrapper.GetUnavailableOptionIDs(), ElementsAre("10"));
+}
+
 TEST(ArticleInstanceWrapperCustomized, LengthSwitchesTheRealConfigurationAndIsRemembered) {
     BundleFixture b;
     ArticleInstanceWrapperCustomized wrapper(b.f.instance, &b.customization);

@@ -259,3 +259,50 @@ TEST(ArticleConfigurationOptionExtension, GetConcreteTitleSplitsCompoundTitles) 
 }
 
 } // namespace
+
+namespace {
+
+// A long collection answers through its SKU index exactly as the linear search does, built
+// option by option or from a list with gaps, twins, options without SKU and an empty SKU.
+TEST(ArticleConfigurationOptionCollection, LongCollectionsLookUpAsShortOnes) {
+    auto group = std::make_shared<ArticleConfigurationOptionGroup>("matFrame");
+    std::vector<std::string> skus;
+    for (int k = 0; k < 60; ++k) {
+        skus.push_back("S" + std::to_string(k % 45)); // the last 15 repeat earlier SKUs
+    }
+    const auto created = MakeCollection(group, 1, std::nullopt, skus);
+
+    ArticleConfigurationOptionCollection::OptionList listed = {nullptr};
+    auto source = MakeCollection(group, 2, std::nullopt, {});
+    listed.push_back(source->CreateArticleConfigurationOption(std::nullopt, "none", 0, 1, {}));
+    listed.push_back(source->CreateArticleConfigurationOption("", "empty", 0, 2, {}));
+    for (const auto& option : created->Options()) {
+        listed.push_back(option);
+    }
+    const auto fromList =
+        std::make_shared<ArticleConfigurationOptionCollection>(group, listed, 3, std::nullopt);
+
+    const auto linear = [](const ArticleConfigurationOptionCollection& collection,
+                           const std::optional<std::string>& sku) {
+        for (const auto& option : collection.Options()) {
+            if (sku && option && option->SKU() == sku) {
+                return option;
+            }
+        }
+        return collection.ArticleConfigurationOptionDefault();
+    };
+    std::vector<std::optional<std::string>> asked = {std::nullopt, "", "S60", "s1"};
+    for (int k = 0; k < 45; ++k) {
+        asked.push_back("S" + std::to_string(k));
+    }
+    for (const auto* collection : {created.get(), fromList.get()}) {
+        for (const auto& sku : asked) {
+            EXPECT_EQ(collection->GetArticleConfigurationOption(sku), linear(*collection, sku))
+                << collection->ID() << " " << sku.value_or("<absent>");
+        }
+    }
+    EXPECT_EQ(fromList->GetArticleConfigurationOption(""), listed[2]);
+    EXPECT_EQ(fromList->GetArticleConfigurationOption("S3"), created->Options()[3]);
+}
+
+} // namespace

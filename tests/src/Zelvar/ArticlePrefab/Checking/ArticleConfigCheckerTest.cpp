@@ -107,6 +107,14 @@ struct Case {
     Expected expected;
 };
 
+// How many of the problems are the expected one.
+long Matching(const std::vector<ArticleConfigProblem>& problems, const Expected& expected) {
+    return std::count_if(problems.begin(), problems.end(), [&](const ArticleConfigProblem& p) {
+        return p.severity == expected.severity && p.file == expected.file &&
+               p.path == expected.path && p.cause.find(expected.cause) != std::string::npos;
+    });
+}
+
 TEST(ArticleConfigChecker, ReportsEachProblemClassWithFilePathAndCause) {
     const std::string cfg = "A.config.json";
     const std::string cus = "A.custom.json";
@@ -205,16 +213,208 @@ TEST(ArticleConfigChecker, ReportsEachProblemClassWithFilePathAndCause) {
          {Severity::Error, cfg, "$.configurations", "empty: the article has no configuration"}},
         {"custom document without entries",
          kChair,
-         R"({"configurations": {}})",
+         R"({"configurations": []})",
          {Severity::Error, cus, "$.configurations", "no entries: the article does not load"}},
     };
     for (const Case& c : cases) {
         const auto problems = Check(c.config, c.custom);
-        const auto found = std::count_if(problems.begin(), problems.end(), [&](const auto& p) {
-            return p.severity == c.expected.severity && p.file == c.expected.file &&
-                   p.path == c.expected.path && p.cause.find(c.expected.cause) != std::string::npos;
-        });
-        EXPECT_EQ(found, 1) << c.name << ":\n" << Dump(problems);
+        EXPECT_EQ(Matching(problems, c.expected), 1) << c.name << ":\n" << Dump(problems);
+    }
+}
+
+// Every member the format gives a type, in either document, is reported when it has another,
+// with what the runtime reads instead.
+TEST(ArticleConfigChecker, ReportsEveryMemberOfTheWrongType) {
+    const std::string cfg = "A.config.json";
+    const std::string cus = "A.custom.json";
+    const std::string c0 = "$.configurations[0]";
+    const Case cases[] = {
+        {"article document not an object",
+         "[1]",
+         kChairCustom,
+         {Severity::Error, cfg, "$", "expected an object, got an array: the article has no"}},
+        {"configurations an object",
+         Replace(Replace(kChair, R"({"configurations": [{)", R"({"configurations": {"a": {)"),
+                 "}]}", "}}}"),
+         kChairCustom,
+         {Severity::Warning, cfg, "$.configurations",
+          "expected an array, got an object: its members' values are read as the "
+          "configurations, in order"}},
+        {"configuration SKU null",
+         Replace(kChair, R"("sku": "S1")", R"("sku": null)"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".sku",
+          "expected a text, got null: read as no SKU: no SKU and no custom entry can name"}},
+        {"title a number",
+         Replace(kChair, R"("title": "Chair")", R"("title": 5)"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".title",
+          "expected a text, got a number (5): read as the text \"5\""}},
+        {"options not an object",
+         Replace(kChair, R"("options": {)", R"("options": [], "x": {)"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".options",
+          "expected an object, got an array: no group has options: each offers nothing"}},
+        {"a group's options an object",
+         Replace(kChair, R"("Length": [{"sku": "160"}, {"sku": "200"}])",
+                 R"("Length": {"a": {"sku": "160"}, "b": {"sku": "200"}})"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".options.Length",
+          "expected an array, got an object: its members' values are read as the group's "
+          "options, in order"}},
+        {"an option not an object",
+         Replace(kChair, R"({"sku": "BLU"})", R"("BLU")"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".options.Cover[1]",
+          "expected an object, got a text (\"BLU\"): an option without SKU"}},
+        {"option SKU true",
+         Replace(kChair, R"({"sku": "BLU"})", R"({"sku": true})"),
+         Replace(kChairCustom, R"(["RED", "BLU"])", R"(["RED", "true"])"),
+         {Severity::Warning, cfg, c0 + ".options.Cover[1].sku",
+          "expected a text, got a boolean (true): read as the text \"true\""}},
+        {"option SKU 1e308",
+         Replace(kChair, R"({"sku": "BLU"})", R"({"sku": 1e308})"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".options.Cover[1].sku",
+          "expected a text, got a number (1e+308): read as the text \"1e+308\""}},
+        {"shop address an array",
+         Replace(kChair, R"({"sku": "CHR", "title": "Chrome"})",
+                 R"({"sku": "CHR", "title": "Chrome", "shopurl": ["x"]})"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".options.Frame[0].shopurl",
+          "expected a text, got an array: read as if it were not there"}},
+        {"optionSort a text",
+         Replace(kChair, R"({"Frame": 1, "Length": 2, "Cover": 3})", R"("x")"),
+         kChairCustom,
+         {Severity::Warning, cfg, c0 + ".optionSort",
+          "expected an object, got a text (\"x\"): the SKU order is empty"}},
+        {"custom document not an object",
+         kChair,
+         "true",
+         {Severity::Error, cus, "$", "expected an object, got a boolean (true)"}},
+        {"custom configurations an empty object",
+         kChair,
+         R"({"configurations": {}})",
+         {Severity::Error, cus, "$.configurations",
+          "expected an array, got an object: the article does not load"}},
+        {"custom entry not an object",
+         kChair,
+         R"({"configurations": [7]})",
+         {Severity::Warning, cus, c0,
+          "expected an object, got a number (7): the custom entry is skipped"}},
+        {"custom entry SKU a number",
+         kChair,
+         Replace(kChairCustom, R"("sku": "S1")", R"("sku": 1)"),
+         {Severity::Warning, cus, c0 + ".sku",
+          "expected a text, got a number (1): read as the text \"1\""}},
+        {"optionGroupsMapping a number",
+         kChair,
+         Replace(kChairCustom, R"("optionGroupsMapping": [)",
+                 R"("optionGroupsMapping": 0, "x": [)"),
+         {Severity::Warning, cus, c0 + ".optionGroupsMapping",
+          "expected an array, got a number (0): no group gets its working ID"}},
+        {"mapping ID a number",
+         kChair,
+         Replace(kChairCustom, R"({"id": "0", "mapping")", R"({"id": 0, "mapping")"),
+         {Severity::Warning, cus, c0 + ".optionGroupsMapping[0].id",
+          "expected a text, got a number (0): read as the text \"0\""}},
+        {"mapping not an object",
+         kChair,
+         Replace(kChairCustom, R"({"id": "0", "mapping": "matFrame"})", "null"),
+         {Severity::Warning, cus, c0 + ".optionGroupsMapping[0]",
+          "expected an object, got null: the mapping is skipped"}},
+        {"optionGroups a text",
+         kChair,
+         Replace(kChairCustom, R"("optionGroups": [)", R"("optionGroups": "x", "y": [)"),
+         {Severity::Warning, cus, c0 + ".optionGroups",
+          "expected an array, got a text (\"x\"): every group setting of the entry is dropped, "
+          "filters included"}},
+        {"group setting ID true",
+         kChair,
+         Replace(kChairCustom, R"({"id": "matCover", "options")", R"({"id": true, "options")"),
+         {Severity::Warning, cus, c0 + ".optionGroups[1].id",
+          "expected a text, got a boolean (true): read as the text \"true\""}},
+        {"filter an object",
+         kChair,
+         Replace(kChairCustom, R"("dilLength.200")", "{}"),
+         {Severity::Error, cus, c0 + ".optionGroups[0].filterExpression",
+          "expected a text, got an object: not read as a filter, so these options become the "
+          "group's default collection"}},
+        {"filter a number",
+         kChair,
+         Replace(kChairCustom, R"("dilLength.200")", "5"),
+         {Severity::Error, cus, c0 + ".optionGroups[0].filterExpression",
+          "expected a text, got a number (5): read as the filter \"5\""}},
+        {"setting options a text",
+         kChair,
+         Replace(kChairCustom, R"(["BLU"])", R"("BLU")"),
+         {Severity::Warning, cus, c0 + ".optionGroups[0].options",
+          "expected an array, got a text (\"BLU\"): the group setting is skipped"}},
+        {"setting option a number",
+         kChair,
+         Replace(kChairCustom, R"(["RED", "BLU"])", R"(["RED", 7])"),
+         {Severity::Warning, cus, c0 + ".optionGroups[1].options[1]",
+          "expected a text, got a number (7): read as the text \"7\""}},
+    };
+    for (const Case& c : cases) {
+        const auto problems = Check(c.config, c.custom);
+        EXPECT_EQ(Matching(problems, c.expected), 1) << c.name << ":\n" << Dump(problems);
+        // A member of the wrong type is not also reported as missing.
+        const std::string member = c.expected.path.substr(c.expected.path.rfind('.') + 1);
+        EXPECT_TRUE(std::none_of(
+            problems.begin(), problems.end(),
+            [&](const auto& p) { return p.cause.starts_with("no \"" + member + "\""); }))
+            << c.name << ":\n"
+            << Dump(problems);
+    }
+}
+
+TEST(ArticleConfigChecker, ReportsKeysGivenTwiceWithTheObjectsPath) {
+    const auto config = Check(Replace(kChair, R"("id": 7,)", R"("id": 7, "id": 8, "id": 9,)"),
+                              Replace(kChairCustom, R"({"id": "0", "mapping": "matFrame"})",
+                                      R"({"id": "0", "mapping": "x", "mapping": "matFrame"})"));
+    EXPECT_EQ(Dump(config),
+              "A.config.json: $.configurations[0]: warning: the key \"id\" is given more than "
+              "once: only its last value is read, at the place of the first\n"
+              "A.custom.json: $.configurations[0].optionGroupsMapping[0]: warning: the key "
+              "\"mapping\" is given more than once: only its last value is read, at the place of "
+              "the first\n");
+
+    // At the root, under a key that is no identifier, and deep inside a value the format does not
+    // read: the path stays short however deep the object lies (within the JSON reader's nesting
+    // limit of 512 levels).
+    const std::string deep = std::string(500, '[') + R"({"a": 1, "a": 2})" + std::string(500, ']');
+    const auto custom = Check(kChair, R"({"configurations": [{"sku": "S1", "my key": {"b": 1,
+        "b": 2}, "extra": )" + deep + R"(}], "configurations": [{"sku": "S1"}]})");
+    std::vector<std::string> paths;
+    for (const auto& problem : custom) {
+        if (problem.cause.find("is given more than once") != std::string::npos) {
+            paths.push_back(problem.path);
+        }
+    }
+    ASSERT_EQ(paths.size(), 3u) << Dump(custom);
+    EXPECT_EQ(paths[0], R"($.configurations[0]["my key"])");
+    EXPECT_EQ(paths[1].rfind("$.configurations[0].extra[0][0]", 0), 0u) << paths[1];
+    EXPECT_NE(paths[1].find("..."), std::string::npos);
+    EXPECT_LT(paths[1].size(), 200u);
+    EXPECT_EQ(paths[2], "$");
+}
+
+TEST(ArticleConfigChecker, FlagsTheFiltersThatDoNotCompile) {
+    const std::pair<std::string, bool> filters[] = {
+        {R"("dilLength.200&")", true},       // does not compile
+        {R"x("dilLength.200|(&x)")x", true}, // in part
+        {"[]", true},                        // not a text
+        {R"("dilLenght.200")", false},       // compiles, names a group the article lacks
+        {R"("dilLength.200|dilLength.160")", false},
+    };
+    for (const auto& [filter, broken] : filters) {
+        const auto problems = Check(kChair, Replace(kChairCustom, R"("dilLength.200")", filter));
+        EXPECT_EQ(std::count_if(problems.begin(), problems.end(),
+                                [](const auto& p) { return p.brokenFilter; }),
+                  broken ? 1 : 0)
+            << filter << ":\n"
+            << Dump(problems);
     }
 }
 

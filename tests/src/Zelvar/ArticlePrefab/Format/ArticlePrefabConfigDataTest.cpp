@@ -416,3 +416,43 @@ TEST(ArticlePrefabConfigData, DocumentsAndValidity) {
 }
 
 } // namespace
+
+namespace {
+
+// Mappings and settings find the first group in order that has an ID at that moment, also when a
+// rename gave a later group the ID of an earlier one, and also across two entries of one SKU;
+// in a small configuration and in one of many groups alike.
+TEST(ArticlePrefabConfigData, RenamedGroupsAreFoundInOrderAtEverySize) {
+    for (const int groups : {3, 60}) {
+        SCOPED_TRACE(groups);
+        std::string ids;
+        std::string options;
+        for (int g = 0; g < groups; ++g) {
+            const std::string name = "\"N" + std::to_string(g) + "\"";
+            ids += (g ? ", " : "") + name + ": " + std::to_string(g + 1);
+            options += (g ? ", " : "") + name + ": [{\"sku\": \"o" + std::to_string(g) +
+                       "\"}, {\"sku\": \"p" + std::to_string(g) + "\"}]";
+        }
+        const std::string config = R"({"configurations": [{"sku": "C", "id": 1, "price": 1,
+            "optionIds": {)" + ids +
+                                   R"(}, "options": {)" + options + "}}]}";
+        const Converted converted = Convert(config, R"({"configurations": [
+            {"sku": "C", "optionGroupsMapping": [
+                {"id": "2", "mapping": "0"}, {"id": "0", "mapping": "x"},
+                {"id": "0", "mapping": "y"}, {"id": "1", "mapping": "x"}]},
+            {"sku": "C", "optionGroupsMapping": [{"id": "x", "mapping": "z"}],
+             "optionGroups": [{"id": "x", "options": ["p1"]}, {"id": "z", "options": ["p0"]},
+                              {"id": "y", "options": ["o2", "p2"]}]}]})");
+        ASSERT_TRUE(converted.group) << converted.failure;
+        // "0" went to group 2, then group 0 became "x" and group 2 "y"; group 1 became "x" too,
+        // so the second entry's "x" is group 0 again.
+        EXPECT_EQ(converted.Group(0).IDName(), "z");
+        EXPECT_EQ(converted.Group(1).IDName(), "x");
+        EXPECT_EQ(converted.Group(2).IDName(), "y");
+        EXPECT_EQ(SKUs(*converted.Group(1).OptionCollectionsDefault()), (Texts{"p1"}));
+        EXPECT_EQ(SKUs(*converted.Group(0).OptionCollectionsDefault()), (Texts{"p0"}));
+        EXPECT_EQ(SKUs(*converted.Group(2).OptionCollectionsDefault()), (Texts{"o2", "p2"}));
+    }
+}
+
+} // namespace

@@ -74,9 +74,11 @@ TEST(ArticlePrefabAssetLoader, OnlineThenCacheWithoutServerThenBuiltInAfterClear
     EXPECT_EQ(engine::AssetBundleManager::instance().loadedPackage(kBundle), nullptr)
         << "the package is unloaded once its version is recorded";
 
-    // A later run without the server: the manifest request fails, the download cache has it.
+    // A later run without the server: the manifest request fails, the download cache has it. (A
+    // new start: within one, the manifest fetched first stands.)
     server.http.stop();
     f.env.openPreferences();
+    engine::AssetBundleManager::instance().reset();
     const Outcome cached = load(f);
     ASSERT_EQ(cached.loaded, 1) << f.env.log.dump();
     EXPECT_EQ(cached.data->Source, Source::LocalCache);

@@ -8,6 +8,7 @@
 #include "src/Zelvar/ArticlePrefab/Loading/ConfigurationDocumentFixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <regex>
 #include <string>
 
@@ -69,18 +70,18 @@ TYPED_TEST(ConfigurationDocumentLoading, FailedWebRequestsEndTheWebStep) {
     struct Case {
         const char* name;
         TestHttpResponse response;
-        // Logged at the kind's web-failure level; none: the kind's product-not-found line.
+        // Logged at the kind's web-failure level (or at level); none: the product-not-found line.
         const char* logged;
-        // The server sent a text, which is judged (and logged as information), not replaced: no
-        // fallback to the built-in text when only Online is allowed.
-        bool textJudged = false;
+        std::optional<LogLevel> level = std::nullopt;
     };
     const Case cases[] = {
         {"404", TestHttpResponse("missing", 404), "HTTP 404"},
         {"500", TestHttpResponse("broken", 500), "HTTP 500"},
-        {"time-out", TestHttpResponse(Kind::document("late")).delayedBy(3000), "timed out"},
+        {"no answer", TestHttpResponse(Kind::document("late")).delayedBy(3000),
+         "stalled: no answer for 1 s after connecting"},
+        // What the server sent is judged before it is used: one line, never the body.
         {"HTML page with 200", TestHttpResponse("<html><body>Server error</body></html>"),
-         "JSON unparseable", true},
+         ": $: not JSON: starts with '<html><body>Server error</body></html>'", LogLevel::Warning},
         {"product not found", TestHttpResponse(R"({"error": 1, "message": "Product not found"})"),
          nullptr},
         {"product not found (quoted)",
@@ -101,8 +102,8 @@ TYPED_TEST(ConfigurationDocumentLoading, FailedWebRequestsEndTheWebStep) {
         ASSERT_TRUE(withText.data);
         EXPECT_EQ(withText.data->Source, Source::Reference);
         EXPECT_EQ(withText.data->JSON.value_or(""), Kind::document("built-in"));
-        const LogLevel level = c.textJudged ? LogLevel::Info : Kind::webFailureLevel;
-        EXPECT_TRUE(f.env.log.contains(level, c.logged ? c.logged : Kind::productNotFound))
+        EXPECT_TRUE(f.env.log.contains(c.level.value_or(Kind::webFailureLevel),
+                                       c.logged ? c.logged : Kind::productNotFound))
             << f.env.log.dump();
         if (Kind::webFailureLevel != LogLevel::Error) {
             EXPECT_EQ(f.env.log.count(LogLevel::Error), 0) << "these lines are not errors";
@@ -114,12 +115,87 @@ TYPED_TEST(ConfigurationDocumentLoading, FailedWebRequestsEndTheWebStep) {
         EXPECT_EQ(withoutText.errors, 1);
 
         f.loader->SetSourceLimit(Source::Online);
-        const bool fallsBack = Kind::fallsBackAfterWebFailure && !c.textJudged;
         const auto alone = f.load();
-        EXPECT_EQ(alone.loaded, fallsBack ? 1 : 0);
-        EXPECT_EQ(alone.errors, fallsBack ? 0 : 1);
+        EXPECT_EQ(alone.loaded, Kind::fallsBackAfterWebFailure ? 1 : 0);
+        EXPECT_EQ(alone.errors, Kind::fallsBackAfterWebFailure ? 0 : 1);
         EXPECT_FALSE(engine::files::exists(Loader::GetLocalCacheConfigurationDirectoryPath()));
     }
+}
+
+TYPED_TEST(ConfigurationDocumentLoading, ABadDownloadIsReportedOnceNeverCachedAndTheCacheStays) {
+    using Kind = TypeParam;
+    using Loader = typename Kind::Loader;
+    TEST_HTTP_SERVER_OR_SKIP();
+    DocumentLoaderFixture<Kind> f;
+    TestHttpServer server;
+    server.setRoute(Kind::withTextPath, TestHttpResponse(Kind::document("server")));
+    f.pointAt(server);
+    f.loader->SetSourceLimit(Source::Online | Source::LocalCache | Source::Reference);
+    ASSERT_EQ(f.load().data->Source, Source::Online) << f.env.log.dump();
+    ASSERT_EQ(f.cacheText(), Kind::document("server"));
+
+    // Each a document the configurator would turn into a nonsense article, or no document.
+    struct Case {
+        const char* name;
+        TestHttpResponse response;
+        std::string problem;
+    };
+    const std::string page(4000, 'x');
+    const Case cases[] = {
+        {"no options, a price below zero",
+         TestHttpResponse(R"({"configurations": [{"sku": "ARV-F", "id": 1, "price": -1e30}]})"),
+         Kind::PerLanguage ? "$.configurations[0].price: is -1e+30, below 0" : ""},
+        {"a configuration without options",
+         TestHttpResponse(R"({"configurations": [{"sku": "ARV-F", "id": 1, "price": 10}]})"),
+         Kind::PerLanguage ? "$.configurations[0].optionIds: expected an object" : ""},
+        {"a SKU that is no text",
+         TestHttpResponse(R"({"configurations": [{"sku": 7, "id": 1, "price": 10}]})"),
+         "$.configurations[0].sku: expected a non-empty text, found 7"},
+        {"a web page", TestHttpResponse("<!DOCTYPE html>\n<html><body>" + page + "</body></html>"),
+         "$: not JSON: starts with '<!DOCTYPE html> <html><body>xxx"},
+        {"binary garbage", TestHttpResponse(std::string("\x1f\x8b\x08\0\xff\xfe", 6)),
+         "$: not JSON: starts with ' ?  ?"
+         "?'"},
+    };
+    for (const Case& c : cases) {
+        if (c.problem.empty()) {
+            continue; // the custom document has no prices and no option lists
+        }
+        SCOPED_TRACE(c.name);
+        server.setRoute(Kind::withTextPath, c.response);
+        f.env.log.clear();
+        const auto outcome = f.load();
+        ASSERT_EQ(outcome.loaded, 1) << f.env.log.dump();
+        EXPECT_EQ(outcome.data->Source, Source::LocalCache) << "the earlier download";
+        EXPECT_EQ(*outcome.data->JSON, Kind::document("server"));
+        EXPECT_EQ(f.cacheText(), Kind::document("server")) << "never cached";
+        ASSERT_EQ(f.env.log.count(LogLevel::Warning), 1) << f.env.log.dump();
+        const std::string warning = f.env.log.entries().front().message;
+        for (const auto& entry : f.env.log.entries()) {
+            EXPECT_EQ(entry.message.find(page.substr(0, 100)), std::string::npos)
+                << "no body dump: " << entry.message.substr(0, 200);
+            if (entry.level == LogLevel::Warning) {
+                EXPECT_NE(entry.message.find(std::string(Kind::logName) + " Not using " +
+                                             server.url(Kind::withTextPath)),
+                          std::string::npos)
+                    << entry.message;
+                EXPECT_NE(entry.message.find(c.problem), std::string::npos) << entry.message;
+                EXPECT_EQ(entry.message.find('\n'), std::string::npos) << entry.message;
+            }
+        }
+    }
+
+    // A later start without the server (a new loader on the same persistent folder): the earlier
+    // good download.
+    server.stop();
+    f.loader = &f.world.createObject("Restarted").template addComponent<Loader>();
+    Kind::setUp(f.env, *f.loader);
+    f.pointAt(server);
+    f.loader->SetSourceLimit(Source::Online | Source::LocalCache | Source::Reference);
+    const auto later = f.load();
+    ASSERT_EQ(later.loaded, 1) << f.env.log.dump();
+    EXPECT_EQ(later.data->Source, Source::LocalCache);
+    EXPECT_EQ(*later.data->JSON, Kind::document("server"));
 }
 
 TYPED_TEST(ConfigurationDocumentLoading, UnwritableCacheFolderStillDeliversTheData) {
@@ -201,11 +277,11 @@ TYPED_TEST(ConfigurationDocumentLoading, UnusableCacheFilesGiveWayToTheBuiltInTe
         const char* logged;
     };
     const Case cases[] = {
-        {"{\"configurations\": [", "JSON unparseable\nJSON: {\"configurations\": ["},
-        {"", "JSON empty"},
-        {R"({"options": []})", "JSON has no configuration nodes"},
-        {R"({"mappings": {}})", "JSON has no configuration nodes"},
-        {R"({"configurations": []})", "JSON has no configurations"},
+        {"{\"configurations\": [", "is unusable: $: not JSON: line 1, column 21"},
+        {"", "is unusable: $: not JSON: empty"},
+        {R"({"options": []})", "is unusable: $.configurations: expected an array, found missing"},
+        {R"({"mappings": {}})", "is unusable: $.configurations: expected an array, found missing"},
+        {R"({"configurations": []})", "is unusable: $.configurations: is empty"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.logged);
@@ -219,7 +295,10 @@ TYPED_TEST(ConfigurationDocumentLoading, UnusableCacheFilesGiveWayToTheBuiltInTe
         const auto withText = f.load();
         ASSERT_EQ(withText.loaded, 1) << f.env.log.dump();
         EXPECT_EQ(withText.data->Source, Source::Reference);
-        EXPECT_TRUE(f.env.log.contains(LogLevel::Info, c.logged)) << f.env.log.dump();
+        EXPECT_TRUE(f.env.log.contains(LogLevel::Warning,
+                                       std::string(Kind::logName) + " The cached file://"))
+            << f.env.log.dump();
+        EXPECT_TRUE(f.env.log.contains(LogLevel::Warning, c.logged)) << f.env.log.dump();
 
         // Without a built-in text: one error with the record of what the cache held.
         const auto withoutText = f.load(Kind::withoutText);

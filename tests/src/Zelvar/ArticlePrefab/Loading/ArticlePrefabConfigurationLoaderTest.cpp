@@ -21,7 +21,7 @@ TEST(ArticlePrefabConfigurationLoader, UnreachableServerLoadsTheBuiltInTextWitho
     const auto outcome = f.load(EArticle::LampSvelmo);
     ASSERT_EQ(outcome.loaded, 1) << f.env.log.dump();
     EXPECT_EQ(outcome.data->Source, Source::Reference);
-    EXPECT_TRUE(f.env.log.contains(LogLevel::Error, "Start Loading from Reference"));
+    EXPECT_TRUE(f.env.log.contains(LogLevel::Info, "Start Loading from Reference"));
     EXPECT_TRUE(f.env.log.contains(LogLevel::Error, "\nURL: http://127.0.0.1:"));
     EXPECT_FALSE(engine::files::exists(f.cacheFile()));
 }

@@ -3,8 +3,8 @@
 
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
 
-#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
+#include "src/Zelvar/ArticlePrefab/Loading/ArticleLoadingFixture.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -78,12 +78,14 @@ TEST(ArticlePrefabLoader, AnyFailingPartFailsTheArticleForEveryCaller) {
          "[ArticlePrefabLoader] HandleConfigurationDataLoadingError: article: TableArvelund"},
         {"no model package", [](ArticleLoadingFixture&) {},
          "[ArticlePrefabLoader] HandleAssetBundleLoadingError: article: TableArvelund", false},
-        {"configuration that does not convert",
+        // A document the conversion would refuse is refused before: no id, no price.
+        {"configuration that is unusable",
          [](ArticleLoadingFixture& f) {
              f.env.temp.write("shipped/resources/Configs/TableArvelund_en.json",
                               R"({"configurations": [{"sku": "T1"}]})");
          },
-         "could not be converted"},
+         "[ArticlePrefabConfigurationLoader] The built-in text of TableArvelund is unusable: "
+         "$.configurations[0].id: expected a 32-bit whole number, found missing"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,9 +51,14 @@ struct ConfigurationKind {
         "Load Configuration Data from Web -> Error: product not found";
     static constexpr bool loadsHostPageData = true;
     static constexpr bool tracesWebRequests = true;
+    // Configurations with prices and option lists, in a language.
+    static constexpr bool PerLanguage = true;
 
+    // The smallest usable document: one configuration with one group of one option.
     static std::string document(const std::string& from) {
-        return R"({"configurations":[{"sku":"L1"}],"from":")" + from + R"("})";
+        return R"({"configurations":[{"sku":"L1","id":1,"price":10,"optionIds":{"Shade":1},)"
+               R"("options":{"Shade":[{"sku":"WHT"}]}}],"from":")" +
+               from + R"("})";
     }
     static void setUp(AppEnvironment& env, Loader& loader) {
         env.temp.write("shipped/resources/Configs/LampSvelmo_en.json", document("built-in"));
@@ -96,9 +101,12 @@ struct CustomKind {
     static constexpr const char* productNotFound = "Error: product not found";
     static constexpr bool loadsHostPageData = false;
     static constexpr bool tracesWebRequests = false;
+    static constexpr bool PerLanguage = false;
 
     static std::string document(const std::string& from) {
-        return R"({"configurations":[{"mapping":"M1"}],"from":")" + from + R"("})";
+        return R"({"configurations":[{"sku":"L1","optionGroupsMapping":[{"id":"0",)"
+               R"("mapping":"M1"}]}],"from":")" +
+               from + R"("})";
     }
     static void setUp(AppEnvironment& env, Loader& loader) {
         env.temp.write("shipped/resources/Custom/SofaTavnesby.json", document("built-in"));
