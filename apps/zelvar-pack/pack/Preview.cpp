@@ -123,7 +123,9 @@ private:
             for (std::size_t v = 0; v < node.variantMaterials.size() && v < m_variantCount; ++v) {
                 const std::vector<int>& choice = node.variantMaterials[v];
                 const int variant = p < choice.size() ? choice[p] : -1;
-                if (variant < 0 || variant == material) {
+                // A variant that keeps the drawn material is mapped too: a viewer lists only
+                // mapped variants, and switching to it must bring the material back.
+                if (variant < 0) {
                     continue;
                 }
                 if (static_cast<std::size_t>(variant) >= materialCount) {
@@ -227,9 +229,20 @@ PreviewResult addPreviewScene(std::span<const std::uint8_t> package, const Previ
     if (gltf["meshes"].empty()) {
         gltf.erase("meshes");
     }
+    // The preview is the file's only glTF scene: web viewers built on three.js keep the links
+    // from their objects to the glTF primitives only for one scene, so with the templates as
+    // further scenes they find no variants. The template scene entries move, as they are, to the
+    // root's extras, where the package reader takes them from.
     engine::JsonTree preview = {
         {"name", kPreviewSceneName}, {"nodes", std::move(roots)}, {"extras", {{"preview", true}}}};
-    gltf["scenes"].insert(gltf["scenes"].begin(), std::move(preview));
+    if (!gltf.contains("extras") || !gltf["extras"].is_object()) {
+        gltf["extras"] = engine::JsonTree::object();
+    }
+    if (gltf["extras"].contains("templates")) {
+        return failed("the package's extras hold templates already");
+    }
+    gltf["extras"]["templates"] = std::move(gltf["scenes"]);
+    gltf["scenes"] = engine::JsonTree::array({std::move(preview)});
     gltf["scene"] = 0;
     if (writer.usedVariants()) {
         engine::JsonTree variants = engine::JsonTree::array();

@@ -1,14 +1,19 @@
 #pragma once
-// The preview scene of a built package: the article as it looks on its default choices, added as
-// the package's default glTF scene so an ordinary glTF viewer shows that state instead of every
+// The preview scene of a built package: the article as it looks on its default choices, made
+// the package's only glTF scene so an ordinary glTF viewer shows that state instead of every
 // template object at once. Its nodes reuse the package's accessors and materials (a mesh entry is
-// added only where the drawn materials differ); the templates stay as they are.
+// added only where the drawn materials differ). The templates keep their nodes; their scene
+// entries move unchanged to the root's extras ({"templates": [...]}), where the package reader
+// finds them. (A second glTF scene would do for our reader, but web viewers built on three.js
+// then lose the link from the default scene's objects to its primitives, and with it the
+// variants.)
 //
 // The material options come along as KHR_materials_variants: one variant per option, mapping the
-// preview primitives that option changes to the option's material.
+// preview primitives that option's group changes to the option's material (the default option
+// to the default materials, so a viewer lists it and can switch back to it).
 //
-// The scene is scene 0, named kPreviewSceneName, with {"preview": true} in its extras; the
-// package reader leaves such a scene out of the templates. Writing is deterministic.
+// The scene is named kPreviewSceneName, with {"preview": true} in its extras; the package reader
+// leaves such a scene out of the templates. Writing is deterministic.
 
 #include "engine/platform/Json.h"
 
@@ -47,9 +52,9 @@ struct PreviewResult {
     bool ok() const { return error.empty(); }
 };
 
-// The package with the preview scene added as scene 0 and the default scene. An error when the
-// bytes are not a package this tool wrote, a node names a mesh or material the package lacks, or
-// the package holds a preview scene already.
+// The package with the preview scene as its only (and default) scene and its template scenes in
+// the root's extras. An error when the bytes are not a package this tool wrote, a node names a
+// mesh or material the package lacks, or the package holds a preview scene already.
 PreviewResult addPreviewScene(std::span<const std::uint8_t> package, const PreviewScene& scene);
 
 // The glTF JSON of a package's JSON chunk; null when the bytes are no glTF binary with a JSON

@@ -1,6 +1,7 @@
-// The preview scene written into a small package: scene 0 and the default scene, reusing the
-// template's mesh where the materials are the same, one added mesh where they differ, the
-// variants on its primitives; the reader keeps only the templates; errors leave no bytes.
+// The preview scene written into a small package: its only and default glTF scene (the template
+// scenes moved to the root's extras), reusing the template's mesh where the materials are the
+// same, one added mesh where they differ, the variants on its primitives; the reader keeps only
+// the templates; errors leave no bytes.
 
 #include "pack/Preview.h"
 
@@ -44,8 +45,10 @@ TEST(PreviewScene, IsTheDefaultSceneAndReusesTheMeshWhenTheMaterialsAgree) {
     const engine::JsonTree gltf = pack::packageJson(preview.bytes);
     ASSERT_TRUE(gltf.is_object());
     EXPECT_EQ(gltf["scene"], 0);
+    ASSERT_EQ(gltf["scenes"].size(), 1u);
     EXPECT_EQ(gltf["scenes"][0]["name"], pack::kPreviewSceneName);
-    EXPECT_EQ(gltf["scenes"][1]["name"], "Stool");
+    EXPECT_EQ(gltf["extras"]["templates"],
+              engine::JsonTree::parse(R"([{"name": "Stool", "nodes": [0]}])"));
     EXPECT_EQ(gltf["meshes"].size(), 1u); // no copy of the mesh
     const std::size_t root = gltf["scenes"][0]["nodes"][0].get<std::size_t>();
     const std::size_t leg = gltf["nodes"][root]["children"][0].get<std::size_t>();
@@ -75,14 +78,17 @@ TEST(PreviewScene, OtherMaterialsAndVariantsGetAMeshOfTheirOwnOnTheSameAccessors
     const engine::JsonTree& added = gltf["meshes"][1]["primitives"][0];
     EXPECT_EQ(added["material"], 1);
     EXPECT_EQ(added["attributes"], gltf["meshes"][0]["primitives"][0]["attributes"]);
-    // Only the variant that changes the material maps the primitive.
+    // Both variants map the primitive, the one that keeps its material too (a viewer lists only
+    // mapped variants and switches back through them).
     EXPECT_EQ(added["extensions"]["KHR_materials_variants"]["mappings"],
-              engine::JsonTree::parse(R"([{"material": 0, "variants": [0]}])"));
+              engine::JsonTree::parse(
+                  R"([{"material": 0, "variants": [0]}, {"material": 1, "variants": [1]}])"));
     EXPECT_EQ(gltf["extensions"]["KHR_materials_variants"]["variants"][1]["name"], "matLeg/WAL");
     const std::string info = pack::describePreview(gltf);
     EXPECT_NE(info.find("  Stool/Leg_0: mesh Leg (preview); materials Walnut\n"), std::string::npos)
         << info;
     EXPECT_NE(info.find("  matLeg/OAK: 1 primitive(s)\n"), std::string::npos) << info;
+    EXPECT_NE(info.find("  matLeg/WAL: 1 primitive(s)\n"), std::string::npos) << info;
 }
 
 TEST(PreviewScene, RefusesWhatItCannotWrite) {
