@@ -127,13 +127,45 @@ struct OptionMaterials {
     DrawnMaterials changed;
 };
 
+using Choices = std::map<std::string, std::string>; // group ID -> option SKU
+
+// Every group back on its default option. Choosing an option can change the choice of another
+// group (a cover that does not go with the legs chosen), and choosing the first one back does
+// not undo that, so the groups are set again until all hold their defaults.
+void restoreChoices(Brenvik::Zelvar::ArticleApplySession& session, ArticleInstance& instance,
+                    const Brenvik::Zelvar::ArticleConfiguration& configuration,
+                    const Choices& choices) {
+    const auto& groups = configuration.ArticelConfigurationOptionGroups();
+    for (std::size_t pass = 0; pass <= groups.size(); ++pass) {
+        bool restored = true;
+        for (const auto& group : groups) {
+            if (!group || !group->IDName() || !choices.contains(*group->IDName())) {
+                continue;
+            }
+            const std::string& sku = choices.at(*group->IDName());
+            const auto* current = instance.GetArticleInstanceOption(*group->IDName());
+            if (!current || current->SKU() != sku) {
+                restored = false;
+                Brenvik::Zelvar::ApplyChoice(instance, *group->IDName(), sku);
+            }
+        }
+        session.Step();
+        if (restored) {
+            return;
+        }
+    }
+    engine::log::error("[zelvar-pack] " + instance.sceneObject().name() +
+                       ": the default choices could not be restored; the variants after this "
+                       "one may be wrong");
+}
+
 // The materials that differ, at the default state's drawn paths, once the option is chosen: on its
 // own when the default choices offer it, else after one other choice that does (the difference
 // then taken against that choice alone). None when no such choice offers it.
 std::optional<DrawnMaterials>
 optionMaterials(Brenvik::Zelvar::ArticleApplySession& session, ArticleInstance& instance,
                 const Brenvik::Zelvar::ArticleConfiguration& configuration,
-                const std::string& groupID, const std::string& chosen, const std::string& sku,
+                const std::string& groupID, const std::string& sku, const Choices& defaultChoices,
                 const DrawnMaterials& defaults) {
     using Brenvik::Zelvar::ApplyChoice;
     const std::string root = instance.sceneObject().name();
@@ -155,25 +187,19 @@ optionMaterials(Brenvik::Zelvar::ArticleApplySession& session, ArticleInstance& 
     };
     if (!ApplyChoice(instance, groupID, sku)) {
         DrawnMaterials changed = difference(defaults, capture());
-        ApplyChoice(instance, groupID, chosen);
-        session.Step();
+        restoreChoices(session, instance, configuration, defaultChoices);
         return changed;
     }
-    ApplyChoice(instance, groupID, chosen);
-    session.Step();
+    restoreChoices(session, instance, configuration, defaultChoices);
     for (const auto& other : configuration.ArticelConfigurationOptionGroups()) {
         if (!other || !other->IDName() || *other->IDName() == groupID ||
-            !other->OptionCollectionAllOptions()) {
+            !other->OptionCollectionAllOptions() || !defaultChoices.contains(*other->IDName())) {
             continue;
         }
         const std::string otherID = *other->IDName();
-        const auto* current = instance.GetArticleInstanceOption(otherID);
-        const std::optional<std::string> otherChosen = current ? current->SKU() : std::nullopt;
-        if (!otherChosen) {
-            continue;
-        }
+        const std::string& otherChosen = defaultChoices.at(otherID);
         for (const auto& option : other->OptionCollectionAllOptions()->Options()) {
-            if (!option || !option->SKU() || *option->SKU() == *otherChosen) {
+            if (!option || !option->SKU() || *option->SKU() == otherChosen) {
                 continue;
             }
             std::optional<DrawnMaterials> changed;
@@ -183,10 +209,7 @@ optionMaterials(Brenvik::Zelvar::ArticleApplySession& session, ArticleInstance& 
                     changed = difference(baseline, capture());
                 }
             }
-            ApplyChoice(instance, otherID, *otherChosen);
-            ApplyChoice(instance, groupID, chosen);
-            ApplyChoice(instance, otherID, *otherChosen);
-            session.Step();
+            restoreChoices(session, instance, configuration, defaultChoices);
             if (changed) {
                 return changed;
             }
@@ -203,25 +226,32 @@ std::vector<OptionMaterials> materialOptions(Brenvik::Zelvar::ArticleApplySessio
     if (!configuration) {
         return options;
     }
+    // The default choice of every group, taken before any option is tried.
+    Choices defaultChoices;
     for (const auto& group : configuration->ArticelConfigurationOptionGroups()) {
-        if (!group || !group->IDName() || !group->OptionCollectionAllOptions()) {
+        const auto* current = group && group->IDName()
+                                  ? instance.GetArticleInstanceOption(*group->IDName())
+                                  : nullptr;
+        if (current && current->SKU()) {
+            defaultChoices.emplace(*group->IDName(), *current->SKU());
+        }
+    }
+    for (const auto& group : configuration->ArticelConfigurationOptionGroups()) {
+        if (!group || !group->IDName() || !group->OptionCollectionAllOptions() ||
+            !defaultChoices.contains(*group->IDName())) {
             continue;
         }
         const std::string groupID = *group->IDName();
-        const auto* current = instance.GetArticleInstanceOption(groupID);
-        const std::optional<std::string> chosen = current ? current->SKU() : std::nullopt;
-        if (!chosen) {
-            continue;
-        }
+        const std::string& chosen = defaultChoices.at(groupID);
         for (const auto& option : group->OptionCollectionAllOptions()->Options()) {
             if (!option || !option->SKU()) {
                 continue;
             }
             const std::string sku = *option->SKU();
             OptionMaterials entry{groupID + "/" + sku, {}};
-            if (sku != *chosen) {
+            if (sku != chosen) {
                 std::optional<DrawnMaterials> changed = optionMaterials(
-                    session, instance, *configuration, groupID, *chosen, sku, defaults);
+                    session, instance, *configuration, groupID, sku, defaultChoices, defaults);
                 if (!changed) {
                     engine::log::debug("[zelvar-pack] no variant " + entry.name +
                                        ": not on offer with the default choices nor with "

@@ -29,6 +29,25 @@ drawn() {
         | "\($o.path): \([.materials[].name // "(none)"] | join(", "))"' <<<"$1" | sort
 }
 
+# variant_view PACKAGE VARIANT: "path: material, material" for each drawn node of the preview
+# scene as a glTF viewer shows it with the variant selected from the default view, sorted.
+variant_view() {
+    local length
+    length=$(od -An -tu4 -j12 -N4 "$1" | tr -d ' ')
+    tail -c +21 "$1" | head -c "$length" | jq -r --arg variant "$2" '
+        def nodes($g; $i; $parent): $g.nodes[$i] as $n
+            | (if $parent == "" then $n.name else "\($parent)/\($n.name)" end) as $path
+            | (if $n.mesh != null then {path: $path, mesh: $n.mesh} else empty end),
+              ($n.children // [] | .[] | nodes($g; .; $path));
+        . as $g
+        | ($g.extensions.KHR_materials_variants.variants | map(.name) | index($variant)) as $v
+        | $g.scenes[$g.scene].nodes[] | nodes($g; .; "")
+        | "\(.path): \([$g.meshes[.mesh].primitives[]
+            | ([.extensions.KHR_materials_variants.mappings[]? | select(.variants | index($v))
+                | .material] + [.material])[0]
+            | $g.materials[.].name] | join(", "))"' | sort
+}
+
 # The text between a heading line of "zelvar-pack info" and the next heading.
 section() { # section INFO HEADING
     awk -v heading="$2" '/^[^ ]/ { inside = ($0 == heading); next } inside' <<<"$1"
@@ -61,6 +80,13 @@ for article in "${articles[@]}"; do
             "$cli" apply "$article" --data "$data" --set "$group=$option" >"$work/state" 2>/dev/null ||
                 continue # not on offer with the default choices
             state=$(drawn "$(cat "$work/state")" all)
+            # Where the option is a variant, a viewer shows with it what the option draws.
+            if grep -qxF "$group/$option" <<<"$variants"; then
+                equals "$(variant_view "$package" "$group/$option")" \
+                    "$(join -t '|' -o 2.1,2.2 <(sed 's/: /|/' <<<"$expected" | sort -t '|' -k1,1) \
+                        <(sed 's/: /|/' <<<"$state" | sort -t '|' -k1,1) | sed 's/|/: /' | sort)" \
+                    "$article: the variant $group/$option"
+            fi
             # Paths drawn by default whose materials differ under the option.
             if [ -n "$(join -t '|' <(sed 's/: /|/' <<<"$expected" | sort) <(sed 's/: /|/' <<<"$state" | sort) |
                 awk -F'|' '$2 != $3')" ]; then
