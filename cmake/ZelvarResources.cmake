@@ -6,7 +6,7 @@
 set(ZELVAR_DATA_DIR "${CMAKE_BINARY_DIR}/data")
 include(ZelvarPackages)
 
-add_custom_target(zelvar_data ALL
+add_custom_target(zelvar_data_stage
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CMAKE_SOURCE_DIR}/content" "${ZELVAR_DATA_DIR}"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/packages"
     COMMAND "${CMAKE_COMMAND}"
@@ -17,7 +17,17 @@ add_custom_target(zelvar_data ALL
         -P "${CMAKE_SOURCE_DIR}/cmake/WriteApplicationInfo.cmake"
     COMMENT "Staging shipped data in ${ZELVAR_DATA_DIR}"
     VERBATIM)
-add_dependencies(zelvar_data zelvar_packages)
+add_dependencies(zelvar_data_stage zelvar_packages)
+
+# The staged data with the packages in it: their preview step spawns the articles from the
+# staged data, so it follows the staging.
+add_custom_target(zelvar_data ALL)
+if(TARGET zelvar_packages_preview)
+    add_dependencies(zelvar_packages_preview zelvar_data_stage)
+    add_dependencies(zelvar_data zelvar_packages_preview)
+else()
+    add_dependencies(zelvar_data zelvar_data_stage)
+endif()
 
 # Embeds the staged data folder into a web executable's virtual file system at /data.
 function(zelvar_embed_data target)

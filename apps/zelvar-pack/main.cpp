@@ -2,6 +2,7 @@
 // package source folders (content/packages/<Package>/package.json) and summarises a built
 // package. The work is done by the small library in pack/; this file only reads the command.
 
+#include "PackPreview.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Files.h"
 #include "pack/PackBuild.h"
@@ -22,6 +23,7 @@ constexpr int kExitUsage = 2;
 
 void printUsage(std::FILE* out) {
     std::fputs("usage: zelvar-pack build [--max-package-size SIZE] SOURCES-FOLDER OUT-FOLDER\n"
+               "       zelvar-pack preview DATA-FOLDER\n"
                "       zelvar-pack info PACKAGE.glb\n"
                "\n"
                "commands:\n"
@@ -30,7 +32,12 @@ void printUsage(std::FILE* out) {
                "          the manifest OUT-FOLDER/<platform>/<platform>, for the platforms\n"
                "          Linux and WebGL. Nothing is written when any source has a problem;\n"
                "          each problem is printed with its file and JSON path (exit 1).\n"
-               "  info    print a package's hash, templates, meshes, materials and textures\n"
+               "  preview spawn every catalogue article from DATA-FOLDER (packages built\n"
+               "          into DATA-FOLDER/AssetBundles) and add to its package the scene of\n"
+               "          its default state and its material options as glTF variants; the\n"
+               "          manifests are written again (exit 1 on any problem)\n"
+               "  info    print a package's hash, templates, meshes, materials, textures,\n"
+               "          preview scene and material variants\n"
                "          (exit 1 when the file is not a package or pieces of it are broken)\n"
                "\n"
                "options:\n"
@@ -58,8 +65,13 @@ public:
     PrintableLogSink(const PrintableLogSink&) = delete;
     PrintableLogSink& operator=(const PrintableLogSink&) = delete;
 
+    // The preview step spawns the articles as the application does, with its progress notes;
+    // a build shows only the warnings and errors of it.
+    bool quietInfo = false;
+
     void write(const engine::LogEntry& entry) override {
-        if (entry.level != engine::LogLevel::Debug) {
+        if (entry.level != engine::LogLevel::Debug &&
+            !(quietInfo && entry.level == engine::LogLevel::Info)) {
             printLine(stderr, "[" + std::string(engine::log::levelName(entry.level)) + "] ",
                       entry.message);
         }
@@ -95,6 +107,21 @@ int build(const std::string& sources, const std::string& out, const pack::BuildO
                       package.sourceFolder);
     }
     printLine(stdout, "", std::to_string(result.packages.size()) + " package(s) written to " + out);
+    return kExitOK;
+}
+
+int preview(const std::string& dataFolder, PrintableLogSink& log) {
+    log.quietInfo = true;
+    pack::PreviewRunResult result = pack::previewPackages(dataFolder);
+    for (const std::string& error : result.errors) {
+        printLine(stderr, "error: ", error);
+    }
+    if (!result.errors.empty()) {
+        return kExitFailed;
+    }
+    for (const std::string& file : result.rewritten) {
+        printLine(stdout, "", file + ": preview scene added");
+    }
     return kExitOK;
 }
 
@@ -163,6 +190,12 @@ int main(int argc, char** argv) {
     }
     if (sizeGiven) {
         return usageError("--max-package-size belongs to the build command");
+    }
+    if (command == "preview") {
+        if (arguments.size() != 2) {
+            return usageError("preview needs DATA-FOLDER");
+        }
+        return preview(arguments[1], log);
     }
     if (command == "info") {
         if (arguments.size() != 2) {

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the glTF validator over every package in a folder (0 errors required). Exits 77 (skipped)
+# Runs the glTF validator over every package in a folder (0 errors and 0 warnings required). Exits 77 (skipped)
 # when node or the validator's npm package is missing, or the folder holds no package.
 #
 #     tests/cli/validate-packages.sh build/debug/data/AssetBundles/Linux [NODE_MODULES]
@@ -21,4 +21,4 @@ if ((${#packages[@]} == 0)); then
     echo "SKIPPED: no packages in $folder"
     exit 77
 fi
-NODE_PATH=$modules node "$here/gltf-validate.js" "${packages[@]}"
+NODE_PATH=$modules node "$here/gltf-validate.js" --no-warnings "${packages[@]}"

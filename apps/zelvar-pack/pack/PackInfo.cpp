@@ -3,9 +3,11 @@
 #include "engine/data/ContentHash.h"
 #include "engine/package/Package.h"
 #include "pack/Colour.h"
+#include "pack/Preview.h"
 #include "pack/Text.h"
 #include "pack/TextureImage.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace pack {
@@ -97,6 +99,13 @@ std::optional<PackageDescription> describePackage(std::span<const std::uint8_t> 
                              " PNG, "
                        : std::string("not a PNG, ")) +
                std::to_string(texture.png.size()) + " bytes\n";
+    }
+    // Line by line: names in it may hold any character.
+    const std::string preview = describePreview(packageJson(bytes));
+    for (std::size_t start = 0; start < preview.size();) {
+        const std::size_t end = std::min(preview.find('\n', start), preview.size());
+        out += printable(std::string_view(preview).substr(start, end - start)) + "\n";
+        start = end + 1;
     }
     if (package.errorCount() > 0) {
         out += std::to_string(package.errorCount()) + " piece(s) could not be read (logged)\n";

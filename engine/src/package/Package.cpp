@@ -80,6 +80,32 @@ const JsonTree& arrayOf(const JsonTree& gltf, const char* key) {
     return emptyArray();
 }
 
+// A scene that shows the package in ordinary glTF viewers ({"preview": true} in its extras);
+// it is no template.
+bool isPreviewScene(const JsonTree& scene) {
+    return scene.is_object() && scene.contains("extras") && scene["extras"].is_object() &&
+           scene["extras"].contains("preview");
+}
+
+// The template scenes, in order: the glTF scenes other than a preview scene, then the scene
+// entries of the root's extras "templates". A package with a preview keeps its templates there,
+// so that it is the only glTF scene (web viewers lose track of the primitives of the default
+// scene when a file holds more than one).
+std::vector<const JsonTree*> templateScenes(const JsonTree& gltf) {
+    std::vector<const JsonTree*> scenes;
+    for (const JsonTree& scene : arrayOf(gltf, "scenes")) {
+        if (!isPreviewScene(scene)) {
+            scenes.push_back(&scene);
+        }
+    }
+    if (gltf.is_object() && gltf.contains("extras") && gltf["extras"].is_object()) {
+        for (const JsonTree& scene : arrayOf(gltf["extras"], "templates")) {
+            scenes.push_back(&scene);
+        }
+    }
+    return scenes;
+}
+
 std::string stringMember(const JsonTree& object, const char* key) {
     if (object.is_object() && object.contains(key) && object[key].is_string()) {
         return object[key].get<std::string>();
@@ -593,9 +619,9 @@ void Package::makeObjects() {
     m_meshIndex = indexByName(m_meshes);
     m_materialIndex = indexByName(m_materials);
     m_assetIndex = indexByName(m_assets);
-    const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
+    const std::vector<const JsonTree*> scenes = templateScenes(m_document->gltf);
     for (std::size_t i = 0; i < scenes.size(); ++i) {
-        m_templateIndex.try_emplace(stringMember(scenes[i], "name"), i);
+        m_templateIndex.try_emplace(stringMember(*scenes[i], "name"), i);
     }
     for (const TextureData& texture : m_textures) {
         m_textureObjects.push_back(
@@ -654,8 +680,8 @@ PackageOpenResult Package::openFile(std::string_view path) {
 
 std::vector<std::string> Package::templateNames() const {
     std::vector<std::string> names;
-    for (const JsonTree& scene : arrayOf(m_document->gltf, "scenes")) {
-        names.push_back(stringMember(scene, "name"));
+    for (const JsonTree* scene : templateScenes(m_document->gltf)) {
+        names.push_back(stringMember(*scene, "name"));
     }
     return names;
 }
@@ -956,9 +982,9 @@ void Package::addRenderer(SceneObject& object, std::size_t meshIndex) const {
 TemplateLoadResult Package::loadTemplate(World& world, std::string_view templateName,
                                          const ComponentRegistry& registry) const {
     TemplateLoadResult result;
-    const JsonTree& scenes = arrayOf(m_document->gltf, "scenes");
     const auto found = m_templateIndex.find(templateName);
-    const JsonTree* scene = found != m_templateIndex.end() ? &scenes[found->second] : nullptr;
+    const JsonTree* scene =
+        found != m_templateIndex.end() ? templateScenes(m_document->gltf)[found->second] : nullptr;
     std::string where = m_name + ", template '" + std::string(templateName) + "'";
     if (!scene) {
         struct Named {

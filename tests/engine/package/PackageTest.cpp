@@ -407,6 +407,24 @@ TEST(Package, MessagesListAFewNamesOfALongList) {
     EXPECT_LT(chair.error.size(), 300u);
 }
 
+// A package with a preview for ordinary glTF viewers: the preview is its only glTF scene and the
+// template scenes sit in the root's extras; the templates read as before.
+TEST(Package, TemplatesKeptInTheExtrasBesideAPreviewScene) {
+    PackageFixture f;
+    Chunks chunks = split(tablePackage());
+    chunks.json["extras"]["templates"] = chunks.json["scenes"];
+    chunks.json["scenes"] =
+        JsonTree::parse(R"([{"name": "preview", "nodes": [0], "extras": {"preview": true}}])");
+    std::unique_ptr<Package> package = openTable(join(chunks));
+    ASSERT_NE(package, nullptr);
+    EXPECT_EQ(package->templateNames(), (std::vector<std::string>{"Table", "TableData"}));
+    EXPECT_FALSE(package->hasTemplate("preview"));
+    TemplateLoadResult table = package->loadTemplate(f.world, "Table", *f.registry);
+    ASSERT_TRUE(table) << table.error;
+    EXPECT_EQ(table.errorCount, 0u);
+    EXPECT_TRUE(package->loadTemplate(f.world, "TableData", *f.registry));
+}
+
 TEST(Package, BadNodesAreLeftOutOfTheirTemplate) {
     struct Case {
         const char* name;

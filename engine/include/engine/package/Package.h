@@ -7,6 +7,10 @@
 //     TemplateLoadResult table = opened.package->loadTemplate(world, "Table");
 //     if (table) { instantiate(*table.objectTemplate, nullptr); }
 //
+// Each template is a named glTF scene. A package that carries a preview scene for ordinary glTF
+// viewers (zelvar-pack preview) has that one as its only glTF scene, which is no template, and
+// keeps the template scene entries in the root's extras ({"templates": [{"name", "nodes"}]}).
+//
 // Opening checks the container, the JSON and every accessor and buffer view against the data it
 // points at; a file that is not a package is an error value, and a bad mesh or texture inside a
 // good file is logged and left empty while the rest opens. Templates are read when asked for: an
