@@ -65,4 +65,40 @@ glm::vec3 SmoothDamp(const glm::vec3& current, const glm::vec3& targetIn, glm::v
     return result;
 }
 
+const engine::FieldTable<CameraInputSensitivity>& CameraInputSensitivity::fieldTable() {
+    static const engine::FieldTable<CameraInputSensitivity> table = [] {
+        using S = CameraInputSensitivity;
+        engine::FieldTable<S> t("CameraInputSensitivity");
+        t.field("_fPanX", &S::_fPanX)
+            .field("_fPanY", &S::_fPanY)
+            .field("_fRotateX", &S::_fRotateX)
+            .field("_fRotateY", &S::_fRotateY)
+            .field("_fZoom", &S::_fZoom)
+            .field("_bPanXInvert", &S::_bPanXInvert)
+            .field("_bPanYInvert", &S::_bPanYInvert)
+            .field("_bRotateXInvert", &S::_bRotateXInvert)
+            .field("_bRotateYInvert", &S::_bRotateYInvert)
+            .field("_bZoomInvert", &S::_bZoomInvert);
+        return t;
+    }();
+    return table;
+}
+
+const engine::FieldTable<CameraSmoothing>& CameraSmoothing::fieldTable() {
+    static const engine::FieldTable<CameraSmoothing> table = [] {
+        using S = CameraSmoothing;
+        engine::FieldTable<S> t("CameraSmoothing");
+        t.field("_fMaxSpeedDistance", &S::_fMaxSpeedDistance)
+            .field("_fMaxSpeedTarget", &S::_fMaxSpeedTarget)
+            .field("_fMaxSpeedAngle", &S::_fMaxSpeedAngle)
+            .field("_fMaxSpeedFOV", &S::_fMaxSpeedFOV)
+            .field("_fSmoothTimeDistance", &S::_fSmoothTimeDistance)
+            .field("_fSmoothTimeTarget", &S::_fSmoothTimeTarget)
+            .field("_fSmoothTimeAngle", &S::_fSmoothTimeAngle)
+            .field("_fSmoothTimeFOV", &S::_fSmoothTimeFOV);
+        return t;
+    }();
+    return table;
+}
+
 } // namespace Brenvik::BCamera

@@ -9,6 +9,8 @@
 // The smoothing is a critically damped spring (Game Programming Gems 4, 1.10): each call advances
 // one frame of dt seconds and keeps its velocity in the caller's variable.
 
+#include "engine/scene/FieldTable.h"
+
 #include <glm/vec3.hpp>
 
 namespace Brenvik::BCamera {
@@ -31,6 +33,8 @@ struct CameraInputSensitivity {
     float RotateX() const { return _bRotateXInvert ? -_fRotateX : _fRotateX; }
     float RotateY() const { return _bRotateYInvert ? -_fRotateY : _fRotateY; }
     float Zoom() const { return _bZoomInvert ? -_fZoom : _fZoom; }
+
+    static const engine::FieldTable<CameraInputSensitivity>& fieldTable();
 };
 
 // One frame of critically damped smoothing from current towards target (smooth time at least
@@ -67,6 +71,8 @@ struct CameraSmoothing {
                                glm::vec3& velocity, float dt) const {
         return SmoothDamp(current, target, velocity, _fSmoothTimeTarget, _fMaxSpeedTarget, dt);
     }
+
+    static const engine::FieldTable<CameraSmoothing>& fieldTable();
 };
 
 } // namespace Brenvik::BCamera
