@@ -27,8 +27,8 @@
 // (wheel notches this frame × 0.1, forward positive), "Horizontal" (left/A −1, right/D +1),
 // "Vertical" (down/S −1, up/W +1); more with defineKeyAxis. An unknown name reads 0.
 //
-// Sources: ScriptedInputSource for tests and tools; the window brings the desktop and the web
-// page's sources, which implement InputSource.
+// Sources: ScriptedInputSource for tests and tools; EventInputSource for a window's or a web
+// page's events (it turns their top-left coordinates and key codes into the engine's).
 
 #include <bitset>
 #include <glm/vec2.hpp>
