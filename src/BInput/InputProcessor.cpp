@@ -38,12 +38,12 @@ template <class Args>
 void InputProcessor::Listeners<F>::raise(InputProcessor& sender, const Args& args) const {
     // A copy: listeners may register or unregister while they run.
     const auto snapshot = entries;
-    for (const auto& [owner, listener] : snapshot) {
-        const bool stillThere = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
-            return entry.first == owner;
-        });
-        if (stillThere && listener) {
-            listener(sender, args);
+    for (const auto& item : snapshot) {
+        const void* owner = item.first;
+        const bool stillThere = std::any_of(entries.begin(), entries.end(),
+                                            [owner](const auto& e) { return e.first == owner; });
+        if (stillThere && item.second) {
+            item.second(sender, args);
         }
     }
 }
