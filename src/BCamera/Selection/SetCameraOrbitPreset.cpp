@@ -48,7 +48,7 @@ void SetCameraOrbitPreset::RegisterArticleInstance(Zelvar::ArticleInstance* arti
     engine::SceneObject& article = articleInstance->sceneObject();
     CameraOrbitPresetHolder* holder = article.getComponent<CameraOrbitPresetHolder>();
     if (!holder) {
-        holder = article.getComponentInChildren<CameraOrbitPresetHolder>(true);
+        holder = article.getComponentInChildren<CameraOrbitPresetHolder>();
     }
     _presetHolderTmp = engine::Ref<CameraOrbitPresetHolder>(holder);
     if (!holder) {
