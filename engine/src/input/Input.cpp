@@ -81,9 +81,12 @@ void Input::sample() const {
     });
     std::vector<bool> seen(m_tracked.size(), false);
     for (const RawInput::Contact& contact : m_raw.contacts) {
-        auto it = std::find_if(m_tracked.begin(), m_tracked.end(), [&](const TrackedTouch& t) {
-            return t.touch.fingerId == contact.id;
-        });
+        // A finger lifted and a new one with the same id within one sample: two touches.
+        auto it = m_tracked.begin();
+        while (it != m_tracked.end() && (it->touch.fingerId != contact.id ||
+                                         seen[static_cast<std::size_t>(it - m_tracked.begin())])) {
+            ++it;
+        }
         if (it == m_tracked.end()) {
             TrackedTouch fresh;
             fresh.touch.fingerId = contact.id;

@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   "0:Began@1,1"},
                                  {[](S& s) { s.touchCancel(0); }, "0:Cancelled@1,1"},
                                  {nothing, ""}}},
+                      TouchCase{"IdReusedWithinOneFrameIsANewTouch",
+                                {{[](S& s) {
+                                      s.touchDown(0, {1, 1});
+                                  },
+                                  "0:Began@1,1"},
+                                 {[](S& s) {
+                                      s.touchUp(0);
+                                      s.touchDown(0, {8, 8});
+                                  },
+                                  "0:Ended@1,1 0:Began@8,8"},
+                                 {nothing, "0:Stationary@8,8"}}},
                       TouchCase{"OldestFingerFirstWhenTheFirstLifts",
                                 {{[](S& s) {
                                       s.touchDown(7, {1, 1});
