@@ -3,18 +3,16 @@
 // ambient, reflection and light intensities, colours for the light temperatures the lamps offer,
 // and the ambience effects. A data asset shared by the camera and the light-switch menus.
 
-#include "engine/scene/DataAsset.h"
+#include "BCamera/CameraBackgroundColours.h"
 
 #include <glm/vec4.hpp>
 
 namespace Brenvik::ModelBehaviours {
 
-class LightSwitchSettings : public engine::DataAsset {
+// The background colours come from the camera's part (CameraBackgroundColours).
+class LightSwitchSettings : public BCamera::CameraBackgroundColours {
 public:
     float uiInvertIntensity = 0.0f;
-    glm::vec4 backgroundColorDefault{1.0f, 1.0f, 1.0f, 1.0f};
-    // 8/255 grey: a dark room.
-    glm::vec4 backgroundColorLightSwitchOn{0.03137255f, 0.03137255f, 0.03137255f, 1.0f};
     float ambientLightIntensity = 0.0f;
     float reflectionIntensity = 0.0f;
     float lightIntensity = 0.0f;

@@ -1,0 +1,174 @@
+#include "engine/input/EventInputSource.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace engine {
+
+EventInputSource::EventInputSource(glm::ivec2 windowSize) {
+    m_state.windowSize = windowSize;
+    m_state.displaySize = windowSize;
+}
+
+RawInput EventInputSource::sample() {
+    RawInput out = m_state;
+    m_state.wheel = glm::vec2(0.0f);
+    std::erase_if(m_state.contacts, [](const RawInput::Contact& c) { return !c.down; });
+    return out;
+}
+
+void EventInputSource::resized(glm::ivec2 windowSize) {
+    m_state.windowSize = windowSize;
+}
+
+void EventInputSource::display(glm::ivec2 displaySize, bool fullScreen) {
+    m_state.displaySize = displaySize;
+    m_state.fullScreen = fullScreen;
+}
+
+glm::vec2 EventInputSource::flip(float x, float y) const {
+    return {x, static_cast<float>(m_state.windowSize.y) - y};
+}
+
+void EventInputSource::mouseMovedTopLeft(float x, float y) {
+    m_state.mousePosition = flip(x, y);
+}
+
+void EventInputSource::mouseButton(int button, bool pressed) {
+    if (button < 0 || button >= Input::kMouseButtons) {
+        return;
+    }
+    if (pressed) {
+        m_state.mouseButtons |= 1u << button;
+    } else {
+        m_state.mouseButtons &= ~(1u << button);
+    }
+}
+
+void EventInputSource::wheel(float notches) {
+    m_state.wheel.y += notches;
+}
+
+void EventInputSource::touchTopLeft(int id, float x, float y, Phase phase) {
+    auto it = std::find_if(m_state.contacts.begin(), m_state.contacts.end(),
+                           [&](const RawInput::Contact& c) { return c.id == id && c.down; });
+    const glm::vec2 position = flip(x, y);
+    switch (phase) {
+    case Phase::Began:
+    case Phase::Moved:
+        if (it == m_state.contacts.end()) {
+            m_state.contacts.push_back({id, position, true, false});
+        } else {
+            it->position = position;
+        }
+        break;
+    case Phase::Ended:
+    case Phase::Cancelled:
+        if (it != m_state.contacts.end()) {
+            it->position = position;
+            it->down = false;
+            it->cancelled = phase == Phase::Cancelled;
+        }
+        break;
+    }
+}
+
+void EventInputSource::key(Key key, bool pressed) {
+    const int i = static_cast<int>(key);
+    if (i > 0 && i < static_cast<int>(Key::Count)) {
+        m_state.keys.set(static_cast<std::size_t>(i), pressed);
+    }
+}
+
+void EventInputSource::focusLost() {
+    m_state.mouseButtons = 0;
+    m_state.keys.reset();
+    for (RawInput::Contact& contact : m_state.contacts) {
+        if (contact.down) {
+            contact.down = false;
+            contact.cancelled = true;
+        }
+    }
+}
+
+Key keyFromGlfw(int code) {
+    if ((code >= 'A' && code <= 'Z') || (code >= '0' && code <= '9') || code == ' ' ||
+        code == '`') {
+        return static_cast<Key>(code);
+    }
+    switch (code) {
+    case 256:
+        return Key::Escape;
+    case 257:
+        return Key::Enter;
+    case 258:
+        return Key::Tab;
+    case 259:
+        return Key::Backspace;
+    case 261:
+        return Key::Delete;
+    case 262:
+        return Key::Right;
+    case 263:
+        return Key::Left;
+    case 264:
+        return Key::Down;
+    case 265:
+        return Key::Up;
+    case 340:
+        return Key::LeftShift;
+    case 341:
+        return Key::LeftControl;
+    case 342:
+        return Key::LeftAlt;
+    case 344:
+        return Key::RightShift;
+    case 345:
+        return Key::RightControl;
+    case 346:
+        return Key::RightAlt;
+    default:
+        return Key::None;
+    }
+}
+
+Key keyFromDomCode(std::string_view code) {
+    if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
+        return static_cast<Key>(code[3]);
+    }
+    if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
+        return static_cast<Key>(code[5]);
+    }
+    static constexpr std::array<std::pair<std::string_view, Key>, 16> named{{
+        {"Space", Key::Space},
+        {"Backquote", Key::BackQuote},
+        {"Escape", Key::Escape},
+        {"Enter", Key::Enter},
+        {"Tab", Key::Tab},
+        {"Backspace", Key::Backspace},
+        {"Delete", Key::Delete},
+        {"ArrowLeft", Key::Left},
+        {"ArrowRight", Key::Right},
+        {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down},
+        {"ShiftLeft", Key::LeftShift},
+        {"ShiftRight", Key::RightShift},
+        {"ControlLeft", Key::LeftControl},
+        {"ControlRight", Key::RightControl},
+        {"AltLeft", Key::LeftAlt},
+    }};
+    for (const auto& [name, key] : named) {
+        if (name == code) {
+            return key;
+        }
+    }
+    return code == "AltRight" ? Key::RightAlt : Key::None;
+}
+
+float wheelNotchesFromDom(double deltaY, int deltaMode) {
+    const double perNotch = deltaMode == 1 ? 3.0 : deltaMode == 2 ? 1.0 : 100.0;
+    return static_cast<float>(-deltaY / perNotch);
+}
+
+} // namespace engine

@@ -1,0 +1,99 @@
+// The platform-event source: window coordinates (y down) become the engine's bottom-left pixels,
+// events between two frames add up, key codes and wheel deltas of both platforms map over.
+#include "engine/input/EventInputSource.h"
+
+#include "engine/core/World.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine;
+
+namespace {
+
+struct Rig {
+    World world;
+    EventInputSource* events = nullptr;
+    Input input{world, make()};
+    std::unique_ptr<InputSource> make() {
+        auto source = std::make_unique<EventInputSource>(glm::ivec2{800, 600});
+        events = source.get();
+        return source;
+    }
+    // A frame whose input is read, as the scene's input processor does every frame.
+    void frame() {
+        world.step(1.0f / 60.0f);
+        input.touchCount();
+    }
+};
+
+TEST(EventInputSource, FlipsWindowCoordinatesAndFollowsResizes) {
+    Rig rig;
+    rig.events->mouseMovedTopLeft(10, 100);
+    rig.frame();
+    EXPECT_EQ(rig.input.mousePosition(), glm::vec2(10, 500));
+    rig.events->touchTopLeft(4, 20, 0, EventInputSource::Phase::Began);
+    rig.frame();
+    ASSERT_EQ(rig.input.touchCount(), 1u);
+    EXPECT_EQ(rig.input.touches()[0].position, glm::vec2(20, 600));
+    rig.events->touchTopLeft(4, 20, 0, EventInputSource::Phase::Ended);
+    rig.frame();
+    rig.frame();
+    rig.events->resized({800, 300});
+    rig.events->mouseMovedTopLeft(10, 100);
+    rig.frame();
+    EXPECT_EQ(rig.input.mousePosition(), glm::vec2(10, 200));
+    EXPECT_EQ(rig.input.screenSize(), glm::vec2(800, 300));
+}
+
+TEST(EventInputSource, EventsBetweenFramesAddUp) {
+    Rig rig;
+    rig.events->wheel(1);
+    rig.events->wheel(wheelNotchesFromDom(-200.0, 0)); // two notches forward
+    rig.events->mouseButton(1, true);
+    rig.events->touchTopLeft(0, 5, 5, EventInputSource::Phase::Began);
+    rig.events->touchTopLeft(0, 6, 5, EventInputSource::Phase::Moved);
+    rig.events->touchTopLeft(0, 7, 5, EventInputSource::Phase::Ended);
+    rig.frame();
+    EXPECT_FLOAT_EQ(rig.input.wheelDelta().y, 3.0f);
+    EXPECT_TRUE(rig.input.mouseButtonDown(1));
+    ASSERT_EQ(rig.input.touchCount(), 1u); // the quick tap is kept: Began, then Ended
+    EXPECT_EQ(rig.input.touches()[0].phase, TouchPhase::Began);
+    rig.frame();
+    EXPECT_EQ(rig.input.touches()[0].phase, TouchPhase::Ended);
+    EXPECT_FLOAT_EQ(rig.input.wheelDelta().y, 0.0f);
+}
+
+TEST(EventInputSource, FocusLossLetsEverythingGo) {
+    Rig rig;
+    rig.events->mouseButton(0, true);
+    rig.events->key(Key::W, true);
+    rig.events->touchTopLeft(1, 5, 5, EventInputSource::Phase::Began);
+    rig.frame();
+    EXPECT_TRUE(rig.input.key(Key::W));
+    rig.events->focusLost();
+    rig.frame();
+    EXPECT_FALSE(rig.input.key(Key::W));
+    EXPECT_EQ(rig.input.touches()[0].phase, TouchPhase::Cancelled);
+}
+
+TEST(EventInputSource, KeyCodesAndWheelDeltas) {
+    const std::pair<int, Key> glfw[] = {{'A', Key::A},         {'7', static_cast<Key>('7')},
+                                        {96, Key::BackQuote},  {256, Key::Escape},
+                                        {263, Key::Left},      {265, Key::Up},
+                                        {340, Key::LeftShift}, {290, Key::None}};
+    for (const auto& [code, key] : glfw) {
+        EXPECT_EQ(keyFromGlfw(code), key) << code;
+    }
+    const std::pair<const char*, Key> dom[] = {
+        {"KeyY", Key::Y},         {"Digit0", Key::Digit0},     {"Backquote", Key::BackQuote},
+        {"ArrowDown", Key::Down}, {"AltRight", Key::RightAlt}, {"Keya", Key::None},
+        {"F1", Key::None}};
+    for (const auto& [code, key] : dom) {
+        EXPECT_EQ(keyFromDomCode(code), key) << code;
+    }
+    EXPECT_FLOAT_EQ(wheelNotchesFromDom(100.0, 0), -1.0f); // towards the user: back
+    EXPECT_FLOAT_EQ(wheelNotchesFromDom(-3.0, 1), 1.0f);
+    EXPECT_FLOAT_EQ(wheelNotchesFromDom(1.0, 2), -1.0f);
+}
+
+} // namespace
