@@ -61,6 +61,7 @@ class Module:
         self.bodies = []  # (function index, body bytes)
         self.data_bytes = 0
         self.data_segments = 0
+        self.data = bytearray()
         self.names = {}
         pos = 8
         while pos < len(data):
@@ -129,6 +130,7 @@ class Module:
                 pos += 1
             size, pos = leb(data, pos)
             self.data_bytes += size
+            self.data += data[pos:pos + size]
             pos += size
 
     def _read_names(self, data, pos, end):
@@ -306,8 +308,9 @@ def main():
     print("\nsections (B):")
     for name, size in sorted(module.sections, key=lambda s: -s[1]):
         print(f"  {size:9d}  {name}")
-    print(f"  data: {module.data_segments} segments, {module.data_bytes} B"
-          " (constants, strings, tables, vtables; and embedded files if any)")
+    print(f"  data: {module.data_segments} segments, {module.data_bytes} B, gzip "
+          f"{len(gzip.compress(bytes(module.data), 9))} B (constants, strings, vtables, RTTI; "
+          "embedded files if any)")
 
     groups = collections.defaultdict(lambda: [0, 0, bytearray()])
     functions = []
@@ -331,6 +334,17 @@ def main():
         rest = ranked[args.groups:]
         print(f"  {sum(g[1][0] for g in rest):9d}        {'':8} {sum(g[1][1] for g in rest):6d}"
               f"  ({len(rest)} smaller groups)")
+
+    templates = collections.defaultdict(lambda: [0, 0])
+    for size, name, group in functions:
+        if group == "lib: libc++":
+            parts = qualified_name(name).split("::")
+            key = "::".join(p for p in parts[:3] if p not in ("{anon}",))
+            templates[key][0] += size
+            templates[key][1] += 1
+    print("\nlibc++ by template (instantiated for our types mostly):")
+    for key, (size, count) in sorted(templates.items(), key=lambda t: -t[1][0])[:12]:
+        print(f"  {size:9d} {count:6d}  {key}")
 
     print(f"\nlargest functions:")
     for size, name, group in sorted(functions, reverse=True)[:args.top]:

@@ -17,7 +17,7 @@ if [[ $# -gt 0 && $1 != -- ]]; then
 fi
 variants=(
   ""                                   # as the build links it
-  "-O2"                                # binaryen's speed passes instead of -Oz
+  "--closure 1"                        # the JavaScript through Closure Compiler, if it runs here
   "-sENVIRONMENT=web,node"             # the loader for node too
   "-sMALLOC=emmalloc"                  # the smaller, slower allocator
   "-sSUPPORT_LONGJMP=0"                # no setjmp/longjmp support
