@@ -33,9 +33,9 @@ if(EMSCRIPTEN)
     # Debian's clang 14 turns calls in tail position into WebAssembly tail calls (-mtail-call
     # below) even when an argument passed by value points into the caller's own stack frame,
     # which the tail call has already given up: the callee's frame overwrites the argument. At
-    # -Os/-Oz this broke SKU matching (a std::optional<std::string_view> passed on). Only
-    # ordinary calls are optimised into tail calls, so keep them ordinary calls; the coroutines'
-    # hand-overs are not affected.
+    # -Os/-Oz this broke SKU matching (a std::optional<std::string_view> passed on).
+    # -fno-optimize-sibling-calls keeps ordinary calls ordinary calls; the coroutines' hand-overs,
+    # which must be tail calls, stay tail calls.
     add_compile_options(-fno-optimize-sibling-calls)
     # Coroutines hand control from one routine to the next with tail calls (symmetric
     # transfer); WebAssembly needs the tail-call feature for that (node 20 and current browsers
