@@ -1,6 +1,7 @@
 # Stages the shipped data (content/ plus files the build generates) into <build>/data, the folder
-# the apps and tests read their resources, scenes and catalogue from. The web build embeds the
-# same folder into its virtual file system. The package sources in content/packages are not
+# the apps and tests read their resources, scenes and catalogue from. The web build's test suites
+# embed the same folder into their virtual file system; the page's application fetches it as
+# zelvar.data (apps/zelvar/CMakeLists.txt). The package sources in content/packages are not
 # staged: the model packages built from them are (ZelvarPackages.cmake).
 
 set(ZELVAR_DATA_DIR "${CMAKE_BINARY_DIR}/data")

@@ -12,12 +12,37 @@ if(EMSCRIPTEN)
     endforeach()
     add_library(zelvar_thirdparty INTERFACE)
     target_include_directories(zelvar_thirdparty SYSTEM INTERFACE "${ZELVAR_WEB_INCLUDE}")
+    # Exceptions: WebAssembly's own (node 20 and current browsers have them) cost far less code
+    # than the JavaScript-based kind, which wraps every call that may throw in a call out to
+    # JavaScript. Set for every target of the build, GoogleTest too, so that all objects agree.
+    set(ZELVAR_WEB_EXCEPTIONS "wasm" CACHE STRING
+        "Web build exceptions: wasm (WebAssembly exception handling) or js (the older JavaScript-based kind)")
+    set_property(CACHE ZELVAR_WEB_EXCEPTIONS PROPERTY STRINGS wasm js)
+    if(ZELVAR_WEB_EXCEPTIONS STREQUAL "wasm")
+        add_compile_options(-fwasm-exceptions)
+        add_link_options(-fwasm-exceptions)
+    elseif(ZELVAR_WEB_EXCEPTIONS STREQUAL "js")
+        add_compile_options(-fexceptions)
+        add_link_options(-fexceptions)
+    else()
+        message(FATAL_ERROR "ZELVAR_WEB_EXCEPTIONS is wasm or js, not '${ZELVAR_WEB_EXCEPTIONS}'")
+    endif()
+    # Code size: every web executable is linked with -Oz (binaryen's size passes and the smallest
+    # JavaScript), so the test suites run the optimisations the page's application gets.
+    add_link_options(-Oz)
+    # Debian's clang 14 turns calls in tail position into WebAssembly tail calls (-mtail-call
+    # below) even when an argument passed by value points into the caller's own stack frame,
+    # which the tail call has already given up: the callee's frame overwrites the argument. At
+    # -Os/-Oz this broke SKU matching (a std::optional<std::string_view> passed on).
+    # -fno-optimize-sibling-calls keeps ordinary calls ordinary calls; the coroutines' hand-overs,
+    # which must be tail calls, stay tail calls.
+    add_compile_options(-fno-optimize-sibling-calls)
     # Coroutines hand control from one routine to the next with tail calls (symmetric
     # transfer); WebAssembly needs the tail-call feature for that (node 20 and current browsers
     # have it).
-    target_compile_options(zelvar_thirdparty INTERFACE -fexceptions -mtail-call)
+    target_compile_options(zelvar_thirdparty INTERFACE -mtail-call)
     # The default 16 MB heap without growth is too small for real catalogues.
-    target_link_options(zelvar_thirdparty INTERFACE -fexceptions -mtail-call -sALLOW_MEMORY_GROWTH=1)
+    target_link_options(zelvar_thirdparty INTERFACE -mtail-call -sALLOW_MEMORY_GROWTH=1)
 else()
     find_package(nlohmann_json 3.10 REQUIRED)
     find_package(glm REQUIRED)
