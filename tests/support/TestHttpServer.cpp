@@ -135,6 +135,11 @@ struct TestHttpServer::Impl {
         }
         const std::string body = reply.body;
         if (reply.isEndless) {
+            // The stream goes out as it is written. httplib compresses chunked text answers in
+            // whatever encoding the client accepts, and its encoders hold zeros back: brotli sent
+            // nothing for seconds, the client rightly saw a stalled line. httplib decides after
+            // this handler, from the request (its own, not const), so the stream is sent plain.
+            const_cast<httplib::Request&>(request).headers.erase("Accept-Encoding");
             response.set_chunked_content_provider(
                 reply.contentType, [this, body](std::size_t offset, httplib::DataSink& sink) {
                     return !stopped && writeFrom(body, offset, static_cast<std::size_t>(-1), sink);
