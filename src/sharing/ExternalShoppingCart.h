@@ -118,6 +118,8 @@ public:
     void AddToCartDebugOnly(const Zelvar::ArticleSKUReference& articleSKUReference,
                             DelegateExternalCommunicationResultArgument onDone);
 
+    // Sets the service address (a format text: {0} stands for the language id).
+    void SetURI(const std::string& uri) { _uriBuilder.Parse(uri); }
     // The service address with {0} replaced by the current language id.
     std::string URLCart() const;
     bool UseAuth() const { return _bUseAuth; }

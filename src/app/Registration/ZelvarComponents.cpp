@@ -123,6 +123,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterSelectionComponents(registry);
     engine::registerRenderComponents(registry);
     RegisterModelBehaviourComponents(registry);
+    RegisterSharingComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

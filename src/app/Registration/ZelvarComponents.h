@@ -14,5 +14,6 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry);
 void RegisterArticleLoadingComponents(engine::ComponentRegistry& registry);
 void RegisterSelectionComponents(engine::ComponentRegistry& registry);
 void RegisterModelBehaviourComponents(engine::ComponentRegistry& registry);
+void RegisterSharingComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar
