@@ -101,7 +101,10 @@ ExternalShoppingCart::GetExternalURLData(const Zelvar::ArticleSKUReference& refe
 std::string ExternalShoppingCart::QueryText(const Parameters& parameters) {
     std::string query;
     for (const auto& [name, value] : parameters) {
-        query += (query.empty() ? "?" : "&") + name + "=" + engine::HttpClient::formEncode(value);
+        query += query.empty() ? '?' : '&';
+        query += name;
+        query += '=';
+        query += engine::HttpClient::formEncode(value);
     }
     return query;
 }

@@ -62,7 +62,10 @@ std::string ShortParts(const std::vector<std::string>& parts, const URLShortCode
         const std::string part = i == 0       ? ShortConfiguration(parts[i], table)
                                  : i % 2 == 1 ? ShortGroup(parts[i])
                                               : parts[i];
-        text += (i == 0 ? "" : "+") + URLFunctions::Encode(part);
+        if (i > 0) {
+            text += '+';
+        }
+        text += URLFunctions::Encode(part);
     }
     return text;
 }
@@ -106,7 +109,10 @@ std::vector<std::string> URLFunctions::LinkParts(const Zelvar::ArticleConfigurat
 std::string URLFunctions::LongQuery(const std::vector<std::string>& parts) {
     std::string query = "?";
     for (std::size_t i = 0; i < parts.size(); ++i) {
-        query += (i == 0 ? "" : "+") + Encode(parts[i]);
+        if (i > 0) {
+            query += '+';
+        }
+        query += Encode(parts[i]);
     }
     return query;
 }
@@ -143,6 +149,8 @@ URLFunctions::ParseLink(std::string_view link, const URLShortCodeTable& table,
     };
     if (const std::size_t question = link.find('?'); question != std::string_view::npos) {
         link.remove_prefix(question + 1);
+    } else if (link.find("://") != std::string_view::npos) {
+        return fail("the link has no query");
     }
     if (const std::size_t hash = link.find('#'); hash != std::string_view::npos) {
         link = link.substr(0, hash);

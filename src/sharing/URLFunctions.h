@@ -71,7 +71,7 @@ public:
     static std::string ShortenSKU(const std::string& url,
                                   const URLShortCodeTable& table = ShortCodes());
 
-    // Reads a link back: the text after the first "?" (or the whole text without one).
+    // Reads a link back: the text after the first "?" (or the whole text when it is no address).
     // None, with the cause in why, when it names no configuration or holds a bad escape.
     static std::optional<ParsedDirectLink>
     ParseLink(std::string_view link, const URLShortCodeTable& table = ShortCodes(),

@@ -162,7 +162,10 @@ std::string checkOpenableUrl(std::string_view url,
     if (!known) {
         std::string names;
         for (std::string_view allowed : schemes) {
-            names += (names.empty() ? "" : ", ") + std::string(allowed);
+            if (!names.empty()) {
+                names += ", ";
+            }
+            names += allowed;
         }
         return "not an address of the schemes " + names;
     }

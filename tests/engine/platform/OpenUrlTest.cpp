@@ -72,7 +72,17 @@ TEST(OpenUrl, AnOpenerFailureIsTheCallersFailure) {
     EXPECT_TRUE(log.contains(engine::LogLevel::Error, "no browser"));
 }
 
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+
+// Under node there is no page window to open a tab in: a failure, not a silent success.
+TEST(OpenUrl, WithoutAPageWindowOpeningFails) {
+    engine::CapturingLogSink log;
+    const engine::OpenUrlResult result = engine::openUrl("https://a.invalid/");
+    EXPECT_FALSE(result.ok());
+    EXPECT_NE(result.error.find("no browser window"), std::string::npos);
+}
+
+#else
 
 // The desktop opener gets the address as one argument, untouched by any shell: a stand-in
 // opener writes its arguments, one per line, into a file.

@@ -87,8 +87,8 @@ TEST(URLFunctions, EveryPartIsEncodedAndAGroupWithoutOptionKeepsItsPlace) {
 }
 
 TEST(URLFunctions, LinksThatCannotBeReadGiveTheirCause) {
-    for (const char* link :
-         {"https://l.invalid/?", "https://l.invalid/?+MFrame+oak", "?P+M%2", "?P+MFrame+%zz"}) {
+    for (const char* link : {"https://l.invalid/?", "https://l.invalid/c",
+                             "https://l.invalid/?+MFrame+oak", "?P+M%2", "?P+MFrame+%zz"}) {
         std::string why;
         EXPECT_FALSE(URLFunctions::ParseLink(link, URLFunctions::ShortCodes(), nullptr, &why))
             << link;
