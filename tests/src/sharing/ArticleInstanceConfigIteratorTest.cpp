@@ -150,6 +150,32 @@ TEST(ArticleInstanceConfigIterator, TheKeyKStartsAWalkAndNothingIsSelectedIsHarm
     EXPECT_FALSE(empty.iterator->IsRunning());
 }
 
+// The article going away ends the walk with what it collected saved; the iterator going away
+// ends it quietly.
+TEST(ArticleInstanceConfigIterator, AWalkEndsSafelyWhenTheArticleOrTheIteratorGoes) {
+    IteratorScene scene;
+    scene.iterator->_getQueryList = true;
+    scene.iterator->Iterate();
+    for (int frame = 0; frame < 20; ++frame) {
+        scene.table.world.step(0.02f);
+    }
+    scene.table.world.destroy(scene.table.instance->sceneObject());
+    ASSERT_TRUE(
+        sharingtest::StepUntil(scene.table.world, [&] { return !scene.iterator->IsRunning(); }));
+    EXPECT_TRUE(scene.table.log.contains(engine::LogLevel::Warning, "the article is gone"));
+    const auto saved = Lines(scene.File("ARV-F.csv"));
+    EXPECT_GE(saved.size(), 9u);
+    EXPECT_LE(saved.size(), 11u);
+
+    IteratorScene gone;
+    gone.iterator->Iterate();
+    gone.table.world.step(0.02f);
+    gone.table.world.destroyImmediate(gone.iterator->sceneObject());
+    for (int frame = 0; frame < 5; ++frame) {
+        gone.table.world.step(0.02f);
+    }
+}
+
 TEST(ArticleInstanceConfigIterator, CSVCellsAreEscapedAndCannotRunAsFormulas) {
     const std::pair<const char*, const char*> cases[] = {
         {"ARV-F+matTop+OAK", "ARV-F+matTop+OAK"},
