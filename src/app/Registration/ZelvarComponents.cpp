@@ -124,6 +124,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     engine::registerRenderComponents(registry);
     RegisterModelBehaviourComponents(registry);
     RegisterCameraComponents(registry);
+    RegisterSharingComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

@@ -15,5 +15,6 @@ void RegisterArticleLoadingComponents(engine::ComponentRegistry& registry);
 void RegisterSelectionComponents(engine::ComponentRegistry& registry);
 void RegisterModelBehaviourComponents(engine::ComponentRegistry& registry);
 void RegisterCameraComponents(engine::ComponentRegistry& registry);
+void RegisterSharingComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar

@@ -1,0 +1,75 @@
+#pragma once
+// Catalogue articles and instances for the sharing tests.
+
+#include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Model/ArticleConfigurationGroup.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Files.h"
+#include "engine/platform/OpenUrl.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sharingtest {
+
+using namespace Brenvik::Zelvar;
+
+inline std::shared_ptr<ArticleConfigurationGroup> LoadArticle(const std::string& name) {
+    const std::string folder = std::string(ZELVAR_TEST_DATA_DIR) + "/resources/articles/";
+    ArticlePrefab::ArticlePrefabConfigData data;
+    EXPECT_EQ(data.SetJSONData(engine::files::readText(folder + name + "_en.json").value),
+              std::nullopt);
+    EXPECT_EQ(data.SetJSONDataCustom(engine::files::readText(folder + name + "_custom.json").value),
+              std::nullopt);
+    engine::CapturingLogSink quiet;
+    return data.ConvertConfigData();
+}
+
+// An instance tracking every option group of the article, on an object of its own world.
+struct Instance {
+    engine::CapturingLogSink log;
+    engine::World world;
+    ArticleInstance* instance = nullptr;
+
+    explicit Instance(const std::shared_ptr<ArticleConfigurationGroup>& group) {
+        instance = &world.createObject("article").addComponent<ArticleInstance>();
+        instance->SetArticleInstanceOptionsInit(
+            ArticleInstance::ArticleInstanceOptionsForAllGroups(*group));
+        instance->SetArticleConfigurationGroup(group);
+    }
+};
+
+// Records what would have opened in a browser or mail program.
+struct RecordingOpener {
+    std::vector<std::string> opened;
+    RecordingOpener() {
+        engine::setUrlOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return engine::OpenUrlResult{};
+        });
+    }
+    ~RecordingOpener() { engine::setUrlOpener({}); }
+};
+
+} // namespace sharingtest
+
+namespace sharingtest {
+
+// Steps the world until the condition holds or 15 s have passed.
+template <class Condition>
+bool StepUntil(engine::World& world, Condition done) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!done() && std::chrono::steady_clock::now() < limit) {
+        world.step(1.0f / 60.0f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+} // namespace sharingtest
