@@ -147,11 +147,13 @@ struct SceneRenderer::State {
         std::array<GLint, 5> present{};
         for (std::size_t i = 0; i < textureProperties.size(); ++i) {
             const TextureProperty& property = textureProperties[i];
+            // The unit first: a texture's first use uploads it, binding it to the active unit,
+            // which must not be one the lighting's textures sit in.
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             GLuint texture = 0;
             if (std::shared_ptr<Texture> source = material.texture(property.name)) {
                 texture = cache.texture(source, property.srgb);
             }
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(i));
             glBindTexture(GL_TEXTURE_2D, texture);
             present[i] = texture != 0 ? 1 : 0;
             const glm::vec2 scale = material.textureScale(property.name);

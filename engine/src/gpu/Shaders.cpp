@@ -67,13 +67,13 @@ float softBox(vec3 d, vec3 centre, float radiusDegrees, float softness) {
 
 vec3 studio(vec3 d) {
     float y = d.y;
-    vec3 wall = mix(vec3(0.20), vec3(0.42), smoothstep(-0.05, 0.9, y));
-    vec3 floorColour = vec3(0.10, 0.10, 0.105);
-    vec3 c = mix(floorColour, wall, smoothstep(-0.12, 0.02, y));
-    c += vec3(5.0, 4.9, 4.7) * softBox(d, vec3(0.55, 0.65, 0.75), 22.0, 0.5);
-    c += vec3(1.4, 1.45, 1.5) * softBox(d, vec3(-0.85, 0.25, 0.6), 30.0, 0.6);
-    c += vec3(2.2) * softBox(d, vec3(0.0, 1.0, 0.05), 26.0, 0.5);
-    c += vec3(2.0) * softBox(d, vec3(-0.3, 0.45, -1.0), 18.0, 0.5);
+    vec3 wall = mix(vec3(0.50), vec3(0.62), smoothstep(0.0, 0.9, y));
+    vec3 floorColour = vec3(0.26, 0.26, 0.27);
+    vec3 c = mix(floorColour, wall, smoothstep(-0.15, 0.05, y));
+    c += vec3(3.3, 3.25, 3.15) * softBox(d, vec3(0.5, 0.5, 0.8), 28.0, 0.5);
+    c += vec3(1.6, 1.63, 1.68) * softBox(d, vec3(-0.85, 0.25, 0.6), 34.0, 0.6);
+    c += vec3(1.0) * softBox(d, vec3(0.0, 1.0, 0.05), 26.0, 0.5);
+    c += vec3(2.5) * softBox(d, vec3(-0.3, 0.45, -1.0), 20.0, 0.5);
     return c;
 }
 
