@@ -73,7 +73,8 @@ void printUsage() {
         "  --background B        transparent or #rrggbb (default #f7f7f7)\n"
         "exit status: 0 when every article spawned, 3 when one did not; with --screenshot\n"
         "  0 when the file was written, 3 when the article did not spawn, 4 when this machine\n"
-        "  cannot render headless (no EGL/OpenGL ES 3.0 context), 5 when the file cannot be written\n");
+        "  cannot render headless (no EGL/OpenGL ES 3.0 context), 5 when the file cannot be "
+        "written\n");
 }
 
 // Reads exactly count numbers separated by spaces.
@@ -238,8 +239,7 @@ int runScreenshot(const Options& options) {
     std::string why;
     std::unique_ptr<ArticlePhotoStudio> studio = ArticlePhotoStudio::Create(&why);
     if (!studio) {
-        std::fprintf(stderr, "zelvar: cannot take a screenshot on this machine: %s\n",
-                     why.c_str());
+        std::fprintf(stderr, "zelvar: cannot take a screenshot on this machine: %s\n", why.c_str());
         return 4;
     }
     ArticleApplySession session(options.dataFolder);

@@ -26,11 +26,21 @@ std::string takeError() {
         }
         if (first.empty()) {
             switch (error) {
-            case GL_INVALID_ENUM: first = "GL_INVALID_ENUM"; break;
-            case GL_INVALID_VALUE: first = "GL_INVALID_VALUE"; break;
-            case GL_INVALID_OPERATION: first = "GL_INVALID_OPERATION"; break;
-            case GL_OUT_OF_MEMORY: first = "GL_OUT_OF_MEMORY"; break;
-            case GL_INVALID_FRAMEBUFFER_OPERATION: first = "GL_INVALID_FRAMEBUFFER_OPERATION"; break;
+            case GL_INVALID_ENUM:
+                first = "GL_INVALID_ENUM";
+                break;
+            case GL_INVALID_VALUE:
+                first = "GL_INVALID_VALUE";
+                break;
+            case GL_INVALID_OPERATION:
+                first = "GL_INVALID_OPERATION";
+                break;
+            case GL_OUT_OF_MEMORY:
+                first = "GL_OUT_OF_MEMORY";
+                break;
+            case GL_INVALID_FRAMEBUFFER_OPERATION:
+                first = "GL_INVALID_FRAMEBUFFER_OPERATION";
+                break;
             default: {
                 char text[32];
                 std::snprintf(text, sizeof text, "GL error 0x%04x", error);
@@ -103,8 +113,8 @@ std::unique_ptr<GpuContext> createHeadlessGpuContext(std::string* error) {
     if (!getPlatformDisplay) {
         return fail("EGL has no eglGetPlatformDisplayEXT");
     }
-    EGLDisplay display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY,
-                                            nullptr);
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
     if (display == EGL_NO_DISPLAY) {
         return fail(eglErrorText("eglGetPlatformDisplayEXT (surfaceless)"));
     }
@@ -118,8 +128,8 @@ std::unique_ptr<GpuContext> createHeadlessGpuContext(std::string* error) {
         eglTerminate(display);
         return fail(why);
     }
-    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE,
-                                       0, EGL_NONE};
+    const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_ES3_BIT, EGL_SURFACE_TYPE, 0,
+                                       EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
     if (eglChooseConfig(display, configAttributes, &config, 1, &configCount) != EGL_TRUE ||

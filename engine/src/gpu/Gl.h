@@ -2,7 +2,6 @@
 // The OpenGL ES 3.0 API, as natively (libGLESv2) and in the web build (WebGL2) alike.
 
 #include <GLES3/gl3.h>
-
 #include <string>
 
 namespace engine::gl {

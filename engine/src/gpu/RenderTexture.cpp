@@ -96,8 +96,8 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height, int 
     parts->outputColor = makeTexture(GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
     glGenFramebuffers(1, &parts->outputFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, parts->outputFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                           parts->outputColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, parts->outputColor,
+                           0);
     const GLenum outputStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, parts->resolvedFramebuffer);
     const GLenum resolvedStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);
@@ -114,11 +114,19 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height, int 
 
 RenderTexture::RenderTexture(std::unique_ptr<Parts> parts) : m_parts(std::move(parts)) {}
 
-RenderTexture::~RenderTexture() { release(*m_parts); }
+RenderTexture::~RenderTexture() {
+    release(*m_parts);
+}
 
-int RenderTexture::width() const { return m_parts->width; }
-int RenderTexture::height() const { return m_parts->height; }
-int RenderTexture::samples() const { return m_parts->samples; }
+int RenderTexture::width() const {
+    return m_parts->width;
+}
+int RenderTexture::height() const {
+    return m_parts->height;
+}
+int RenderTexture::samples() const {
+    return m_parts->samples;
+}
 
 Image RenderTexture::readPixels() const {
     Image image;

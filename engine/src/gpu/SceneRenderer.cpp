@@ -128,8 +128,8 @@ struct SceneRenderer::State {
     }
 
     void setMaterial(const Material& material) {
-        const glm::vec4 base = material.hasColor("_Color") ? material.color("_Color")
-                                                           : glm::vec4(1.0f);
+        const glm::vec4 base =
+            material.hasColor("_Color") ? material.color("_Color") : glm::vec4(1.0f);
         glUniform4fv(pbr.uniform("uBaseColor"), 1, glm::value_ptr(base));
         glUniform1f(pbr.uniform("uMetallic"), floatOr(material, "_Metallic", 0.0f));
         glUniform1f(pbr.uniform("uRoughness"), floatOr(material, "_Roughness", 0.5f));
@@ -187,8 +187,8 @@ std::unique_ptr<SceneRenderer> SceneRenderer::create(GpuContext& context, std::s
     state->context = &context;
     const char* version = context.shaderVersionLine();
     if (!state->pbr.build(version, shaders::pbrVertex, shaders::pbrFragment, "pbr", error) ||
-        !state->skybox.build(version, shaders::fullscreenVertex, shaders::skyboxFragment,
-                             "skybox", error) ||
+        !state->skybox.build(version, shaders::fullscreenVertex, shaders::skyboxFragment, "skybox",
+                             error) ||
         !state->toneMap.build(version, shaders::fullscreenVertex, shaders::toneMapFragment,
                               "tone map", error)) {
         return nullptr;
@@ -217,7 +217,9 @@ SceneRenderer::SceneRenderer(std::unique_ptr<State> state) : m_state(std::move(s
 
 SceneRenderer::~SceneRenderer() = default;
 
-const RenderStatistics& SceneRenderer::lastStatistics() const { return m_state->statistics; }
+const RenderStatistics& SceneRenderer::lastStatistics() const {
+    return m_state->statistics;
+}
 
 bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& target) {
     State& s = *m_state;

@@ -40,8 +40,8 @@ glm::mat4 Camera::viewMatrix() const {
     // The camera's frame without scale, turned half a turn about y so that its +z (forward)
     // becomes the view's -z and its +y stays up.
     const Transform& pose = transform();
-    const glm::mat4 world = glm::translate(glm::mat4(1.0f), pose.position()) *
-                            glm::mat4_cast(pose.rotation());
+    const glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), pose.position()) * glm::mat4_cast(pose.rotation());
     const glm::mat4 flip = glm::scale(glm::mat4(1.0f), glm::vec3(-1.0f, 1.0f, -1.0f));
     return flip * glm::inverse(world);
 }

@@ -114,8 +114,8 @@ OrbitPose ArticlePhotoStudio::Framing(const ArticleInstance& instance,
         const float aspect = settings.height > 0 ? static_cast<float>(settings.width) /
                                                        static_cast<float>(settings.height)
                                                  : 1.0f;
-        const float halfVertical = glm::radians(std::clamp(settings.fieldOfView, 1.0f, 170.0f)) *
-                                   0.5f;
+        const float halfVertical =
+            glm::radians(std::clamp(settings.fieldOfView, 1.0f, 170.0f)) * 0.5f;
         const float halfHorizontal = std::atan(std::tan(halfVertical) * aspect);
         const float half = std::min(halfVertical, halfHorizontal);
         pose.radius = sphere.radius / std::sin(half) * 1.08f;
@@ -155,8 +155,8 @@ std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World& world
                                                             const PhotoSettings& settings,
                                                             std::string* error) {
     std::string why;
-    auto target = engine::RenderTexture::create(settings.width, settings.height, settings.samples,
-                                                &why);
+    auto target =
+        engine::RenderTexture::create(settings.width, settings.height, settings.samples, &why);
     if (!target) {
         if (error) {
             *error = why;
@@ -176,7 +176,7 @@ std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World& world
     object.transform().setPosition(position);
     const float polar = std::fmod(std::abs(pose.polarDegrees), 180.0f);
     const glm::vec3 up = (polar < 0.01f || polar > 179.99f) ? glm::vec3(0.0f, 0.0f, -1.0f)
-                                                             : glm::vec3(0.0f, 1.0f, 0.0f);
+                                                            : glm::vec3(0.0f, 1.0f, 0.0f);
     object.transform().lookAt(lookAt, up);
     // Near and far planes around the model, so depth keeps its precision.
     const float distance = glm::length(position - sphere.centre);
@@ -213,8 +213,7 @@ std::unique_ptr<ArticlePhotoStudio> ArticlePhotoStudio::Create(std::string* erro
     return nullptr;
 }
 
-std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World&,
-                                                            const ArticleInstance&,
+std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World&, const ArticleInstance&,
                                                             const PhotoSettings&,
                                                             std::string* error) {
     if (error) {

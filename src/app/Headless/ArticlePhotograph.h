@@ -5,7 +5,8 @@
 //     auto studio = ArticlePhotoStudio::Create(&why);        // null without a GPU context
 //     PhotoSettings settings;                                 // 1280 x 720, framed to fit
 //     settings.orbit = OrbitPose{30.0f, 70.0f, 3.0f};         // or leave it to the framing
-//     std::optional<engine::Image> photo = studio->Photograph(session.GetWorld(), *table, settings, &why);
+//     std::optional<engine::Image> photo = studio->Photograph(session.GetWorld(), *table, settings,
+//     &why);
 //
 // The camera orbits a target point: azimuth in degrees about +y, from +z towards +x; polar in
 // degrees from +y; radius in metres. Without an orbit the camera looks at the centre of the
@@ -38,9 +39,9 @@ struct PhotoSettings {
     int width = 1280;
     int height = 720;
     int samples = 4;
-    float fieldOfView = 30.0f; // vertical, degrees
-    std::optional<OrbitPose> orbit;         // none: framed to the bounding sphere
-    std::optional<glm::vec3> target;        // none: the bounding sphere's centre
+    float fieldOfView = 30.0f;                       // vertical, degrees
+    std::optional<OrbitPose> orbit;                  // none: framed to the bounding sphere
+    std::optional<glm::vec3> target;                 // none: the bounding sphere's centre
     glm::vec4 background{0.93f, 0.93f, 0.93f, 1.0f}; // linear RGBA; alpha 0 is transparent
 };
 
