@@ -126,6 +126,179 @@ TEST(SceneRenderer, MatteSurfaceIsLitInItsOwnColourOverTheBackground) {
     EXPECT_EQ(at(image, 0, 0), (std::array<int, 4>{0, 0, 255, 255})) << "background exactly";
 }
 
+TEST(SceneRenderer, BlendedSurfacesMixOverWhatIsBehindThemInEitherCreationOrder) {
+    REQUIRE_GPU();
+    auto glass = [](glm::vec4 colour) {
+        auto material = matte(colour);
+        material->setFloat("_AlphaMode", 2.0f);
+        return material;
+    };
+    Image images[2];
+    for (int order = 0; order < 2; ++order) {
+        Scene scene;
+        scene.add(matte({0.0f, 0.5f, 0.0f, 1.0f}), {0, 0, -1}); // opaque green at the back
+        const glm::vec4 red{0.8f, 0.0f, 0.0f, 0.5f};
+        const glm::vec4 blue{0.0f, 0.0f, 0.8f, 0.5f};
+        if (order == 0) {
+            scene.add(glass(red), {0, 0, 0});
+            scene.add(glass(blue), {0, 0, 0.5f});
+        } else {
+            scene.add(glass(blue), {0, 0, 0.5f});
+            scene.add(glass(red), {0, 0, 0});
+        }
+        images[order] = scene.render();
+    }
+    const auto centre = at(images[0], 32, 24);
+    EXPECT_GT(centre[0], 40) << "red shows through the blue";
+    EXPECT_GT(centre[1], 40) << "green shows through both";
+    EXPECT_GT(centre[2], 40) << "blue in front";
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_EQ(images[0].rgba, images[1].rgba) << "sorted back to front, whatever the order";
+}
+
+TEST(SceneRenderer, MaskCutsOutBelowTheCutoffAndSingleSidedSurfacesHideTheirBack) {
+    REQUIRE_GPU();
+    struct Case {
+        const char* name;
+        float alpha;
+        float alphaMode;
+        bool facingAway;
+        bool doubleSided;
+        bool visible;
+    };
+    const Case cases[] = {
+        {"mask above the cutoff", 0.7f, 1.0f, false, false, true},
+        {"mask below the cutoff", 0.3f, 1.0f, false, false, false},
+        {"opaque ignores alpha", 0.3f, 0.0f, false, false, true},
+        {"back face culled", 1.0f, 0.0f, true, false, false},
+        {"double-sided back face", 1.0f, 0.0f, true, true, true},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        auto material = matte({0.8f, 0.8f, 0.8f, c.alpha});
+        material->setFloat("_AlphaMode", c.alphaMode);
+        material->setFloat("_DoubleSided", c.doubleSided ? 1.0f : 0.0f);
+        MeshRenderer& renderer = scene.add(material);
+        if (c.facingAway) {
+            renderer.transform().setLocalEulerAngles({0.0f, 180.0f, 0.0f});
+        }
+        const auto centre = at(scene.render(), 32, 24);
+        const bool background = centre == std::array<int, 4>{0, 0, 255, 255};
+        EXPECT_EQ(!background, c.visible) << c.name;
+        if (c.visible) {
+            EXPECT_EQ(centre[3], 255) << c.name;
+            EXPECT_GT(centre[0], 100) << c.name << ": the back is lit as a front";
+        }
+    }
+}
+
+TEST(SceneRenderer, ColourTexturesAreSrgbAndPlacedByScaleAndOffset) {
+    REQUIRE_GPU();
+    // A 2 x 1 texture: sRGB 188 (linear 0.5) on the left, black on the right.
+    Image texel;
+    texel.width = 2;
+    texel.height = 1;
+    texel.rgba = {188, 188, 188, 255, 0, 0, 0, 255};
+    auto texture = std::make_shared<Texture>("Half", encodePng(texel));
+
+    Scene plain;
+    plain.add(matte({0.5f, 0.5f, 0.5f, 1.0f}));
+    const auto expected = at(plain.render(), 32, 24);
+
+    Scene textured;
+    auto material = matte({1.0f, 1.0f, 1.0f, 1.0f});
+    material->setTexture("_MainTex", texture);
+    // Coordinates 0.125 to 0.375 across the square: its centre samples the left texel's centre.
+    material->setTextureScale("_MainTex", {0.25f, 1.0f});
+    material->setTextureOffset("_MainTex", {0.125f, 0.0f});
+    textured.add(material);
+    const auto actual = at(textured.render(), 32, 24);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(actual[c], expected[c], 3) << "channel " << c;
+    }
+}
+
+TEST(SceneRenderer, LightsEmissionAndExposureBrightenOnlyWhereTheyShould) {
+    REQUIRE_GPU();
+    auto brightness = [](const Image& image) {
+        const auto p = at(image, 32, 24);
+        return p[0] + p[1] + p[2];
+    };
+    Scene base;
+    base.add(matte({0.3f, 0.3f, 0.3f, 1.0f}));
+    const int unlit = brightness(base.render());
+
+    struct Case {
+        const char* name;
+        LightType type;
+        glm::vec3 position;
+        float range;
+        std::uint32_t cullingMask;
+        bool brighter;
+    };
+    const Case cases[] = {
+        {"directional at the surface", LightType::Directional, {0, 0, 2}, 10, ~0u, true},
+        {"point in range", LightType::Point, {0, 0, 1}, 5, ~0u, true},
+        {"point out of range", LightType::Point, {0, 0, 6}, 5, ~0u, false},
+        {"spot at the surface", LightType::Spot, {0, 0, 1}, 5, ~0u, true},
+        {"directional, other layers only", LightType::Directional, {0, 0, 2}, 10, ~1u, false},
+    };
+    for (const Case& c : cases) {
+        Scene scene;
+        scene.add(matte({0.3f, 0.3f, 0.3f, 1.0f}));
+        SceneObject& object = scene.world.createObject("Light");
+        Light& light = object.addComponent<Light>();
+        light.type = c.type;
+        light.range = c.range;
+        light.cullingMask = c.cullingMask;
+        object.transform().setPosition(c.position);
+        object.transform().lookAt({0, 0, 0});
+        const int lit = brightness(scene.render());
+        if (c.brighter) {
+            EXPECT_GT(lit, unlit + 30) << c.name;
+        } else {
+            EXPECT_NEAR(lit, unlit, 3) << c.name;
+        }
+    }
+
+    Scene glowing;
+    auto material = matte({0.0f, 0.0f, 0.0f, 1.0f});
+    material->setColor("_EmissionColor", {0.5f, 0.0f, 0.0f, 1.0f});
+    glowing.add(material);
+    const auto glow = at(glowing.render(), 32, 24);
+    EXPECT_GT(glow[0], 150) << "emission shows on a black surface";
+    EXPECT_LT(glow[1], 30);
+
+    Scene exposed;
+    exposed.add(matte({0.3f, 0.3f, 0.3f, 1.0f}));
+    renderSettings().exposure = 2.0f;
+    EXPECT_GT(brightness(exposed.render()), unlit + 60);
+    renderSettings().reset();
+}
+
+TEST(SceneRenderer, CamerasClearTheirViewportOnlyAndShowOnlyTheirLayers) {
+    REQUIRE_GPU();
+    Scene scene;
+    MeshRenderer& square = scene.add(matte({0.8f, 0.8f, 0.8f, 1.0f}));
+    std::string why;
+    auto target = RenderTexture::create(64, 48, 1, &why);
+    ASSERT_TRUE(target) << why;
+    // The whole target red, then the right half from a camera clearing to transparent that
+    // does not show the square's layer.
+    scene.camera->backgroundColor = {1, 0, 0, 1};
+    ASSERT_TRUE(gpu().renderer->render(scene.world, *scene.camera, *target));
+    square.sceneObject().setLayer(3);
+    scene.camera->backgroundColor = {0, 0, 0, 0};
+    scene.camera->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    scene.camera->cullingMask = ~(1u << 3);
+    ASSERT_TRUE(gpu().renderer->render(scene.world, *scene.camera, *target));
+    const Image image = target->readPixels();
+    EXPECT_EQ(at(image, 2, 24), (std::array<int, 4>{255, 0, 0, 255})) << "left half kept";
+    EXPECT_EQ(at(image, 61, 24)[3], 0) << "right half cleared to transparent";
+    EXPECT_EQ(at(image, 40, 24)[3], 0) << "the square's layer is not shown";
+    EXPECT_EQ(scene.camera->pixelWidth(), 32);
+}
+
 } // namespace
 
 #endif
