@@ -5,6 +5,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/SceneFile.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
@@ -107,6 +110,31 @@ TEST(Camera, CullingMaskSelectsLayers) {
     EXPECT_FALSE(camera.showsLayer(4));
     EXPECT_FALSE(camera.showsLayer(32));
     EXPECT_FALSE(camera.showsLayer(-1));
+}
+
+TEST(Camera, ReadsItsSceneFileFields) {
+    ComponentRegistry registry;
+    registerRenderComponents(registry);
+    World world;
+    const SceneReadResult read = readSceneText(world, world.activeScene(), R"({"objects": [{
+        "name": "Camera", "components": [{"type": "Camera", "fields": {
+            "fieldOfView": 35, "nearClipPlane": 0.05, "farClipPlane": 40,
+            "clearFlags": "SolidColor", "backgroundColor": "#ffffff", "cullingMask": 5,
+            "rect": [0, 0.5, 1, 0.5], "orthographic": true, "orthographicSize": 2, "depth": 1}}]}]})",
+                                               "camera.scene.json", registry);
+    ASSERT_TRUE(read.ok());
+    const Camera* camera = world.findFirst<Camera>();
+    ASSERT_TRUE(camera);
+    EXPECT_FLOAT_EQ(camera->fieldOfView, 35.0f);
+    EXPECT_FLOAT_EQ(camera->nearClipPlane, 0.05f);
+    EXPECT_FLOAT_EQ(camera->farClipPlane, 40.0f);
+    EXPECT_EQ(camera->clearFlags, CameraClearFlags::SolidColor);
+    EXPECT_EQ(camera->backgroundColor, glm::vec4(1.0f));
+    EXPECT_EQ(camera->cullingMask, 5u);
+    EXPECT_EQ(camera->rect, glm::vec4(0.0f, 0.5f, 1.0f, 0.5f));
+    EXPECT_TRUE(camera->orthographic);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 2.0f);
+    EXPECT_FLOAT_EQ(camera->depth, 1.0f);
 }
 
 } // namespace
