@@ -84,7 +84,7 @@ struct SceneRenderer::State {
         glDeleteVertexArrays(1, &emptyVertexArray);
     }
 
-    std::vector<GatheredLight> gatherLights(const World& world, const Camera& camera) {
+    std::vector<GatheredLight> gatherLights(const World& world) {
         std::vector<GatheredLight> lights;
         for (Light* light : world.findAll<Light>()) {
             if (!light->isActiveAndEnabled() || lights.size() >= maxLights) {
@@ -100,7 +100,6 @@ struct SceneRenderer::State {
             gathered.cullingMask = light->cullingMask;
             lights.push_back(gathered);
         }
-        (void)camera;
         return lights;
     }
 
@@ -278,7 +277,7 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
         }
         return aBlend && a.distance > b.distance;
     });
-    const std::vector<GatheredLight> lights = s.gatherLights(world, camera);
+    const std::vector<GatheredLight> lights = s.gatherLights(world);
     s.statistics.lights = static_cast<int>(lights.size());
 
     // The scene into the high-range buffer, cleared to transparent: the background is added
