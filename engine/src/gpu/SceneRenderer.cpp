@@ -216,6 +216,22 @@ SceneRenderer::SceneRenderer(std::unique_ptr<State> state) : m_state(std::move(s
 
 SceneRenderer::~SceneRenderer() = default;
 
+bool SceneRenderer::renderCameras(const World& world, RenderTexture& target) {
+    std::vector<Camera*> cameras;
+    for (Camera* camera : world.findAll<Camera>()) {
+        if (camera->isActiveAndEnabled()) {
+            cameras.push_back(camera);
+        }
+    }
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    bool ok = true;
+    for (Camera* camera : cameras) {
+        ok = render(world, *camera, target) && ok;
+    }
+    return ok;
+}
+
 const RenderStatistics& SceneRenderer::lastStatistics() const {
     return m_state->statistics;
 }

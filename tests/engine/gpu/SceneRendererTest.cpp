@@ -218,6 +218,36 @@ TEST(SceneRenderer, ColourTexturesAreSrgbAndPlacedByScaleAndOffset) {
     }
 }
 
+TEST(SceneRenderer, NormalOcclusionAndMetallicRoughnessMapsChangeTheShadingAsTheySay) {
+    REQUIRE_GPU();
+    auto flat = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        Image texel;
+        texel.width = 1;
+        texel.height = 1;
+        texel.rgba = {r, g, b, 255};
+        return std::make_shared<Texture>("Texel", encodePng(texel));
+    };
+    auto shade = [](const char* property, std::shared_ptr<Texture> texture) {
+        Scene scene;
+        auto material = matte({0.6f, 0.6f, 0.6f, 1.0f});
+        material->setFloat("_Roughness", 1.0f);
+        material->setFloat("_Metallic", property == std::string("_MetallicGlossMap") ? 1.0f : 0.0f);
+        if (texture) {
+            material->setTexture(property, std::move(texture));
+        }
+        scene.add(material);
+        return at(scene.render(), 32, 24)[0];
+    };
+    const int plain = shade("", nullptr);
+    EXPECT_NEAR(shade("_BumpMap", flat(128, 128, 255)), plain, 2) << "a flat normal map";
+    EXPECT_GT(std::abs(shade("_BumpMap", flat(250, 128, 140)) - plain), 10) << "tilted normals";
+    EXPECT_LT(shade("_OcclusionMap", flat(0, 0, 0)), plain - 40) << "occluded";
+    EXPECT_NEAR(shade("_OcclusionMap", flat(255, 0, 0)), plain, 2) << "red 1 is unoccluded";
+    // Metallic 0 (blue) and roughness 1 (green) from the map: the plain matte surface.
+    EXPECT_NEAR(shade("_MetallicGlossMap", flat(0, 255, 0)), plain, 2) << "map as the factors";
+    EXPECT_GT(std::abs(shade("_MetallicGlossMap", flat(0, 255, 255)) - plain), 10) << "metal";
+}
+
 TEST(SceneRenderer, LightsEmissionAndExposureBrightenOnlyWhereTheyShould) {
     REQUIRE_GPU();
     auto brightness = [](const Image& image) {
@@ -297,6 +327,31 @@ TEST(SceneRenderer, CamerasClearTheirViewportOnlyAndShowOnlyTheirLayers) {
     EXPECT_EQ(at(image, 61, 24)[3], 0) << "right half cleared to transparent";
     EXPECT_EQ(at(image, 40, 24)[3], 0) << "the square's layer is not shown";
     EXPECT_EQ(scene.camera->pixelWidth(), 32);
+}
+
+TEST(SceneRenderer, CamerasDrawInTheOrderOfTheirDepth) {
+    REQUIRE_GPU();
+    Scene scene;
+    scene.camera->depth = 1.0f;
+    scene.camera->backgroundColor = {0, 1, 0, 1};
+    scene.camera->rect = {0.5f, 0.0f, 0.5f, 1.0f};
+    // Made second but drawn first: the whole target red, then the right half green over it.
+    auto& first = scene.world.createObject("Back").addComponent<Camera>();
+    first.clearFlags = CameraClearFlags::SolidColor;
+    first.backgroundColor = {1, 0, 0, 1};
+    first.depth = -1.0f;
+    auto& off = scene.world.createObject("Off").addComponent<Camera>();
+    off.clearFlags = CameraClearFlags::SolidColor;
+    off.backgroundColor = {1, 1, 1, 1};
+    off.depth = 5.0f;
+    off.setEnabled(false);
+    std::string why;
+    auto target = RenderTexture::create(64, 48, 1, &why);
+    ASSERT_TRUE(target) << why;
+    ASSERT_TRUE(gpu().renderer->renderCameras(scene.world, *target));
+    const Image image = target->readPixels();
+    EXPECT_EQ(at(image, 2, 2), (std::array<int, 4>{255, 0, 0, 255}));
+    EXPECT_EQ(at(image, 61, 2), (std::array<int, 4>{0, 255, 0, 255}));
 }
 
 } // namespace

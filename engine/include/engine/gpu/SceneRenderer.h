@@ -68,6 +68,12 @@ public:
     // False (logged) when the GPU failed; the target then holds what was drawn.
     bool render(const World& world, Camera& camera, RenderTexture& target);
 
+    // Every active camera of the world in the order of their depth (lower first; equal depths
+    // in hierarchy order), each into its viewport of the target. False when one failed; the
+    // others are still drawn.
+    bool renderCameras(const World& world, RenderTexture& target);
+
+    // What the last render() drew.
     const RenderStatistics& lastStatistics() const;
 
     struct State;
