@@ -136,9 +136,9 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             int height = 0;
             char extra = 0;
             if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 ||
-                height <= 0 || width > 16384 || height > 16384) {
+                height <= 0 || width > 8192 || height > 8192) {
                 std::fprintf(stderr,
-                             "zelvar: --size takes WIDTHxHEIGHT in pixels (1 to 16384), not '%s'\n",
+                             "zelvar: --size takes WIDTHxHEIGHT in pixels (1 to 8192), not '%s'\n",
                              argv[i]);
                 return false;
             }
