@@ -4,7 +4,7 @@
 //     std::string why;
 //     std::unique_ptr<GpuContext> context = createHeadlessGpuContext(&why);
 //     if (!context) { log::error("no GPU: " + why); ... }   // no display, no driver
-//     SceneRenderer renderer(*context);                      // draws into render textures
+//     auto renderer = SceneRenderer::create(*context, &why); // draws into render textures
 //
 // Natively the headless context comes from EGL without any window system (Mesa's surfaceless
 // platform): everything is drawn into off-screen render textures. A window's context (GLFW) or

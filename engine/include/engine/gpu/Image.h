@@ -3,7 +3,7 @@
 //
 //     Image shot = target.readPixels();          // RenderTexture.h
 //     std::vector<std::uint8_t> png = encodePng(shot);
-//     std::optional<Image> back = decodePng(png); // null for bytes that are no image
+//     std::optional<Image> back = decodeImage(png); // null for bytes that are no image
 //
 // PNG encoding and decoding are plain CPU work (stb_image, stb_image_write) and need no context.
 
