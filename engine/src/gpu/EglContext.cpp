@@ -71,7 +71,8 @@ public:
     ~EglSurfacelessContext() override {
         eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         eglDestroyContext(m_display, m_context);
-        eglTerminate(m_display);
+        // The display stays initialised: EGL hands the same one to the next context, and
+        // terminating it unloads the driver with allocations still held (leak reports).
     }
 
     bool makeCurrent() override {
