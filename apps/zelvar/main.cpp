@@ -104,6 +104,7 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             options.dataFolder = argv[++i];
         } else if (argument == "--persistent" && hasValue) {
             options.persistentFolder = argv[++i];
+            options.runOptions = true;
         } else if (argument == "--article-server" && hasValue) {
             options.articleServer = argv[++i];
             options.runOptions = true;
@@ -205,8 +206,9 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         return false;
     }
     if (!options.screenshot.empty() && options.runOptions) {
-        std::fprintf(stderr, "zelvar: --article-server, --clear-cache and --frames do not go "
-                             "with --screenshot (it renders from the shipped data)\n");
+        std::fprintf(stderr,
+                     "zelvar: --persistent, --article-server, --clear-cache and --frames do "
+                     "not go with --screenshot (it renders from the shipped data)\n");
         return false;
     }
     return true;
