@@ -1,22 +1,30 @@
 // The configurator application. For now it runs headless: it loads the start scene and the
 // configurator scene from the shipped data, spawns every catalogue article once and reports, per
-// article, its source, default SKU and price; then it quits.
+// article, its source, default SKU and price; then it quits. With --screenshot it spawns one
+// article the same way and renders it headless into a PNG file instead.
 
 #include "BUtilities/ApplicationHelper.h"
+#include "app/Headless/ArticleApply.h"
+#include "app/Headless/ArticlePhotograph.h"
 #include "app/Headless/HeadlessRun.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/gpu/Image.h"
 #include "engine/net/Http.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/PreferenceStore.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneManager.h"
 
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -32,12 +40,21 @@ struct Options {
     bool clearCaches = false;
     engine::LogLevel logLevel = engine::LogLevel::Warning;
     long long frames = -1; // -1: until the catalogue has been reported
+    // --screenshot: one article rendered into a PNG file instead of the catalogue run.
+    std::string screenshot;
+    std::string article;
+    Brenvik::Zelvar::PhotoSettings photo;
+    bool photoOptions = false; // a photo option was given
+    bool runOptions = false;   // an option of the catalogue run was given
 };
 
 void printUsage() {
     std::printf(
         "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--article-server URL]\n"
         "              [--clear-cache] [--frames N] [--log LEVEL]\n"
+        "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
+        "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
+        "              [--background transparent|#rrggbb] [--data FOLDER] [--log LEVEL]\n"
         "  --data FOLDER         shipped data (default: the build's staged data)\n"
         "  --persistent FOLDER   where preferences and downloads are kept\n"
         "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
@@ -46,7 +63,30 @@ void printUsage() {
         "  --frames N            quit after N frames (default: once the catalogue is reported)\n"
         "  --log LEVEL           debug, info, warning or error: the least severe log lines shown\n"
         "                        (default warning)\n"
-        "exit status: 0 when every article spawned, 3 when one did not\n");
+        "  --screenshot OUT.png  render one article headless into a PNG file and quit\n"
+        "  --article NAME        the article to render (default: the catalogue's first)\n"
+        "  --size WxH            the image's size in pixels (default 1280x720)\n"
+        "  --fov DEG             the camera's vertical field of view (default 30)\n"
+        "  --orbit \"A P R\"       camera azimuth (degrees about +Y from +Z towards +X), polar\n"
+        "                        (degrees from +Y) and radius (metres); default: framed to fit\n"
+        "  --target \"X Y Z\"      the point the camera looks at (default: the model's centre)\n"
+        "  --background B        transparent or #rrggbb (default #f7f7f7)\n"
+        "exit status: 0 when every article spawned, 3 when one did not; with --screenshot\n"
+        "  0 when the file was written, 3 when the article did not spawn, 4 when this machine\n"
+        "  cannot render headless (no EGL/OpenGL ES 3.0 context), 5 when the file cannot be "
+        "written\n");
+}
+
+// Reads exactly count numbers separated by spaces.
+bool parseNumbers(const char* text, int count, float* out) {
+    std::istringstream stream(text);
+    for (int i = 0; i < count; ++i) {
+        if (!(stream >> out[i]) || !std::isfinite(out[i])) {
+            return false;
+        }
+    }
+    std::string rest;
+    return !(stream >> rest);
 }
 
 // Returns false (after printing why) when the arguments cannot be used.
@@ -64,8 +104,10 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             options.dataFolder = argv[++i];
         } else if (argument == "--persistent" && hasValue) {
             options.persistentFolder = argv[++i];
+            options.runOptions = true;
         } else if (argument == "--article-server" && hasValue) {
             options.articleServer = argv[++i];
+            options.runOptions = true;
         } else if (argument == "--log" && hasValue) {
             const std::string_view level = argv[++i];
             if (level == "debug") {
@@ -84,9 +126,69 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             }
         } else if (argument == "--clear-cache") {
             options.clearCaches = true;
+            options.runOptions = true;
+        } else if (argument == "--screenshot" && hasValue) {
+            options.screenshot = argv[++i];
+        } else if (argument == "--article" && hasValue) {
+            options.article = argv[++i];
+            options.photoOptions = true;
+        } else if (argument == "--size" && hasValue) {
+            int width = 0;
+            int height = 0;
+            char extra = 0;
+            if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 ||
+                height <= 0 || width > 8192 || height > 8192) {
+                std::fprintf(stderr,
+                             "zelvar: --size takes WIDTHxHEIGHT in pixels (1 to 8192), not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+            options.photo.width = width;
+            options.photo.height = height;
+            options.photoOptions = true;
+        } else if (argument == "--fov" && hasValue) {
+            float fov = 0.0f;
+            if (!parseNumbers(argv[++i], 1, &fov) || fov <= 0.0f || fov >= 180.0f) {
+                std::fprintf(stderr, "zelvar: --fov takes degrees between 0 and 180, not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+            options.photo.fieldOfView = fov;
+            options.photoOptions = true;
+        } else if (argument == "--orbit" && hasValue) {
+            float values[3] = {};
+            if (!parseNumbers(argv[++i], 3, values) || values[2] <= 0.0f) {
+                std::fprintf(stderr,
+                             "zelvar: --orbit takes \"AZIMUTH POLAR RADIUS\" (degrees, degrees, "
+                             "metres above 0), not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+            options.photo.orbit = Brenvik::Zelvar::OrbitPose{values[0], values[1], values[2]};
+            options.photoOptions = true;
+        } else if (argument == "--target" && hasValue) {
+            float values[3] = {};
+            if (!parseNumbers(argv[++i], 3, values)) {
+                std::fprintf(stderr, "zelvar: --target takes \"X Y Z\" in metres, not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+            options.photo.target = glm::vec3(values[0], values[1], values[2]);
+            options.photoOptions = true;
+        } else if (argument == "--background" && hasValue) {
+            const auto background = Brenvik::Zelvar::ParseBackground(argv[++i]);
+            if (!background) {
+                std::fprintf(stderr,
+                             "zelvar: --background takes transparent or #rrggbb, not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+            options.photo.background = *background;
+            options.photoOptions = true;
         } else if (argument == "--frames" && hasValue) {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
+            options.runOptions = true;
             if (!end || *end != '\0' || options.frames <= 0) {
                 std::fprintf(stderr, "zelvar: --frames needs a positive number, not '%s'\n",
                              argv[i]);
@@ -98,7 +200,81 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             return false;
         }
     }
+    if (options.screenshot.empty() && options.photoOptions) {
+        std::fprintf(stderr, "zelvar: --article, --size, --fov, --orbit, --target and "
+                             "--background belong to --screenshot\n");
+        return false;
+    }
+    if (!options.screenshot.empty() && options.runOptions) {
+        std::fprintf(stderr,
+                     "zelvar: --persistent, --article-server, --clear-cache and --frames do "
+                     "not go with --screenshot (it renders from the shipped data)\n");
+        return false;
+    }
     return true;
+}
+
+// --screenshot: the article spawned as the headless run spawns it, rendered headless, written
+// as PNG. Returns the exit status.
+int runScreenshot(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    std::fprintf(stderr, "zelvar: --screenshot needs the native build\n");
+    return 4;
+#else
+    using namespace Brenvik::Zelvar;
+    std::string articleName = options.article;
+    if (articleName.empty()) {
+        articleName = std::string(ArticleNames().front());
+    }
+    const auto article = ArticleFromName(articleName);
+    if (!article) {
+        std::string names;
+        for (std::string_view name : ArticleNames()) {
+            names += (names.empty() ? "" : ", ") + std::string(name);
+        }
+        std::fprintf(stderr, "zelvar: no catalogue article named '%s'; the catalogue has %s\n",
+                     articleName.c_str(), names.c_str());
+        return 2;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    std::string why;
+    std::unique_ptr<ArticlePhotoStudio> studio = ArticlePhotoStudio::Create(&why);
+    if (!studio) {
+        std::fprintf(stderr, "zelvar: cannot take a screenshot on this machine: %s\n", why.c_str());
+        return 4;
+    }
+    ArticleApplySession session(options.dataFolder);
+    if (!session.Ready()) {
+        std::fprintf(stderr, "zelvar: %s\n", session.Error().c_str());
+        return 1;
+    }
+    ArticleInstance* instance = session.Spawn(*article);
+    if (!instance) {
+        std::fprintf(stderr, "zelvar: %s\n", session.Error().c_str());
+        return 3;
+    }
+    session.Step();
+    const auto image = studio->Photograph(session.GetWorld(), *instance, options.photo, &why);
+    if (!image) {
+        std::fprintf(stderr, "zelvar: cannot render %s: %s\n", articleName.c_str(), why.c_str());
+        return 4;
+    }
+    const std::vector<std::uint8_t> png = engine::encodePng(*image);
+    if (const engine::FileStatus written = engine::files::writeBytes(options.screenshot, png);
+        !written) {
+        std::fprintf(stderr, "zelvar: cannot write %s: %s\n", options.screenshot.c_str(),
+                     written.error.c_str());
+        return 5;
+    }
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count();
+    engine::log::info("[zelvar] Rendered " + articleName + " at " + std::to_string(image->width) +
+                      " x " + std::to_string(image->height) + " into " + options.screenshot +
+                      " in " + std::to_string(milliseconds) + " ms");
+    return 0;
+#endif
 }
 
 // What the application accepts from any server, in one place: how much a download may bring and
@@ -159,6 +335,9 @@ int main(int argc, char** argv) {
     }
 
     engine::log::setConsoleLevel(options.logLevel);
+    if (!options.screenshot.empty()) {
+        return runScreenshot(options);
+    }
     engine::FolderSettings folders;
     folders.applicationName = "Zelvar";
     folders.shippedData = options.dataFolder;

@@ -45,12 +45,12 @@ contains "$out" "3 layering problem(s)" "the count"
 contains "$out" "core < data < platform" "the stack"
 
 copy engine unknown
-mkdir -p "$broken/include/engine/gpu"
-echo '#pragma once' >"$broken/include/engine/gpu/Device.h"
-prepend "$broken/src/render/Mesh.cpp" '#include "engine/gpu/Device.h"'
+mkdir -p "$broken/include/engine/audio"
+echo '#pragma once' >"$broken/include/engine/audio/Device.h"
+prepend "$broken/src/render/Mesh.cpp" '#include "engine/audio/Device.h"'
 engine 1 "$broken"
-contains "$out" "include/engine/gpu/Device.h: its folder is not in" "a folder missing from the stack"
-contains "$out" 'src/render/Mesh.cpp:1: includes "engine/gpu/Device.h": its folder is not in' \
+contains "$out" "include/engine/audio/Device.h: its folder is not in" "a folder missing from the stack"
+contains "$out" 'src/render/Mesh.cpp:1: includes "engine/audio/Device.h": its folder is not in' \
     "an include of a folder missing from the stack"
 
 # --- the configurator, broken

@@ -373,6 +373,70 @@ void readTextureTransform(const JsonTree& textureInfo, MaterialData& material,
     }
 }
 
+// A texture reference's index ({"index": n, ...}), -1 when the key is absent; a reference to no
+// texture is dropped and reported.
+template <class Dropped>
+int textureReference(const JsonTree& owner, const char* key, std::size_t textureCount,
+                     const std::string& materialName, const Dropped& dropped) {
+    if (!owner.contains(key)) {
+        return -1;
+    }
+    std::optional<std::size_t> texture = memberIndex(owner[key], "index");
+    if (!texture || *texture >= textureCount) {
+        dropped("material '" + materialName + "' " + key, "does not exist");
+        return -1;
+    }
+    return static_cast<int>(*texture);
+}
+
+float numberOr(const JsonTree& owner, const char* key, float fallback) {
+    if (owner.is_object() && owner.contains(key) && owner[key].is_number()) {
+        return owner[key].get<float>();
+    }
+    return fallback;
+}
+
+// The material's textures and factors beyond the base colour: metallic-roughness, normal,
+// occlusion and emissive textures, the emissive factor, the alpha mode and double-sidedness.
+template <class Dropped>
+void readMaterialExtras(const JsonTree& entry, std::size_t textureCount, MaterialData& material,
+                        const Dropped& dropped) {
+    const std::string& name = material.name;
+    if (entry.contains("pbrMetallicRoughness") && entry["pbrMetallicRoughness"].is_object()) {
+        material.metallicRoughnessTexture = textureReference(
+            entry["pbrMetallicRoughness"], "metallicRoughnessTexture", textureCount, name, dropped);
+    }
+    material.normalTexture = textureReference(entry, "normalTexture", textureCount, name, dropped);
+    if (material.normalTexture >= 0) {
+        material.normalScale = numberOr(entry["normalTexture"], "scale", 1.0f);
+    }
+    material.occlusionTexture =
+        textureReference(entry, "occlusionTexture", textureCount, name, dropped);
+    if (material.occlusionTexture >= 0) {
+        material.occlusionStrength = numberOr(entry["occlusionTexture"], "strength", 1.0f);
+    }
+    material.emissiveTexture =
+        textureReference(entry, "emissiveTexture", textureCount, name, dropped);
+    if (entry.contains("emissiveFactor") &&
+        !readFloats(entry["emissiveFactor"], material.emissive)) {
+        dropped("material '" + name + "' emissive factor", "is not three numbers");
+    }
+    if (entry.contains("alphaMode")) {
+        const JsonTree& mode = entry["alphaMode"];
+        if (mode == "MASK") {
+            material.alphaMode = AlphaMode::Mask;
+        } else if (mode == "BLEND") {
+            material.alphaMode = AlphaMode::Blend;
+        } else if (mode != "OPAQUE") {
+            dropped("material '" + name + "' alpha mode", "is not OPAQUE, MASK or BLEND");
+        }
+    }
+    material.alphaCutoff = numberOr(entry, "alphaCutoff", 0.5f);
+    if (entry.contains("doubleSided") && entry["doubleSided"].is_boolean()) {
+        material.doubleSided = entry["doubleSided"].get<bool>();
+    }
+}
+
 } // namespace
 
 // Resolves the names in the package's templates and assets to the package's own objects, and
@@ -570,6 +634,9 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
                 }
             }
         }
+        if (entry.is_object()) {
+            readMaterialExtras(entry, package->m_textures.size(), material, dropped);
+        }
         package->m_materials.push_back(std::move(material));
     }
 
@@ -640,6 +707,38 @@ void Package::makeObjects() {
                 "_MainTex", {data.baseColorTextureOffset[0], data.baseColorTextureOffset[1]});
             material->setTextureScale(
                 "_MainTex", {data.baseColorTextureScale[0], data.baseColorTextureScale[1]});
+        }
+        // The further textures, placed as the base colour is (the data keeps one placement).
+        const std::pair<int, const char*> further[] = {
+            {data.metallicRoughnessTexture, "_MetallicGlossMap"},
+            {data.normalTexture, "_BumpMap"},
+            {data.occlusionTexture, "_OcclusionMap"},
+            {data.emissiveTexture, "_EmissionMap"}};
+        for (const auto& [index, property] : further) {
+            if (index >= 0 && !m_textures[index].png.empty()) {
+                material->setTexture(property, m_textureObjects[index]);
+                material->setTextureOffset(
+                    property, {data.baseColorTextureOffset[0], data.baseColorTextureOffset[1]});
+                material->setTextureScale(
+                    property, {data.baseColorTextureScale[0], data.baseColorTextureScale[1]});
+            }
+        }
+        if (data.normalTexture >= 0) {
+            material->setFloat("_BumpScale", data.normalScale);
+        }
+        if (data.occlusionTexture >= 0) {
+            material->setFloat("_OcclusionStrength", data.occlusionStrength);
+        }
+        if (data.emissive != std::array<float, 3>{0.0f, 0.0f, 0.0f} || data.emissiveTexture >= 0) {
+            material->setColor("_EmissionColor",
+                               {data.emissive[0], data.emissive[1], data.emissive[2], 1.0f});
+        }
+        if (data.alphaMode != AlphaMode::Opaque) {
+            material->setFloat("_AlphaMode", static_cast<float>(data.alphaMode));
+            material->setFloat("_Cutoff", data.alphaCutoff);
+        }
+        if (data.doubleSided) {
+            material->setFloat("_DoubleSided", 1.0f);
         }
         m_materialObjects.push_back(shareLoaded(std::move(material)));
     }

@@ -331,7 +331,54 @@ private:
                     m_textureTransforms = true;
                 }
             }
-            m_materials.push_back({{"name", material.name}, {"pbrMetallicRoughness", pbr}});
+            JsonTree entry = {{"name", material.name}};
+            // The further textures and factors, where they differ from glTF's defaults.
+            const float extraFactors[] = {material.normalScale, material.occlusionStrength,
+                                          material.alphaCutoff};
+            if (!allFinite(material.emissive) || !allFinite(extraFactors)) {
+                m_error = "material '" + material.name +
+                          "': its emissive colour and texture factors must be finite numbers";
+                return false;
+            }
+            const std::pair<int, const char*> further[] = {
+                {material.metallicRoughnessTexture, "metallicRoughnessTexture"},
+                {material.normalTexture, "normalTexture"},
+                {material.occlusionTexture, "occlusionTexture"},
+                {material.emissiveTexture, "emissiveTexture"}};
+            for (const auto& [index, key] : further) {
+                if (index < 0) {
+                    continue;
+                }
+                if (static_cast<std::size_t>(index) >= m_content.textures.size()) {
+                    m_error = "material '" + material.name + "': " + key + " " +
+                              std::to_string(index) + " does not exist";
+                    return false;
+                }
+                JsonTree& reference =
+                    std::string_view(key) == "metallicRoughnessTexture" ? pbr[key] : entry[key];
+                reference = {{"index", index}};
+            }
+            if (material.normalTexture >= 0 && material.normalScale != 1.0f) {
+                entry["normalTexture"]["scale"] = material.normalScale;
+            }
+            if (material.occlusionTexture >= 0 && material.occlusionStrength != 1.0f) {
+                entry["occlusionTexture"]["strength"] = material.occlusionStrength;
+            }
+            entry["pbrMetallicRoughness"] = pbr;
+            if (material.emissive != std::array<float, 3>{0.0f, 0.0f, 0.0f}) {
+                entry["emissiveFactor"] = {material.emissive[0], material.emissive[1],
+                                           material.emissive[2]};
+            }
+            if (material.alphaMode == AlphaMode::Mask) {
+                entry["alphaMode"] = "MASK";
+                entry["alphaCutoff"] = material.alphaCutoff;
+            } else if (material.alphaMode == AlphaMode::Blend) {
+                entry["alphaMode"] = "BLEND";
+            }
+            if (material.doubleSided) {
+                entry["doubleSided"] = true;
+            }
+            m_materials.push_back(std::move(entry));
         }
         return true;
     }

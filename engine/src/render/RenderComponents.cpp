@@ -2,6 +2,7 @@
 
 #include "LightFields.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -16,6 +17,17 @@ void registerRenderComponents(ComponentRegistry& registry) {
         .field("_lightmapScaleOffset", &MeshRenderer::lightmapScaleOffset);
     auto light = registry.add<Light>("Light");
     detail::addLightFields(light);
+    registry.add<Camera>("Camera")
+        .field("fieldOfView", &Camera::fieldOfView)
+        .field("nearClipPlane", &Camera::nearClipPlane)
+        .field("farClipPlane", &Camera::farClipPlane)
+        .field("clearFlags", &Camera::clearFlags)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("cullingMask", &Camera::cullingMask)
+        .field("rect", &Camera::rect)
+        .field("orthographic", &Camera::orthographic)
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("depth", &Camera::depth);
     registry.add<Animator>("Animator")
         .field("speed", &Animator::speed)
         .field("clip", &Animator::clip)

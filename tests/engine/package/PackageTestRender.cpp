@@ -320,4 +320,56 @@ TEST_F(PackageRender, TextureTransformsRoundTripAndDefaultsStayOut) {
               (std::array<float, 2>{0.25f, 0.5f}));
 }
 
+TEST_F(PackageRender, FurtherTexturesAlphaModesAndEmissionRoundTripAsMaterialProperties) {
+    PackageContent content = stoolContent();
+    MaterialData& steel = content.materials[1];
+    steel.metallicRoughnessTexture = 0;
+    steel.normalTexture = 0;
+    steel.normalScale = 0.5f;
+    steel.occlusionTexture = 0;
+    steel.emissiveTexture = 0;
+    steel.emissive = {1.0f, 0.5f, 0.0f};
+    steel.alphaMode = AlphaMode::Mask;
+    steel.alphaCutoff = 0.25f;
+    steel.doubleSided = true;
+    PackageWriteResult written = writePackage(content);
+    ASSERT_TRUE(written.ok()) << written.error;
+    const JsonTree gltf = split(written.bytes).json;
+    EXPECT_EQ(gltf["materials"][1]["alphaMode"], "MASK");
+    EXPECT_EQ(gltf["materials"][1]["normalTexture"]["scale"], 0.5f);
+    EXPECT_FALSE(gltf["materials"][0].contains("alphaMode")) << "defaults stay out";
+    EXPECT_FALSE(gltf["materials"][0].contains("doubleSided"));
+
+    PackageOpenResult opened = Package::open(written.bytes, "stool.glb");
+    ASSERT_TRUE(opened) << opened.error;
+    EXPECT_EQ(opened.package->errorCount(), 0u);
+    const MaterialData& read = opened.package->materials()[1];
+    EXPECT_EQ(read.alphaMode, AlphaMode::Mask);
+    EXPECT_FLOAT_EQ(read.alphaCutoff, 0.25f);
+    EXPECT_EQ(read.emissive, (std::array<float, 3>{1.0f, 0.5f, 0.0f}));
+    const auto& material = opened.package->materialObjects()[1];
+    for (const char* property :
+         {"_MetallicGlossMap", "_BumpMap", "_OcclusionMap", "_EmissionMap"}) {
+        EXPECT_TRUE(material->texture(property)) << property;
+    }
+    EXPECT_FLOAT_EQ(material->getFloat("_BumpScale"), 0.5f);
+    EXPECT_FLOAT_EQ(material->getFloat("_AlphaMode"), 1.0f);
+    EXPECT_FLOAT_EQ(material->getFloat("_Cutoff"), 0.25f);
+    EXPECT_FLOAT_EQ(material->getFloat("_DoubleSided"), 1.0f);
+    EXPECT_EQ(material->color("_EmissionColor"), glm::vec4(1.0f, 0.5f, 0.0f, 1.0f));
+    const auto& oak = opened.package->materialObjects()[0];
+    EXPECT_FALSE(oak->hasFloat("_AlphaMode"));
+    EXPECT_FALSE(oak->hasColor("_EmissionColor"));
+
+    // A reference to no texture and an unknown alpha mode are reported; the material opens.
+    Chunks chunks = split(written.bytes);
+    chunks.json["materials"][1]["normalTexture"]["index"] = 7;
+    chunks.json["materials"][1]["alphaMode"] = "SOMETIMES";
+    PackageOpenResult broken = Package::open(join(chunks), "stool.glb");
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken.package->errorCount(), 2u);
+    EXPECT_EQ(broken.package->materials()[1].normalTexture, -1);
+    EXPECT_EQ(broken.package->materials()[1].alphaMode, AlphaMode::Opaque);
+}
+
 } // namespace

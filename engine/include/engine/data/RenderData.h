@@ -16,6 +16,9 @@ struct TextureData {
     std::vector<std::uint8_t> png; // the encoded image, kept as it is
 };
 
+// How a material's alpha is used, as glTF has it: ignored, a cut-off, or blending.
+enum class AlphaMode { Opaque, Mask, Blend };
+
 struct MaterialData {
     std::string name;
     std::array<float, 4> baseColor{1.0f, 1.0f, 1.0f, 1.0f}; // linear RGBA
@@ -25,6 +28,18 @@ struct MaterialData {
     // Placement of the base colour texture's coordinates: uv * scale + offset.
     std::array<float, 2> baseColorTextureOffset{0.0f, 0.0f};
     std::array<float, 2> baseColorTextureScale{1.0f, 1.0f};
+    // The further glTF textures (indices as above; their coordinates placed as the base
+    // colour's) and their factors.
+    int metallicRoughnessTexture = -1; // green: roughness, blue: metallic
+    int normalTexture = -1;
+    float normalScale = 1.0f;
+    int occlusionTexture = -1; // red
+    float occlusionStrength = 1.0f;
+    int emissiveTexture = -1;
+    std::array<float, 3> emissive{0.0f, 0.0f, 0.0f}; // linear RGB
+    AlphaMode alphaMode = AlphaMode::Opaque;
+    float alphaCutoff = 0.5f; // for AlphaMode::Mask
+    bool doubleSided = false;
 };
 
 // One draw of a mesh with one material (a material slot).

@@ -1,0 +1,47 @@
+#pragma once
+// An off-screen target the renderer draws into, and reading its pixels back.
+//
+//     std::string why;
+//     auto target = RenderTexture::create(1280, 720, 4, &why);  // 4 samples per pixel
+//     renderer.render(world, camera, *target);                   // SceneRenderer.h
+//     Image shot = target->readPixels();                          // 8-bit sRGB RGBA, top row first
+//
+// Inside it holds a high-range colour buffer with depth (multisampled when asked, resolved
+// before tone mapping) and the 8-bit sRGB result that readPixels() returns. The alpha of the
+// result is coverage where the camera cleared to a transparent colour. Made, used and destroyed
+// on the thread of the GPU context (GpuContext.h), while that context lives.
+
+#include "engine/gpu/Image.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class RenderTexture {
+public:
+    // Samples 1 draws without multisampling; more are clamped to what the driver offers. Null,
+    // with the reason in *error, for a size of 0 or one beyond the driver's limit, or a driver
+    // that cannot render to a high-range colour buffer.
+    static std::unique_ptr<RenderTexture> create(int width, int height, int samples = 4,
+                                                 std::string* error = nullptr);
+    ~RenderTexture();
+    RenderTexture(const RenderTexture&) = delete;
+    RenderTexture& operator=(const RenderTexture&) = delete;
+
+    int width() const;
+    int height() const;
+    int samples() const;
+
+    // The 8-bit result as it is now; empty (logged) when the GPU cannot give it.
+    Image readPixels() const;
+
+    struct Parts; // the GL objects, for the renderer
+    Parts& parts() const { return *m_parts; }
+
+private:
+    explicit RenderTexture(std::unique_ptr<Parts> parts);
+    std::unique_ptr<Parts> m_parts;
+};
+
+} // namespace engine

@@ -1,0 +1,231 @@
+#include "app/Headless/ArticlePhotograph.h"
+
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/gpu/Image.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+#ifndef __EMSCRIPTEN__
+#include "engine/gpu/GpuContext.h"
+#include "engine/gpu/RenderTexture.h"
+#include "engine/gpu/SceneRenderer.h"
+#endif
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/trigonometric.hpp>
+#include <vector>
+
+namespace Brenvik::Zelvar {
+
+namespace {
+
+struct Sphere {
+    glm::vec3 centre{0.0f};
+    float radius = 0.5f;
+};
+
+// The sphere around the boxes of the model's active renderers (the whole world's when the
+// instance holds none).
+Sphere BoundingSphere(const ArticleInstance& instance) {
+    std::vector<engine::MeshRenderer*> renderers =
+        instance.sceneObject().getComponentsInChildren<engine::MeshRenderer>();
+    if (renderers.empty() && engine::World::current()) {
+        renderers = engine::World::current()->findAll<engine::MeshRenderer>();
+    }
+    engine::Bounds all;
+    for (const engine::MeshRenderer* renderer : renderers) {
+        if (!renderer->isActiveAndEnabled()) {
+            continue;
+        }
+        const engine::Bounds box = renderer->worldBounds();
+        if (!box.empty) {
+            all.extend(box.min);
+            all.extend(box.max);
+        }
+    }
+    Sphere sphere;
+    if (!all.empty) {
+        sphere.centre = all.center();
+        sphere.radius = std::max(glm::length(all.size()) * 0.5f, 0.01f);
+    }
+    return sphere;
+}
+
+glm::vec3 OrbitPosition(const OrbitPose& pose, const glm::vec3& target) {
+    const float azimuth = glm::radians(pose.azimuthDegrees);
+    const float polar = glm::radians(pose.polarDegrees);
+    return target + pose.radius * glm::vec3(std::sin(polar) * std::sin(azimuth), std::cos(polar),
+                                            std::sin(polar) * std::cos(azimuth));
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+float SrgbToLinear(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+} // namespace
+
+std::optional<glm::vec4> ParseBackground(const std::string& text) {
+    if (text == "transparent") {
+        return glm::vec4(0.0f);
+    }
+    if (text.size() != 7 || text[0] != '#') {
+        return std::nullopt;
+    }
+    glm::vec4 colour(1.0f);
+    for (int channel = 0; channel < 3; ++channel) {
+        const int high = HexDigit(text[1 + channel * 2]);
+        const int low = HexDigit(text[2 + channel * 2]);
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        // The text is an sRGB colour, as pickers give it; the camera takes linear light.
+        colour[channel] = SrgbToLinear(static_cast<float>(high * 16 + low) / 255.0f);
+    }
+    return colour;
+}
+
+OrbitPose ArticlePhotoStudio::Framing(const ArticleInstance& instance,
+                                      const PhotoSettings& settings, glm::vec3* target) {
+    const Sphere sphere = BoundingSphere(instance);
+    if (target) {
+        *target = settings.target.value_or(sphere.centre);
+    }
+    OrbitPose pose = settings.orbit.value_or(OrbitPose{});
+    if (!settings.orbit) {
+        // Far enough that the sphere fits the narrower of the two view angles, with a margin.
+        const float aspect = settings.height > 0 ? static_cast<float>(settings.width) /
+                                                       static_cast<float>(settings.height)
+                                                 : 1.0f;
+        const float halfVertical =
+            glm::radians(std::clamp(settings.fieldOfView, 1.0f, 170.0f)) * 0.5f;
+        const float halfHorizontal = std::atan(std::tan(halfVertical) * aspect);
+        const float half = std::min(halfVertical, halfHorizontal);
+        pose.radius = sphere.radius / std::sin(half) * 1.08f;
+    }
+    return pose;
+}
+
+#ifndef __EMSCRIPTEN__
+
+struct ArticlePhotoStudio::Parts {
+    std::unique_ptr<engine::GpuContext> context;
+    std::unique_ptr<engine::SceneRenderer> renderer;
+};
+
+std::unique_ptr<ArticlePhotoStudio> ArticlePhotoStudio::Create(std::string* error) {
+    auto parts = std::make_unique<Parts>();
+    std::string why;
+    parts->context = engine::createHeadlessGpuContext(&why);
+    if (!parts->context) {
+        if (error) {
+            *error = "no headless GPU context: " + why;
+        }
+        return nullptr;
+    }
+    parts->renderer = engine::SceneRenderer::create(*parts->context, &why);
+    if (!parts->renderer) {
+        if (error) {
+            *error = "the renderer cannot start on " + parts->context->description() + ": " + why;
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<ArticlePhotoStudio>(new ArticlePhotoStudio(std::move(parts)));
+}
+
+std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World& world,
+                                                            const ArticleInstance& instance,
+                                                            const PhotoSettings& settings,
+                                                            std::string* error) {
+    std::string why;
+    auto target =
+        engine::RenderTexture::create(settings.width, settings.height, settings.samples, &why);
+    if (!target) {
+        if (error) {
+            *error = why;
+        }
+        return std::nullopt;
+    }
+    glm::vec3 lookAt(0.0f);
+    const OrbitPose pose = Framing(instance, settings, &lookAt);
+    const Sphere sphere = BoundingSphere(instance);
+
+    engine::SceneObject& object = world.createObject("PhotoCamera");
+    auto& camera = object.addComponent<engine::Camera>();
+    camera.fieldOfView = settings.fieldOfView;
+    camera.clearFlags = engine::CameraClearFlags::SolidColor;
+    camera.backgroundColor = settings.background;
+    const glm::vec3 position = OrbitPosition(pose, lookAt);
+    object.transform().setPosition(position);
+    const float polar = std::fmod(std::abs(pose.polarDegrees), 180.0f);
+    const glm::vec3 up = (polar < 0.01f || polar > 179.99f) ? glm::vec3(0.0f, 0.0f, -1.0f)
+                                                            : glm::vec3(0.0f, 1.0f, 0.0f);
+    object.transform().lookAt(lookAt, up);
+    // Near and far planes around the model, so depth keeps its precision.
+    const float distance = glm::length(position - sphere.centre);
+    camera.farClipPlane = distance + sphere.radius * 4.0f + 1.0f;
+    camera.nearClipPlane = std::clamp(distance - sphere.radius * 2.0f, 0.01f, distance * 0.5f);
+    camera.setTargetSize(settings.width, settings.height);
+
+    const bool drawn = _parts->renderer->render(world, camera, *target);
+    world.destroyImmediate(object);
+    if (!drawn) {
+        if (error) {
+            *error = "rendering failed (see the log)";
+        }
+        return std::nullopt;
+    }
+    engine::Image image = target->readPixels();
+    if (image.empty()) {
+        if (error) {
+            *error = "the rendered pixels cannot be read back";
+        }
+        return std::nullopt;
+    }
+    return image;
+}
+
+#else
+
+struct ArticlePhotoStudio::Parts {};
+
+std::unique_ptr<ArticlePhotoStudio> ArticlePhotoStudio::Create(std::string* error) {
+    if (error) {
+        *error = "the web build cannot render headless";
+    }
+    return nullptr;
+}
+
+std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World&, const ArticleInstance&,
+                                                            const PhotoSettings&,
+                                                            std::string* error) {
+    if (error) {
+        *error = "the web build cannot render headless";
+    }
+    return std::nullopt;
+}
+
+#endif
+
+ArticlePhotoStudio::ArticlePhotoStudio(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
+
+ArticlePhotoStudio::~ArticlePhotoStudio() = default;
+
+} // namespace Brenvik::Zelvar
