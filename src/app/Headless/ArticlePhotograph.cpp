@@ -7,6 +7,7 @@
 #include "engine/gpu/Image.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/scene/FieldCodec.h"
 
 #ifndef __EMSCRIPTEN__
 #include "engine/gpu/GpuContext.h"
@@ -63,19 +64,6 @@ glm::vec3 OrbitPosition(const OrbitPose& pose, const glm::vec3& target) {
                                             std::sin(polar) * std::cos(azimuth));
 }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 float SrgbToLinear(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
@@ -86,19 +74,16 @@ std::optional<glm::vec4> ParseBackground(const std::string& text) {
     if (text == "transparent") {
         return glm::vec4(0.0f);
     }
-    if (text.size() != 7 || text[0] != '#') {
+    std::optional<glm::vec4> colour =
+        text.size() == 7 ? engine::detail::parseHexColour(text) : std::nullopt; // "#rrggbb" only
+    if (!colour) {
         return std::nullopt;
     }
-    glm::vec4 colour(1.0f);
+    // The text is an sRGB colour, as pickers give it; the camera takes linear light.
     for (int channel = 0; channel < 3; ++channel) {
-        const int high = HexDigit(text[1 + channel * 2]);
-        const int low = HexDigit(text[2 + channel * 2]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        // The text is an sRGB colour, as pickers give it; the camera takes linear light.
-        colour[channel] = SrgbToLinear(static_cast<float>(high * 16 + low) / 255.0f);
+        (*colour)[channel] = SrgbToLinear((*colour)[channel]);
     }
+    colour->w = 1.0f;
     return colour;
 }
 
