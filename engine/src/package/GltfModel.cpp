@@ -265,7 +265,7 @@ private:
         }
         FileResult<std::vector<std::uint8_t>> bytes = files::readBytes(full.string());
         if (!bytes) {
-            fault = "cannot read '" + log::excerpt(uri, 80) + "': " + bytes.error;
+            fault = bytes.error; // names the file and the cause
             return false;
         }
         out = std::move(bytes.value);

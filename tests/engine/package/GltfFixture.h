@@ -120,7 +120,7 @@ struct Fixture {
         })");
     }
 
-    // Writes quad.gltf with its files into the folder; returns the model's path.
+    // Writes model/quad.gltf with its files into the folder; returns the model's path.
     std::string write(const TempFolder& folder) {
         // Rebuilt from the members so that tests may change the bytes before writing.
         quadBin.resize(128);
@@ -130,10 +130,10 @@ struct Fixture {
             document["buffers"][1]["uri"] =
                 "data:application/octet-stream;base64," + base64(triangleBin);
         }
-        folder.write("quad.bin", quadBin);
-        folder.write("green.png", png);
-        folder.write("quad.gltf", document.dump());
-        return folder.file("quad.gltf");
+        folder.write("model/quad.bin", quadBin);
+        folder.write("model/green.png", png);
+        folder.write("model/quad.gltf", document.dump());
+        return folder.file("model/quad.gltf");
     }
 
     // The same model as one .glb: buffer 0 is its binary chunk, the image a buffer view in it.
@@ -168,8 +168,8 @@ struct Fixture {
         u32(std::uint32_t(bin.size()));
         u32(0x004E4942);
         glb += bin;
-        folder.write("quad.glb", glb);
-        return folder.file("quad.glb");
+        folder.write("model/quad.glb", glb);
+        return folder.file("model/quad.glb");
     }
 };
 

@@ -12,6 +12,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <filesystem>
 #include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -105,14 +106,35 @@ struct BrokenCase {
     std::function<void(Fixture&, const TempFolder&)> breakIt;
     const char* message;
     int maxTextureSize = 0;
-    bool quadKept = false; // the quad still reads (only something else was spoilt)
+    bool quadKept = false;      // the quad still reads (only something else was spoilt)
+    const char* also = nullptr; // a further part of the message
 };
 
 TEST(GltfModel, EachFaultIsOneMessageWithTheFileAndPathAndTheRestStillReads) {
     const BrokenCase cases[] = {
         {"missing buffer file",
          [](Fixture& f, const TempFolder&) { f.gltf["buffers"][0]["uri"] = "gone.bin"; },
-         "quad.gltf: $.buffers[0]: cannot read 'gone.bin'"},
+         "quad.gltf: $.buffers[0]: cannot read '", 0, false,
+         "/gone.bin': No such file or directory; what is in it is left out"},
+        {"link out of the folder",
+         [](Fixture& f, const TempFolder& folder) {
+             folder.write("linked.bin", f.quadBin);
+             folder.write("model/placeholder", "");
+             std::filesystem::create_symlink(folder.path() / "linked.bin",
+                                             folder.path() / "model" / "linked.bin");
+             f.gltf["buffers"][0]["uri"] = "linked.bin";
+         },
+         "quad.gltf: $.buffers[0]: 'linked.bin' leaves the model's folder"},
+        {"JPEG over the GPU's size",
+         [](Fixture& f, const TempFolder&) {
+             // The header of an 8192 x 4096 baseline JPEG, as far as its frame marker.
+             f.png = std::string("\xFF\xD8\xFF\xE0\x00\x04\x00\x00\xFF\xC0\x00\x11\x08"
+                                 "\x10\x00\x20\x00\x03",
+                                 18);
+         },
+         "quad.gltf: $.images[0]: 8192 x 4096 pixels is over the GPU's largest texture (4096 per "
+         "side) ($.textures[0], drawn without it)",
+         4096, true},
         {"accessor past its view",
          [](Fixture& f, const TempFolder&) { f.gltf["accessors"][0]["count"] = 400; },
          "quad.gltf: $.accessors[0]: reads past the end of $.bufferViews[0] (400 elements from "
@@ -140,7 +162,7 @@ TEST(GltfModel, EachFaultIsOneMessageWithTheFileAndPathAndTheRestStillReads) {
          "it is left out"},
         {"buffer path leaving the folder",
          [](Fixture& f, const TempFolder& folder) {
-             folder.write("../outside.bin", f.quadBin);
+             folder.write("outside.bin", f.quadBin);
              f.gltf["buffers"][0]["uri"] = "../outside.bin";
          },
          "quad.gltf: $.buffers[0]: '../outside.bin' leaves the model's folder; what is in it is "
@@ -185,6 +207,9 @@ TEST(GltfModel, EachFaultIsOneMessageWithTheFileAndPathAndTheRestStillReads) {
         const GltfModel& model = *read.model;
         ASSERT_FALSE(model.problems.empty());
         EXPECT_THAT(model.problems[0], HasSubstr(c.message));
+        if (c.also) {
+            EXPECT_THAT(model.problems[0], HasSubstr(c.also));
+        }
         // Whatever the fault spoilt, the rest is there to draw.
         ASSERT_EQ(model.meshes.size(), 2u);
         EXPECT_EQ(model.meshes[0].primitives.size(), c.quadKept ? 1u : 0u);
