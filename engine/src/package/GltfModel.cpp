@@ -852,14 +852,13 @@ private:
         }
         std::vector<std::size_t> roots;
         const JsonTree& scenes = arrayOf(m_gltf, "scenes");
-        std::optional<std::size_t> scene = memberIndex(m_gltf, "scene");
-        if (scene && *scene >= scenes.size()) {
-            problem("$.scene: scene " + std::to_string(*scene) +
+        std::size_t shown = memberIndex(m_gltf, "scene").value_or(0);
+        if (shown >= scenes.size() && m_gltf.contains("scene")) {
+            problem("$.scene: scene " + std::to_string(shown) +
                     " does not exist; the first is shown");
-            scene.reset();
+            shown = 0;
         }
         if (!scenes.empty()) {
-            const std::size_t shown = scene.value_or(0);
             const JsonTree& list = arrayOf(scenes[shown], "nodes");
             for (std::size_t n = 0; n < list.size(); ++n) {
                 const std::optional<std::size_t> node = indexOf(list[n]);
