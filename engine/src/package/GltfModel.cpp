@@ -299,8 +299,10 @@ private:
                 problem(at("buffers", i) + ": " + buffer.fault + "; what is in it is left out");
                 buffer.bytes.clear();
             }
+            m_budget += buffer.bytes.size() * kDecodeFactor;
             m_buffers.push_back(std::move(buffer));
         }
+        m_budget += 64u * 1024u * 1024u;
     }
 
     // A buffer view's bytes; false with the fault (naming the view's path) when they are not
@@ -431,31 +433,40 @@ private:
             fault = "count " + std::to_string(*count) + " is too large";
             return false;
         }
+        // What accessors decode to is capped at a multiple of the model's buffers, so a small
+        // file cannot make the reader fill memory (zero-filled or overlapping accessors).
+        const std::size_t bytes = *count * width * sizeof(T);
+        if (bytes > m_budget - std::min(m_budget, m_decoded)) {
+            fault = "would decode to more than " + std::to_string(kDecodeFactor) +
+                    " times the model's buffers with the accessors before it";
+            return false;
+        }
+        m_decoded += bytes;
         out.assign(*count * width, T{});
         if (!entry.contains("bufferView")) {
             return true; // all zeros, as glTF defines it
         }
         const std::optional<std::size_t> viewIndex = memberIndex(entry, "bufferView");
-        View bytes;
+        View view;
         if (!viewIndex) {
             fault = "bufferView is not an index";
             return false;
         }
-        if (!view(*viewIndex, bytes, fault)) {
+        if (!this->view(*viewIndex, view, fault)) {
             return false;
         }
         const std::size_t offset =
             entry.contains("byteOffset") ? memberIndex(entry, "byteOffset").value_or(SIZE_MAX) : 0;
-        const std::size_t stride = bytes.stride ? bytes.stride : elementSize;
-        if (offset > bytes.size || elementSize > bytes.size - offset ||
-            (*count - 1) > (bytes.size - offset - elementSize) / stride) {
+        const std::size_t stride = view.stride ? view.stride : elementSize;
+        if (offset > view.size || elementSize > view.size - offset ||
+            (*count - 1) > (view.size - offset - elementSize) / stride) {
             fault = "reads past the end of " + at("bufferViews", *viewIndex) + " (" +
                     std::to_string(*count) + " elements from byte " + std::to_string(offset) +
-                    " of " + std::to_string(bytes.size) + ")";
+                    " of " + std::to_string(view.size) + ")";
             return false;
         }
         for (std::size_t i = 0; i < *count; ++i) {
-            const std::uint8_t* element = bytes.data + offset + i * stride;
+            const std::uint8_t* element = view.data + offset + i * stride;
             for (std::size_t c = 0; c < width; ++c) {
                 out[i * width + c] =
                     static_cast<T>(component(element + c * size, *componentType, normalized));
@@ -919,11 +930,15 @@ private:
         node.rotation = glm::normalize(glm::quat_cast(glm::mat3(axes[0], axes[1], axes[2])));
     }
 
+    static constexpr std::size_t kDecodeFactor = 8;
+
     GltfModel& m_model;
     const JsonTree& m_gltf;
     std::string m_folder;
     const GltfReadOptions& m_options;
     std::vector<Buffer> m_buffers;
+    std::size_t m_budget = 0;
+    std::size_t m_decoded = 0;
 };
 
 GltfReadResult failure(const std::string& name, const std::string& cause) {
@@ -990,7 +1005,7 @@ GltfReadResult readGltf(std::span<const std::uint8_t> bytes, std::string name,
     result.model->name = name;
     for (const JsonTree& required : arrayOf(gltf, "extensionsRequired")) {
         const std::string extension = required.is_string() ? required.get<std::string>() : "";
-        if (extension != "KHR_lights_punctual" && extension != "KHR_materials_emissive_strength") {
+        if (extension != "KHR_lights_punctual") {
             const std::string message = name + ": $.extensionsRequired: '" +
                                         log::excerpt(extension, 60) +
                                         "' is not supported; the model may look wrong";

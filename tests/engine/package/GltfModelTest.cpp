@@ -152,6 +152,13 @@ TEST(GltfModel, EachFaultIsOneMessageWithTheFileAndPathAndTheRestStillReads) {
         {"index past the last vertex", [](Fixture& f, const TempFolder&) { f.indices[4] = 7; },
          "quad.gltf: $.accessors[3]: index 7 is past the last vertex 3 (indices of "
          "$.meshes[0].primitives[0], which is left out)"},
+        {"accessor decoding to far more than the file holds",
+         [](Fixture& f, const TempFolder&) {
+             f.gltf["accessors"][0].erase("bufferView"); // zeros, as many as it says
+             f.gltf["accessors"][0]["count"] = 50000000;
+         },
+         "quad.gltf: $.accessors[0]: would decode to more than 8 times the model's buffers with "
+         "the accessors before it (POSITION of $.meshes[0].primitives[0], which is left out)"},
         {"view outside its buffer",
          [](Fixture& f, const TempFolder&) { f.gltf["bufferViews"][1]["byteLength"] = 4000; },
          "quad.gltf: $.accessors[1]: $.bufferViews[1]: lies outside $.buffers[0] (NORMAL of "
