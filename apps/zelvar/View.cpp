@@ -162,6 +162,10 @@ int RunView(int argc, char** argv) {
         PrintViewUsage();
         return 0;
     }
+#ifdef __EMSCRIPTEN__
+    std::fprintf(stderr, "zelvar view: needs the native build\n");
+    return 4;
+#else
     std::string why;
     std::unique_ptr<ModelView> view = ModelView::Create(&why);
     if (!view) {
@@ -213,4 +217,5 @@ int RunView(int argc, char** argv) {
         std::printf("%s\n", out.c_str());
     }
     return 0;
+#endif
 }

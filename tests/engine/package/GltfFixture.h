@@ -10,7 +10,6 @@
 //           material 1 (blue)
 
 #include "TempFolder.h"
-#include "engine/gpu/Image.h"
 #include "engine/platform/Json.h"
 
 #include <cstdint>
@@ -49,22 +48,22 @@ void append(std::string& buffer, const std::vector<T>& values) {
     }
 }
 
-inline std::string pngOf(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    engine::Image image;
-    image.width = width;
-    image.height = height;
-    for (int i = 0; i < width * height; ++i) {
-        image.rgba.insert(image.rgba.end(), {r, g, b, 255});
-    }
-    const std::vector<std::uint8_t> png = engine::encodePng(image);
-    return std::string(png.begin(), png.end());
+// A 2 x 2 PNG, every pixel opaque green (written out so the web build, which has no PNG encoder,
+// reads the same fixture).
+inline std::string greenPng() {
+    static const char bytes[] =
+        "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x02"
+        "\x00\x00\x00\x02\x08\x06\x00\x00\x00\x72\xb6\x0d\x24\x00\x00\x00\x0e\x49\x44\x41"
+        "\x54\x78\xda\x63\x60\xf8\x0f\x85\x30\x06\x00\x43\xce\x07\xf9\xea\xca\xac\x99\x00"
+        "\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+    return std::string(bytes, sizeof bytes - 1);
 }
 
 struct Fixture {
     engine::JsonTree gltf;
     std::string quadBin;     // buffer 0
     std::string triangleBin; // buffer 1, carried in a data URI
-    std::string png = pngOf(2, 2, 0, 255, 0);
+    std::string png = greenPng();
     std::vector<std::uint16_t> indices{0, 1, 2, 0, 2, 3};
 
     Fixture() {
