@@ -4,6 +4,7 @@
 // article the same way and renders it headless into a PNG file instead.
 
 #include "BUtilities/ApplicationHelper.h"
+#include "View.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
 #include "app/Headless/HeadlessRun.h"
@@ -52,6 +53,7 @@ void printUsage() {
     std::printf(
         "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--article-server URL]\n"
         "              [--clear-cache] [--frames N] [--log LEVEL]\n"
+        "       zelvar view FILE [...]      (a glTF 2.0 model; zelvar view --help)\n"
         "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
         "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
         "              [--background transparent|#rrggbb] [--data FOLDER] [--log LEVEL]\n"
@@ -324,6 +326,9 @@ struct Application {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc >= 2 && std::string_view(argv[1]) == "view") {
+        return RunView(argc - 2, argv + 2);
+    }
     Options options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, options, helpOnly)) {

@@ -1,6 +1,7 @@
 #include "engine/package/Package.h"
 
 #include "GlbFormat.h"
+#include "MaterialObjects.h"
 #include "PackageTemplates.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -695,52 +696,8 @@ void Package::makeObjects() {
             shareLoaded(std::make_unique<Texture>(texture.name, texture.png)));
     }
     for (const MaterialData& data : m_materials) {
-        auto material = std::make_unique<Material>(data.name);
-        material->setMainColor(
-            {data.baseColor[0], data.baseColor[1], data.baseColor[2], data.baseColor[3]});
-        material->setFloat("_Metallic", data.metallic);
-        material->setFloat("_Roughness", data.roughness);
-        // A texture left out while opening has no image, so there is nothing to draw with.
-        if (data.baseColorTexture >= 0 && !m_textures[data.baseColorTexture].png.empty()) {
-            material->setTexture("_MainTex", m_textureObjects[data.baseColorTexture]);
-            material->setTextureOffset(
-                "_MainTex", {data.baseColorTextureOffset[0], data.baseColorTextureOffset[1]});
-            material->setTextureScale(
-                "_MainTex", {data.baseColorTextureScale[0], data.baseColorTextureScale[1]});
-        }
-        // The further textures, placed as the base colour is (the data keeps one placement).
-        const std::pair<int, const char*> further[] = {
-            {data.metallicRoughnessTexture, "_MetallicGlossMap"},
-            {data.normalTexture, "_BumpMap"},
-            {data.occlusionTexture, "_OcclusionMap"},
-            {data.emissiveTexture, "_EmissionMap"}};
-        for (const auto& [index, property] : further) {
-            if (index >= 0 && !m_textures[index].png.empty()) {
-                material->setTexture(property, m_textureObjects[index]);
-                material->setTextureOffset(
-                    property, {data.baseColorTextureOffset[0], data.baseColorTextureOffset[1]});
-                material->setTextureScale(
-                    property, {data.baseColorTextureScale[0], data.baseColorTextureScale[1]});
-            }
-        }
-        if (data.normalTexture >= 0) {
-            material->setFloat("_BumpScale", data.normalScale);
-        }
-        if (data.occlusionTexture >= 0) {
-            material->setFloat("_OcclusionStrength", data.occlusionStrength);
-        }
-        if (data.emissive != std::array<float, 3>{0.0f, 0.0f, 0.0f} || data.emissiveTexture >= 0) {
-            material->setColor("_EmissionColor",
-                               {data.emissive[0], data.emissive[1], data.emissive[2], 1.0f});
-        }
-        if (data.alphaMode != AlphaMode::Opaque) {
-            material->setFloat("_AlphaMode", static_cast<float>(data.alphaMode));
-            material->setFloat("_Cutoff", data.alphaCutoff);
-        }
-        if (data.doubleSided) {
-            material->setFloat("_DoubleSided", 1.0f);
-        }
-        m_materialObjects.push_back(shareLoaded(std::move(material)));
+        m_materialObjects.push_back(
+            shareLoaded(detail::makeMaterial(data, m_textures, m_textureObjects)));
     }
     for (const MeshData& data : m_meshes) {
         m_meshObjects.push_back(shareLoaded(std::make_unique<Mesh>(data)));
