@@ -375,6 +375,7 @@ int writePictures(const Options& options, int status) {
 } // namespace
 
 int main(int argc, char** argv) {
+    const auto started = std::chrono::steady_clock::now();
     Options options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, options, helpOnly)) {
@@ -396,6 +397,7 @@ int main(int argc, char** argv) {
         window.dataFolder = options.dataFolder;
         window.article = options.article;
         window.frames = options.frames;
+        window.started = started;
         std::string why;
         const int status = RunConfiguratorWindow(window, &why);
         if (status != kNoWindow) {

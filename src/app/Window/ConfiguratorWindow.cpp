@@ -204,7 +204,13 @@ private:
 
 int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     using namespace Zelvar;
-    const auto started = std::chrono::steady_clock::now();
+    const auto started = settings.started;
+    auto since = [started] {
+        return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                  std::chrono::steady_clock::now() - started)
+                                  .count());
+    };
+    std::string steps; // when each part of the start was done, for the log
     const std::vector<std::string_view> names = ArticleNames();
     std::size_t current = 0;
     if (!settings.article.empty()) {
@@ -228,6 +234,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     if (!window) {
         return kNoWindow;
     }
+    steps += "window " + since() + " ms";
     std::string problem;
     auto renderer = engine::SceneRenderer::create(*window, &problem);
     if (!renderer) {
@@ -235,11 +242,13 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                      window->description().c_str(), problem.c_str());
         return 1;
     }
+    steps += ", renderer " + since() + " ms";
     ArticleApplySession session(settings.dataFolder);
     if (!session.Ready()) {
         std::fprintf(stderr, "zelvar: %s\n", session.Error().c_str());
         return 1;
     }
+    steps += ", scene " + since() + " ms";
     engine::World& world = session.GetWorld();
     engine::Input input(world, std::make_unique<engine::GlfwInputSource>(window->handle()));
     ConfiguratorView view(session, *window);
@@ -249,6 +258,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     if (!view.Show(*ArticleFromName(names[current]), false)) {
         return 3;
     }
+    steps += ", article " + since() + " ms";
 
     std::unique_ptr<engine::RenderTexture> frame;
     auto previous = std::chrono::steady_clock::now();
@@ -301,11 +311,8 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
             window->present(*frame);
         }
         if (count == 0) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::steady_clock::now() - started)
-                                .count();
-            engine::log::info("[zelvar] First frame in the window after " + std::to_string(ms) +
-                              " ms (" + window->description() + ")");
+            engine::log::info("[zelvar] First frame in the window after " + since() + " ms (" +
+                              window->description() + "; " + steps + ")");
         }
     }
     const glm::vec3 position = view.Camera().transform().position();

@@ -20,6 +20,7 @@
 // camera manager, created next to the scene; the view comes from the article's own orbit
 // preset when its model has one, else from a preset framed to the model's bounds.
 
+#include <chrono>
 #include <string>
 
 namespace Brenvik::App {
@@ -32,6 +33,8 @@ struct WindowRunSettings {
     std::string article;   // empty: the catalogue's first
     long long frames = -1; // quit after this many frames; -1: until the window is closed
     bool visible = true;
+    // Where the cold start counts from (the log says when the first frame was shown).
+    std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
 // The exit status (0, or 2 for an unknown article, 1 when the scene or renderer cannot start,
