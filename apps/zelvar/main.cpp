@@ -67,8 +67,10 @@ void printUsage() {
         "  --data FOLDER         shipped data (default: the build's staged data)\n"
         "  --persistent FOLDER   where preferences and downloads are kept\n"
         "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
-        "  --article-server URL  load articles from a server first (see scripts/serve-articles)\n"
+        "  --article-server URL  load articles from a server first (see scripts/serve-articles);\n"
+        "                        runs the catalogue report without a window\n"
         "  --clear-cache         delete downloaded packages and cached configurations first\n"
+        "                        (also without a window)\n"
         "  --frames N            quit after N frames (default: when the window is closed, or\n"
         "                        headless once the catalogue is reported)\n"
         "  --headless            no window: report the catalogue and quit\n"
@@ -392,6 +394,11 @@ int main(int argc, char** argv) {
     }
     bool noDisplay = false;
 #ifndef __EMSCRIPTEN__
+    // The window shows what ships with the application; a server or a cache to clear is the
+    // catalogue run's business.
+    if (!options.headless && (!options.articleServer.empty() || options.clearCaches)) {
+        options.headless = true;
+    }
     if (!options.headless) {
         WindowRunSettings window;
         window.dataFolder = options.dataFolder;
