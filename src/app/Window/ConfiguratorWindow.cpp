@@ -42,6 +42,7 @@ using Zelvar::ArticleApplySession;
 using Zelvar::ArticleInstance;
 
 constexpr float kFieldOfView = 30.0f;
+constexpr int kSamples = 4; // per pixel, after the first frame
 
 // The option groups of the instance's configuration that have an ID and options.
 std::vector<std::shared_ptr<Zelvar::ArticleConfigurationOptionGroup>>
@@ -261,6 +262,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     steps += ", article " + since() + " ms";
 
     std::unique_ptr<engine::RenderTexture> frame;
+    int frameSamples = 0; // what the frame was made with
     auto previous = std::chrono::steady_clock::now();
     int status = 0;
     for (long long count = 0; settings.frames < 0 || count < settings.frames; ++count) {
@@ -298,8 +300,13 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
 
         const glm::ivec2 size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) {
-            if (!frame || frame->width() != size.x || frame->height() != size.y) {
-                frame = engine::RenderTexture::create(size.x, size.y, 4, &problem);
+            // The first frame without multisampling: it shows a good 100 ms sooner on a software
+            // rasteriser; the frames after it are smoothed.
+            const int samples = count == 0 ? 1 : kSamples;
+            if (!frame || frame->width() != size.x || frame->height() != size.y ||
+                frameSamples != samples) {
+                frameSamples = samples;
+                frame = engine::RenderTexture::create(size.x, size.y, samples, &problem);
                 if (!frame) {
                     std::fprintf(stderr, "zelvar: cannot draw at %d x %d: %s\n", size.x, size.y,
                                  problem.c_str());
