@@ -1,14 +1,18 @@
-// The configurator application. For now it runs headless: it loads the start scene and the
-// configurator scene from the shipped data, spawns every catalogue article once and reports, per
-// article, its source, default SKU and price; then it quits. With --screenshot it spawns one
-// article the same way and renders it headless into a PNG file instead.
+// The configurator application. Natively it opens a window on the configurator: one catalogue
+// article with the orbit camera (app/Window/ConfiguratorWindow.h). Without a display, or with
+// --headless, it loads the start scene and the configurator scene from the shipped data, spawns
+// every catalogue article once and reports, per article, its source, default SKU and price; then
+// it quits (without a display it also leaves one picture per article in a folder it names).
+// With --screenshot it spawns one article the same way and renders it headless into a PNG file.
 
 #include "BUtilities/ApplicationHelper.h"
 #include "View.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
+#include "app/Headless/CataloguePictures.h"
 #include "app/Headless/HeadlessRun.h"
 #include "app/Registration/ZelvarComponents.h"
+#include "app/Window/ConfiguratorWindow.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/gpu/Image.h"
@@ -24,6 +28,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,19 +45,23 @@ struct Options {
     std::string articleServer;
     bool clearCaches = false;
     engine::LogLevel logLevel = engine::LogLevel::Warning;
-    long long frames = -1; // -1: until the catalogue has been reported
+    long long frames = -1; // -1: until the window closes or the catalogue has been reported
+    bool headless = false; // the catalogue report without a window
+    std::string pictures;  // where the run without a display leaves its pictures
     // --screenshot: one article rendered into a PNG file instead of the catalogue run.
     std::string screenshot;
     std::string article;
     Brenvik::Zelvar::PhotoSettings photo;
-    bool photoOptions = false; // a photo option was given
-    bool runOptions = false;   // an option of the catalogue run was given
+    bool photoOptions = false;  // a photo option was given
+    bool articleOption = false; // --article (the screenshot's or the window's)
+    bool runOptions = false;    // an option of the catalogue run was given
 };
 
 void printUsage() {
     std::printf(
         "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--article-server URL]\n"
         "              [--clear-cache] [--frames N] [--log LEVEL]\n"
+        "              [--article NAME] [--headless] [--pictures FOLDER]\n"
         "       zelvar view FILE [...]      (a glTF 2.0 model; zelvar view --help)\n"
         "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
         "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
@@ -60,19 +69,26 @@ void printUsage() {
         "  --data FOLDER         shipped data (default: the build's staged data)\n"
         "  --persistent FOLDER   where preferences and downloads are kept\n"
         "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
-        "  --article-server URL  load articles from a server first (see scripts/serve-articles)\n"
+        "  --article-server URL  load articles from a server first (see scripts/serve-articles);\n"
+        "                        runs the catalogue report without a window\n"
         "  --clear-cache         delete downloaded packages and cached configurations first\n"
-        "  --frames N            quit after N frames (default: once the catalogue is reported)\n"
+        "                        (also without a window)\n"
+        "  --frames N            quit after N frames (default: when the window is closed, or\n"
+        "                        headless once the catalogue is reported)\n"
+        "  --headless            no window: report the catalogue and quit\n"
+        "  --pictures FOLDER     without a display, where one picture per article goes\n"
+        "                        (default: a new folder in the system's temporary folder)\n"
         "  --log LEVEL           debug, info, warning or error: the least severe log lines shown\n"
         "                        (default warning)\n"
         "  --screenshot OUT.png  render one article headless into a PNG file and quit\n"
-        "  --article NAME        the article to render (default: the catalogue's first)\n"
+        "  --article NAME        the article to show or render (default: the catalogue's first)\n"
         "  --size WxH            the image's size in pixels (default 1280x720)\n"
         "  --fov DEG             the camera's vertical field of view (default 30)\n"
         "  --orbit \"A P R\"       camera azimuth (degrees about +Y from +Z towards +X), polar\n"
         "                        (degrees from +Y) and radius (metres); default: framed to fit\n"
         "  --target \"X Y Z\"      the point the camera looks at (default: the model's centre)\n"
         "  --background B        transparent or #rrggbb (default #f7f7f7)\n"
+        "window keys: Left/Right article, Up/Down option group, Space next option, Esc quits\n"
         "exit status: 0 when every article spawned, 3 when one did not; with --screenshot\n"
         "  0 when the file was written, 3 when the article did not spawn, 4 when this machine\n"
         "  cannot render headless (no EGL/OpenGL ES 3.0 context), 5 when the file cannot be "
@@ -133,7 +149,7 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             options.screenshot = argv[++i];
         } else if (argument == "--article" && hasValue) {
             options.article = argv[++i];
-            options.photoOptions = true;
+            options.articleOption = true;
         } else if (argument == "--size" && hasValue) {
             int width = 0;
             int height = 0;
@@ -187,6 +203,12 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             }
             options.photo.background = *background;
             options.photoOptions = true;
+        } else if (argument == "--headless") {
+            options.headless = true;
+            options.runOptions = true;
+        } else if (argument == "--pictures" && hasValue) {
+            options.pictures = argv[++i];
+            options.runOptions = true;
         } else if (argument == "--frames" && hasValue) {
             char* end = nullptr;
             options.frames = std::strtoll(argv[++i], &end, 10);
@@ -203,14 +225,15 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         }
     }
     if (options.screenshot.empty() && options.photoOptions) {
-        std::fprintf(stderr, "zelvar: --article, --size, --fov, --orbit, --target and "
+        std::fprintf(stderr, "zelvar: --size, --fov, --orbit, --target and "
                              "--background belong to --screenshot\n");
         return false;
     }
     if (!options.screenshot.empty() && options.runOptions) {
         std::fprintf(stderr,
-                     "zelvar: --persistent, --article-server, --clear-cache and --frames do "
-                     "not go with --screenshot (it renders from the shipped data)\n");
+                     "zelvar: --persistent, --article-server, --clear-cache, --frames, "
+                     "--headless and --pictures do not go with --screenshot (it renders from "
+                     "the shipped data)\n");
         return false;
     }
     return true;
@@ -323,12 +346,43 @@ struct Application {
     bool catalogueOk = false;
 };
 
+// Without a display: one picture per article, so the run still shows the catalogue. The status
+// stays the catalogue's; a machine that cannot render headless only loses the pictures.
+int writePictures(const Options& options, int status) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    return status;
+#else
+    std::string folder = options.pictures;
+    if (folder.empty()) {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "zelvar-pictures-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) {
+            std::fprintf(stderr, "zelvar: cannot make a folder for the pictures in %s\n",
+                         std::filesystem::temp_directory_path().string().c_str());
+            return status;
+        }
+        folder = pattern;
+    }
+    std::string why;
+    const int written = WriteCataloguePictures(options.dataFolder, folder, &why);
+    if (written < 0) {
+        std::fprintf(stderr, "zelvar: no pictures either: %s\n", why.c_str());
+    } else {
+        std::fprintf(stderr, "zelvar: %d pictures of the catalogue's articles in %s\n", written,
+                     folder.c_str());
+    }
+    return status;
+#endif
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     if (argc >= 2 && std::string_view(argv[1]) == "view") {
         return RunView(argc - 2, argv + 2);
     }
+    const auto started = std::chrono::steady_clock::now();
     Options options;
     bool helpOnly = false;
     if (!parseOptions(argc, argv, options, helpOnly)) {
@@ -342,6 +396,33 @@ int main(int argc, char** argv) {
     engine::log::setConsoleLevel(options.logLevel);
     if (!options.screenshot.empty()) {
         return runScreenshot(options);
+    }
+    bool noDisplay = false;
+#ifndef __EMSCRIPTEN__
+    // The window shows what ships with the application; a server or a cache to clear is the
+    // catalogue run's business.
+    if (!options.headless && (!options.articleServer.empty() || options.clearCaches)) {
+        options.headless = true;
+    }
+    if (!options.headless) {
+        WindowRunSettings window;
+        window.dataFolder = options.dataFolder;
+        window.article = options.article;
+        window.frames = options.frames;
+        window.started = started;
+        std::string why;
+        const int status = RunConfiguratorWindow(window, &why);
+        if (status != kNoWindow) {
+            return status;
+        }
+        noDisplay = true;
+        std::fprintf(stderr, "zelvar: no window (%s); reporting the catalogue headless instead\n",
+                     why.c_str());
+    }
+#endif
+    if (options.articleOption && !noDisplay) {
+        std::fprintf(stderr, "zelvar: --article belongs to the window or to --screenshot\n");
+        return 2;
     }
     engine::FolderSettings folders;
     folders.applicationName = "Zelvar";
@@ -376,6 +457,9 @@ int main(int argc, char** argv) {
 #ifndef __EMSCRIPTEN__
     const bool ok = app->catalogueOk;
     delete app;
+    if (noDisplay && options.frames < 0) {
+        return writePictures(options, ok ? 0 : 3);
+    }
     return ok ? 0 : 3;
 #else
     return 0;

@@ -53,7 +53,7 @@ run 2 --screenshot "$work/x.png" --orbit "30 60"
 contains "$err" "--orbit takes" "an orbit of two numbers"
 run 2 --screenshot "$work/x.png" --background "#12345"
 contains "$err" "--background takes transparent or #rrggbb" "a bad colour"
-run 2 --article TableArvelund
+run 2 --size 32x24
 contains "$err" "belong to --screenshot" "a photo option without --screenshot"
 run 2 --screenshot "$work/x.png" --frames 3
 contains "$err" "do not go with --screenshot" "a catalogue-run option with --screenshot"

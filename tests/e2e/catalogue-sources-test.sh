@@ -29,11 +29,12 @@ fail() {
     failures=$((failures + 1))
 }
 
-# Runs the application; its catalogue lines go to <name>.out, the log to <name>.log.
+# Runs the application without a window; its catalogue lines go to <name>.out, the log to
+# <name>.log.
 run() {
     local name=$1
     shift
-    "$zelvar" --data "$data" --persistent "$work/persistent" --log info "$@" \
+    "$zelvar" --data "$data" --persistent "$work/persistent" --log info --headless "$@" \
         >"$work/$name.out" 2>"$work/$name.log"
     echo $? >"$work/$name.rc"
 }

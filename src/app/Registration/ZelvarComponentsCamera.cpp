@@ -4,6 +4,7 @@
 #include "BCamera/AdjustLightToCameraAngle.h"
 #include "BCamera/CameraManager.h"
 #include "BCamera/CameraOrbit.h"
+#include "BCamera/EngineCameraLens.h"
 #include "BCamera/Selection/SetCameraOrbitPreset.h"
 #include "BCamera/SmoothCamera.h"
 #include "BCamera/SmoothMouseOrbit.h"
@@ -40,6 +41,9 @@ void RegisterCameraComponents(engine::ComponentRegistry& registry) {
         .field("FOVOverrideValue", &CameraOrbit::FOVOverrideValue)
         .field("DistanceCorrrectionFactor", &CameraOrbit::DistanceCorrrectionFactor)
         .method("SwitchClearColor", &CameraOrbit::SwitchClearColor);
+
+    using BCamera::EngineCameraLens;
+    registry.add<EngineCameraLens>("EngineCameraLens").field("camera", &EngineCameraLens::camera);
 
     using BCamera::CameraManager;
     registry.add<CameraManager>("CameraManager")

@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# zelvar on screen and off: without a display it reports the catalogue on standard output, says
+# it has no window and leaves one picture per article; on a virtual display (xvfb-run) it opens
+# its window on the first article (or --article), runs --frames N and exits 0, and real X input
+# (XTEST: a drag, keys) orbits the camera, changes an option, steps the article and quits.
+# The window part is skipped, with a message, without xvfb-run or python3.
+#
+#     tests/cli/zelvar-window-test.sh build/debug/apps/zelvar/zelvar build/debug/data
+set -uo pipefail
+
+app=$1
+data=$2
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+tool=$app
+tool_args=(--data "$data" --persistent "$work/persistent")
+source "$here/../support/shell-test.sh"
+
+# png_size FILE: "WIDTH HEIGHT" from the PNG header, or nothing for another file.
+png_size() {
+    local header
+    header=$(od -An -tx1 -N24 "$1" 2>/dev/null | tr -d ' \n')
+    [ "${header:0:16}" == "89504e470d0a1a0a" ] || return
+    echo "$((16#${header:32:8})) $((16#${header:40:8}))"
+}
+
+report=$(env -u DISPLAY "$app" --data "$data" --persistent "$work/persistent" --headless)
+articles=$(grep -c '^\[Catalogue\] [A-Za-z]*: ' <<<"$report")
+[ "$articles" -gt 1 ] || fail "the headless report names no articles"
+
+# No display: the catalogue report, a clear message and the pictures, exit 0.
+DISPLAY= run 0 --pictures "$work/pictures"
+contains "$err" "no window (no display" "the run without a display"
+contains "$err" "pictures of the catalogue's articles in $work/pictures" "where the pictures are"
+equals "$(grep -c '^\[Catalogue\] [A-Za-z]*: ' <<<"$out")" "$articles" "the report's article lines"
+pictures=0
+for picture in "$work"/pictures/*.png; do
+    [ -e "$picture" ] || continue
+    pictures=$((pictures + 1))
+    equals "$(png_size "$picture")" "1280 720" "$(basename "$picture")'s size"
+    # A plain background compresses to a few kilobytes; a drawn article does not.
+    [ "$(stat -c %s "$picture")" -gt 20000 ] || fail "$(basename "$picture") looks empty"
+done
+equals "$pictures" "$articles" "one picture per article"
+# The default folder is a new one in the temporary folder, named on standard error.
+TMPDIR=$work DISPLAY= run 0 --frames 1000000
+[ -z "$(ls -d "$work"/zelvar-pictures-* 2>/dev/null)" ] ||
+    fail "a run cut short by --frames still left pictures"
+
+if ! command -v xvfb-run >/dev/null; then
+    echo "SKIP (window part): xvfb-run is missing (scripts/install-deps brings xvfb)"
+    [ "$failures" -eq 0 ] || exit 1
+    exit 0
+fi
+on_screen() { xvfb-run -a -s "-screen 0 1280x800x24" "$@"; }
+
+# The window: the first article, N frames, exit 0.
+on_screen "$app" --data "$data" --frames 10 --log info >"$work/out" 2>"$work/err"
+equals "$?" 0 "the window run's exit status"
+out=$(cat "$work/out")
+err=$(cat "$work/err")
+contains "$out" "drag to orbit" "the help line"
+first=$(grep -m1 '^[A-Z][A-Za-z]*: ' <<<"$out")
+contains "$(grep -m1 '^\[Catalogue\]' <<<"$report")" "] ${first%%:*}: " \
+    "the window's article, the catalogue's first"
+contains "$err" "First frame in the window" "the window's first frame"
+on_screen "$app" --data "$data" --frames 5 --article LampSvelmo >"$work/out" 2>"$work/err"
+equals "$?" 0 "the run with --article"
+contains "$(cat "$work/out")" "LampSvelmo: " "the article asked for"
+on_screen "$app" --data "$data" --frames 5 --article NoSuchThing >"$work/out" 2>"$work/err"
+equals "$?" 2 "an unknown article's exit status"
+contains "$(cat "$work/err")" "no catalogue article named 'NoSuchThing'" "an unknown article"
+
+if ! command -v python3 >/dev/null; then
+    echo "SKIP (input part): python3 is missing"
+    [ "$failures" -eq 0 ] || exit 1
+    exit 0
+fi
+# driven STEPS...: the window on the first article until Escape (or 3000 frames), with the
+# steps sent as real X input once the first frame is shown.
+driven() {
+    on_screen bash -c '
+        "$1" --data "$2" --frames 3000 --log info >"$3/out" 2>"$3/err" &
+        app=$!
+        for _ in $(seq 200); do grep -q "First frame" "$3/err" && break; sleep 0.05; done
+        shift 3
+        python3 "'"$here"'/x-input.py" wait 0.3 "$@"
+        wait "$app"' driven "$app" "$data" "$work" "$@"
+    status=$?
+    out=$(cat "$work/out")
+    err=$(cat "$work/err")
+}
+# The camera's azimuth when the window closed.
+azimuth() { sed -n 's/.*orbit azimuth \([-0-9.]*\),.*/\1/p' <<<"$err"; }
+
+driven wait 0.5 key Escape
+equals "$status" 0 "Escape's exit status"
+start=$(azimuth)
+[ -n "$start" ] || fail "no camera line after Escape: $err"
+
+# 400 px of the 1280 px window to the left turns the azimuth by about +56°.
+driven drag 700 360 300 360 1 wait 1.5 key space wait 0.3 key Escape
+echo "drag: azimuth $start -> $(azimuth); $(grep -m1 " = " <<<"$out")"
+equals "$status" 0 "the driven run's exit status"
+turned=$(azimuth)
+awk -v a="$start" -v b="$turned" 'BEGIN { d = b - a; exit !(d > 30 && d < 70) }' ||
+    fail "a drag did not turn the camera by about 56° (from $start to $turned)"
+grep -q '^[A-Z][A-Za-z]*: [A-Za-z]* = ' <<<"$out" || fail "Space changed no option: $out"
+
+driven key Right wait 0.3 key Escape
+second=$(grep '^[A-Z][A-Za-z]*: ' <<<"$out" | sed -n '2s/:.*//p')
+echo "Right: ${first%%:*} -> $second"
+[ -n "$second" ] && [ "$second" != "${first%%:*}" ] || fail "Right did not step the article: $out"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "zelvar window: all checks passed"
