@@ -32,6 +32,10 @@ articles=$(grep -c '^\[Catalogue\] [A-Za-z]*: ' <<<"$report")
 
 # No display: the catalogue report, a clear message and the pictures, exit 0.
 DISPLAY= run 0 --pictures "$work/pictures"
+if [[ $err == *"built without GLFW"* ]]; then
+    echo "skipped: this build has no window (configured with ZELVAR_GLFW_INPUT=OFF)"
+    exit 77
+fi
 contains "$err" "no window (no display" "the run without a display"
 contains "$err" "pictures of the catalogue's articles in $work/pictures" "where the pictures are"
 equals "$(grep -c '^\[Catalogue\] [A-Za-z]*: ' <<<"$out")" "$articles" "the report's article lines"
