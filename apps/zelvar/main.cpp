@@ -4,6 +4,7 @@
 // article the same way and renders it headless into a PNG file instead.
 
 #include "BUtilities/ApplicationHelper.h"
+#include "WebView.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
 #include "app/Headless/HeadlessRun.h"
@@ -294,7 +295,8 @@ void configureDownloads() {
 // while the browser keeps calling the frame loop.
 struct Application {
     explicit Application(const Options& options)
-        : scenes(world, options.dataFolder), loop(world, loopSettings(options)) {}
+        : dataFolder(options.dataFolder), scenes(world, options.dataFolder),
+          loop(world, loopSettings(options)) {}
 
     engine::FrameLoopSettings loopSettings(const Options& options) {
         engine::FrameLoopSettings settings;
@@ -313,8 +315,12 @@ struct Application {
                           std::to_string(active.roots().size()) + " root objects");
         engine::PreferenceStore::shared().flush();
         world.quit();
+#ifdef __EMSCRIPTEN__
+        StartWebView(dataFolder); // the page's canvas, from now on (WebView.h)
+#endif
     }
 
+    std::string dataFolder;
     engine::World world;
     engine::SceneManager scenes;
     engine::FrameLoop loop;
