@@ -19,6 +19,7 @@ const [modules, chromiumPath, webFolder, article, size, nativePng, otherPng] =
 const require = createRequire(path.join(modules, 'package.json'));
 const { chromium } = require('playwright-core');
 const [width, height] = size.split('x').map(Number);
+const firstArticle = 'TableArvelund'; // the catalogue's first
 const timeoutMs = 240000;
 
 // A frame matches when the mean difference per channel is small and almost no 8 x 8 block of
@@ -218,6 +219,36 @@ async function main() {
             if (result.matches) {
                 fail(`the tolerance lets ${what} pass for ${article}: ${result.text}`);
             }
+        }
+        // Without parameters: the catalogue's first article at the canvas's size on the page; an
+        // unknown article: the reason on the page, and no frame.
+        const open = async (query) => {
+            const other = await context.newPage();
+            await other.route('**/*', (route) => (route.request().url().startsWith(base)
+                ? route.continue() : route.abort()));
+            await other.goto(`${base}/index.html${query}`, { waitUntil: 'domcontentloaded' });
+            await other.waitForFunction(() => window.Module && Module.zelvarView &&
+                (Module.zelvarView.error || Module.zelvarView.frames >= 1), null,
+            { timeout: timeoutMs, polling: 100 });
+            const seen = await other.evaluate(() => {
+                const box = Module.canvas.getBoundingClientRect();
+                return { view: Module.zelvarView, box: [Math.round(box.width), Math.round(box.height)] };
+            });
+            await other.close();
+            return seen;
+        };
+        const plain = await open('');
+        console.log(`without parameters: ${JSON.stringify(plain.view)}, the canvas ` +
+            `${plain.box.join(' x ')} on the page`);
+        if (plain.view.error || plain.view.article !== firstArticle ||
+            plain.view.width !== plain.box[0] || plain.view.height !== plain.box[1]) {
+            fail(`without parameters the page should draw ${firstArticle} at the canvas's size ` +
+                `${plain.box.join(' x ')}: ${JSON.stringify(plain.view)}`);
+        }
+        const unknown = await open('?article=NoSuchArticle');
+        console.log(`?article=NoSuchArticle: ${JSON.stringify(unknown.view)}`);
+        if (!unknown.view.error || !unknown.view.error.includes("'NoSuchArticle'")) {
+            fail(`an unknown article should be named in an error: ${JSON.stringify(unknown.view)}`);
         }
         await context.close();
     } finally {
