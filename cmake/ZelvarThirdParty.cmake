@@ -5,7 +5,7 @@
 if(EMSCRIPTEN)
     set(ZELVAR_WEB_INCLUDE "${CMAKE_BINARY_DIR}/web-include")
     file(MAKE_DIRECTORY "${ZELVAR_WEB_INCLUDE}")
-    foreach(header_dir nlohmann glm xxhash.h)
+    foreach(header_dir nlohmann glm stb xxhash.h)
         if(NOT EXISTS "${ZELVAR_WEB_INCLUDE}/${header_dir}")
             file(CREATE_LINK "/usr/include/${header_dir}" "${ZELVAR_WEB_INCLUDE}/${header_dir}" SYMBOLIC)
         endif()

@@ -7,6 +7,7 @@
 
 #include "BUtilities/ApplicationHelper.h"
 #include "View.h"
+#include "WebView.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
 #include "app/Headless/CataloguePictures.h"
@@ -319,7 +320,8 @@ void configureDownloads() {
 // while the browser keeps calling the frame loop.
 struct Application {
     explicit Application(const Options& options)
-        : scenes(world, options.dataFolder), loop(world, loopSettings(options)) {}
+        : dataFolder(options.dataFolder), scenes(world, options.dataFolder),
+          loop(world, loopSettings(options)) {}
 
     engine::FrameLoopSettings loopSettings(const Options& options) {
         engine::FrameLoopSettings settings;
@@ -338,8 +340,12 @@ struct Application {
                           std::to_string(active.roots().size()) + " root objects");
         engine::PreferenceStore::shared().flush();
         world.quit();
+#ifdef __EMSCRIPTEN__
+        StartWebView(dataFolder); // the page's canvas, from now on (WebView.h)
+#endif
     }
 
+    std::string dataFolder;
     engine::World world;
     engine::SceneManager scenes;
     engine::FrameLoop loop;

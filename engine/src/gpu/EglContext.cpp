@@ -1,5 +1,6 @@
 // The headless context natively: EGL on Mesa's surfaceless platform, no window system and no
-// surface (the renderer draws only into framebuffer objects).
+// surface (the renderer draws only into framebuffer objects). Also the GL helpers of Gl.h, which
+// the web build shares (its context: WebGlContext.cpp).
 
 #include "Gl.h"
 #include "engine/core/Log.h"
@@ -50,6 +51,37 @@ std::string takeError() {
         }
     }
     return first;
+}
+
+ColorFormat highRangeColorFormat() {
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    GLint previous = 0;
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, 1, 1, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool renderable = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    takeError();
+    if (renderable) {
+        return {GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT};
+    }
+    static bool told = false;
+    if (!told) {
+        told = true;
+        log::info("[gpu] The context cannot render to half floats; drawing in RGBA8 (light above "
+                  "1 is clipped before tone mapping)");
+    }
+    return {GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE};
 }
 
 } // namespace gl
@@ -150,15 +182,6 @@ std::unique_ptr<GpuContext> createHeadlessGpuContext(std::string* error) {
         return fail("the surfaceless context cannot be made current");
     }
     return result;
-}
-
-#else
-
-std::unique_ptr<GpuContext> createHeadlessGpuContext(std::string* error) {
-    if (error) {
-        *error = "the web build has no headless GPU context";
-    }
-    return nullptr;
 }
 
 #endif

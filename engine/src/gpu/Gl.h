@@ -9,4 +9,15 @@ namespace engine::gl {
 // The first pending GL error as text ("GL_INVALID_OPERATION"), or empty; clears every pending one.
 std::string takeError();
 
+// The colour format of the renderer's high-range buffers (the scene before tone mapping, the
+// studio environment): RGBA16F where the context can render to it (OpenGL ES with
+// EXT_color_buffer_half_float or _float, WebGL2 with EXT_color_buffer_float), else RGBA8, which
+// clips light above 1 but still draws. Probed on the current context with a 1 x 1 framebuffer.
+struct ColorFormat {
+    GLenum internalFormat;
+    GLenum format;
+    GLenum type;
+};
+ColorFormat highRangeColorFormat();
+
 } // namespace engine::gl

@@ -60,7 +60,9 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height, int 
     parts->height = height;
     parts->samples = std::clamp(samples, 1, std::max(1, static_cast<int>(maxSamples)));
 
-    parts->resolvedColor = makeTexture(GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT, width, height);
+    const gl::ColorFormat highRange = gl::highRangeColorFormat();
+    parts->resolvedColor =
+        makeTexture(highRange.internalFormat, highRange.format, highRange.type, width, height);
     glGenFramebuffers(1, &parts->resolvedFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, parts->resolvedFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
@@ -73,8 +75,8 @@ std::unique_ptr<RenderTexture> RenderTexture::create(int width, int height, int 
                                          width, height);
         glGenRenderbuffers(1, &parts->sceneColor);
         glBindRenderbuffer(GL_RENDERBUFFER, parts->sceneColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, parts->samples, GL_RGBA16F, width,
-                                         height);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, parts->samples, highRange.internalFormat,
+                                         width, height);
         glGenFramebuffers(1, &parts->sceneFramebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, parts->sceneFramebuffer);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
@@ -126,6 +128,21 @@ int RenderTexture::height() const {
 }
 int RenderTexture::samples() const {
     return m_parts->samples;
+}
+
+bool RenderTexture::presentToScreen() const {
+    GLint previous = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_parts->outputFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, m_parts->width, m_parts->height, 0, 0, m_parts->width, m_parts->height,
+                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (const std::string error = gl::takeError(); !error.empty()) {
+        log::error("[gpu] Cannot copy the render texture to the screen: " + error);
+        return false;
+    }
+    return true;
 }
 
 Image RenderTexture::readPixels() const {

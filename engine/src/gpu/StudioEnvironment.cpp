@@ -15,7 +15,7 @@ constexpr int prefilteredLevelCount = 6; // 64 down to 2
 constexpr int irradianceSize = 16;
 constexpr int brdfLutSize = 64;
 
-GLuint makeCube(int size, bool mipmapped) {
+GLuint makeCube(GLenum highRange, int size, bool mipmapped) {
     GLuint cube = 0;
     glGenTextures(1, &cube);
     glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
@@ -25,7 +25,7 @@ GLuint makeCube(int size, bool mipmapped) {
             ++levels;
         }
     }
-    glTexStorage2D(GL_TEXTURE_CUBE_MAP, levels, GL_RGBA16F, size, size);
+    glTexStorage2D(GL_TEXTURE_CUBE_MAP, levels, highRange, size, size);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER,
                     mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -56,6 +56,7 @@ bool drawFaces(GLuint framebuffer, GLuint cube, int level, int size, Program& pr
 } // namespace
 
 bool StudioEnvironment::generate(const char* versionLine, std::string* error) {
+    const GLenum highRange = highRangeColorFormat().internalFormat;
     Program studio;
     Program prefilter;
     Program irradianceProgram;
@@ -81,7 +82,7 @@ bool StudioEnvironment::generate(const char* versionLine, std::string* error) {
     glDisable(GL_SCISSOR_TEST);
 
     bool ok = true;
-    environment = makeCube(environmentSize, true);
+    environment = makeCube(highRange, environmentSize, true);
     studio.use();
     ok = ok && drawFaces(framebuffer, environment, 0, environmentSize, studio);
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment);
@@ -89,7 +90,7 @@ bool StudioEnvironment::generate(const char* versionLine, std::string* error) {
 
     glGenTextures(1, &prefiltered);
     glBindTexture(GL_TEXTURE_CUBE_MAP, prefiltered);
-    glTexStorage2D(GL_TEXTURE_CUBE_MAP, prefilteredLevelCount, GL_RGBA16F, prefilteredSize,
+    glTexStorage2D(GL_TEXTURE_CUBE_MAP, prefilteredLevelCount, highRange, prefilteredSize,
                    prefilteredSize);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -111,7 +112,7 @@ bool StudioEnvironment::generate(const char* versionLine, std::string* error) {
     }
     prefilteredLevels = prefilteredLevelCount;
 
-    irradiance = makeCube(irradianceSize, false);
+    irradiance = makeCube(highRange, irradianceSize, false);
     irradianceProgram.use();
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment);
     glUniform1i(irradianceProgram.uniform("uEnvironment"), 0);
@@ -120,7 +121,7 @@ bool StudioEnvironment::generate(const char* versionLine, std::string* error) {
 
     glGenTextures(1, &brdfLut);
     glBindTexture(GL_TEXTURE_2D, brdfLut);
-    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA16F, brdfLutSize, brdfLutSize);
+    glTexStorage2D(GL_TEXTURE_2D, 1, highRange, brdfLutSize, brdfLutSize);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

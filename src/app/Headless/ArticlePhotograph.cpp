@@ -4,16 +4,13 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/gpu/GpuContext.h"
 #include "engine/gpu/Image.h"
+#include "engine/gpu/RenderTexture.h"
+#include "engine/gpu/SceneRenderer.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/FieldCodec.h"
-
-#ifndef __EMSCRIPTEN__
-#include "engine/gpu/GpuContext.h"
-#include "engine/gpu/RenderTexture.h"
-#include "engine/gpu/SceneRenderer.h"
-#endif
 
 #include <algorithm>
 #include <cmath>
@@ -108,23 +105,28 @@ OrbitPose ArticlePhotoStudio::Framing(const ArticleInstance& instance,
     return pose;
 }
 
-#ifndef __EMSCRIPTEN__
-
 struct ArticlePhotoStudio::Parts {
     std::unique_ptr<engine::GpuContext> context;
     std::unique_ptr<engine::SceneRenderer> renderer;
 };
 
 std::unique_ptr<ArticlePhotoStudio> ArticlePhotoStudio::Create(std::string* error) {
-    auto parts = std::make_unique<Parts>();
     std::string why;
-    parts->context = engine::createHeadlessGpuContext(&why);
-    if (!parts->context) {
+    std::unique_ptr<engine::GpuContext> context = engine::createHeadlessGpuContext(&why);
+    if (!context) {
         if (error) {
             *error = "no headless GPU context: " + why;
         }
         return nullptr;
     }
+    return Create(std::move(context), error);
+}
+
+std::unique_ptr<ArticlePhotoStudio>
+ArticlePhotoStudio::Create(std::unique_ptr<engine::GpuContext> context, std::string* error) {
+    auto parts = std::make_unique<Parts>();
+    std::string why;
+    parts->context = std::move(context);
     parts->renderer = engine::SceneRenderer::create(*parts->context, &why);
     if (!parts->renderer) {
         if (error) {
@@ -148,6 +150,22 @@ std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World& world
         }
         return std::nullopt;
     }
+    if (!Render(world, instance, settings, *target, error)) {
+        return std::nullopt;
+    }
+    engine::Image image = target->readPixels();
+    if (image.empty()) {
+        if (error) {
+            *error = "the rendered pixels cannot be read back";
+        }
+        return std::nullopt;
+    }
+    return image;
+}
+
+bool ArticlePhotoStudio::Render(engine::World& world, const ArticleInstance& instance,
+                                const PhotoSettings& settings, engine::RenderTexture& target,
+                                std::string* error) {
     glm::vec3 lookAt(0.0f);
     const OrbitPose pose = Framing(instance, settings, &lookAt);
     const Sphere sphere = BoundingSphere(instance);
@@ -169,45 +187,16 @@ std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World& world
     camera.nearClipPlane = std::clamp(distance - sphere.radius * 2.0f, 0.01f, distance * 0.5f);
     camera.setTargetSize(settings.width, settings.height);
 
-    const bool drawn = _parts->renderer->render(world, camera, *target);
+    const bool drawn = _parts->renderer->render(world, camera, target);
     world.destroyImmediate(object);
     if (!drawn) {
         if (error) {
             *error = "rendering failed (see the log)";
         }
-        return std::nullopt;
+        return false;
     }
-    engine::Image image = target->readPixels();
-    if (image.empty()) {
-        if (error) {
-            *error = "the rendered pixels cannot be read back";
-        }
-        return std::nullopt;
-    }
-    return image;
+    return true;
 }
-
-#else
-
-struct ArticlePhotoStudio::Parts {};
-
-std::unique_ptr<ArticlePhotoStudio> ArticlePhotoStudio::Create(std::string* error) {
-    if (error) {
-        *error = "the web build cannot render headless";
-    }
-    return nullptr;
-}
-
-std::optional<engine::Image> ArticlePhotoStudio::Photograph(engine::World&, const ArticleInstance&,
-                                                            const PhotoSettings&,
-                                                            std::string* error) {
-    if (error) {
-        *error = "the web build cannot render headless";
-    }
-    return std::nullopt;
-}
-
-#endif
 
 ArticlePhotoStudio::ArticlePhotoStudio(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}
 

@@ -12,7 +12,9 @@
 // degrees from +y; radius in metres. Without an orbit the camera looks at the centre of the
 // model's bounding sphere from the default angles, just far enough away that the sphere fills
 // the view. The camera is a Camera component on a temporary object, removed again afterwards.
-// In the web build there is no headless context: Create() says so.
+// In the web build there is no headless context: Create() says so; the page's canvas context
+// (engine::createCanvasGpuContext) goes to Create(context), and Render() draws into a render
+// texture that is then presented on the canvas.
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -21,6 +23,8 @@
 #include <string>
 
 namespace engine {
+class GpuContext;
+class RenderTexture;
 class World;
 struct Image;
 } // namespace engine
@@ -50,12 +54,19 @@ public:
     // A headless GPU context and a renderer; null, with the reason in *error, when the machine
     // cannot make one.
     static std::unique_ptr<ArticlePhotoStudio> Create(std::string* error);
+    // The same over a context the caller made (a web page's canvas); the studio keeps it.
+    static std::unique_ptr<ArticlePhotoStudio> Create(std::unique_ptr<engine::GpuContext> context,
+                                                      std::string* error);
     ~ArticlePhotoStudio();
 
     // The article as the settings say; null, with the reason in *error, for a bad size or a
     // failed render.
     std::optional<engine::Image> Photograph(engine::World& world, const ArticleInstance& instance,
                                             const PhotoSettings& settings, std::string* error);
+    // The same view drawn into a target of the settings' size (its own size and samples are
+    // used); false, with the reason in *error, when the render failed.
+    bool Render(engine::World& world, const ArticleInstance& instance,
+                const PhotoSettings& settings, engine::RenderTexture& target, std::string* error);
 
     // Where the framing puts the camera for this article (azimuth and polar from the settings'
     // orbit or the defaults; radius to fit), and the point it looks at.

@@ -2,8 +2,6 @@
 // alpha modes, cameras' clear flags and viewports. Skipped where the machine has no headless GPU
 // context.
 
-#ifndef __EMSCRIPTEN__
-
 #include "engine/gpu/SceneRenderer.h"
 
 #include "engine/core/SceneObject.h"
@@ -355,5 +353,3 @@ TEST(SceneRenderer, CamerasDrawInTheOrderOfTheirDepth) {
 }
 
 } // namespace
-
-#endif

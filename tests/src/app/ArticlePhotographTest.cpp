@@ -3,8 +3,6 @@
 // Skipped where the machine has no headless GPU context. Set ZELVAR_UPDATE_GOLDENS=1 to write
 // the golden images anew (then look at them before committing).
 
-#ifndef __EMSCRIPTEN__
-
 #include "app/Headless/ArticlePhotograph.h"
 
 #include "app/Headless/ArticleApply.h"
@@ -162,5 +160,3 @@ TEST(ArticlePhotograph, ATopMaterialChangeRepaintsTheTopAndNothingElse) {
 }
 
 } // namespace
-
-#endif

@@ -32,7 +32,15 @@ public:
 
 // A context with no window, current on the calling thread; null, with the reason in *error,
 // when the machine cannot make one (no EGL, no driver, or the web build, which has no headless
-// context).
+// context: there the renderer draws on a page's canvas, createCanvasGpuContext).
 std::unique_ptr<GpuContext> createHeadlessGpuContext(std::string* error = nullptr);
+
+// The web build: a WebGL2 context on the page's canvas that the CSS selector names ("#view"),
+// current on the calling (main) thread, with no multisampling of its own (render textures do
+// that) and its pixels kept between frames so the page can read them. Draw with
+// RenderTexture::presentToScreen(). Null, with the reason in *error, when the browser gives no
+// WebGL2 for that canvas; natively always null (a window's context comes from the window).
+std::unique_ptr<GpuContext> createCanvasGpuContext(const char* canvasSelector,
+                                                   std::string* error = nullptr);
 
 } // namespace engine

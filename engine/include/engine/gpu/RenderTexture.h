@@ -6,6 +6,8 @@
 //     renderer.render(world, camera, *target);                   // SceneRenderer.h
 //     Image shot = target->readPixels();                          // 8-bit sRGB RGBA, top row first
 //
+// On screen: target->presentToScreen() after the render copies the result to the window or canvas.
+//
 // Inside it holds a high-range colour buffer with depth (multisampled when asked, resolved
 // before tone mapping) and the 8-bit sRGB result that readPixels() returns. The alpha of the
 // result is coverage where the camera cleared to a transparent colour. Made, used and destroyed
@@ -35,6 +37,9 @@ public:
 
     // The 8-bit result as it is now; empty (logged) when the GPU cannot give it.
     Image readPixels() const;
+    // Copies the 8-bit result into the lower left of the context's own framebuffer (a window's
+    // or the web page's canvas), pixel for pixel; false (logged) when the GPU refused.
+    bool presentToScreen() const;
 
     struct Parts; // the GL objects, for the renderer
     Parts& parts() const { return *m_parts; }
