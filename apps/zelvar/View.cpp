@@ -5,17 +5,16 @@
 
 #include "View.h"
 
+#include "CameraFlags.h"
 #include "app/Headless/ArticlePhotograph.h"
 #include "app/Headless/ModelView.h"
 #include "engine/core/Log.h"
 #include "engine/gpu/Image.h"
 #include "engine/platform/Files.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -39,17 +38,6 @@ void PrintViewUsage() {
         "exit status: 0 drawn (faults in the file are reported and the rest drawn), 1 not a glTF\n"
         "  2.0 file, 2 bad arguments, 4 no headless GPU context, 5 the picture cannot be "
         "written\n");
-}
-
-bool ParseNumbers(const char* text, int count, float* out) {
-    std::istringstream stream(text);
-    for (int i = 0; i < count; ++i) {
-        if (!(stream >> out[i]) || !std::isfinite(out[i])) {
-            return false;
-        }
-    }
-    std::string rest;
-    return !(stream >> rest);
 }
 
 bool Fail(const char* format, const char* value) {
@@ -95,46 +83,12 @@ bool ParseViewOptions(int argc, char** argv, ViewOptions& options, bool& help) {
                             argv[i]);
             }
             options.benchFrames = int(frames);
-        } else if (argument == "--size" && hasValue) {
-            int width = 0;
-            int height = 0;
-            char extra = 0;
-            if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 ||
-                height <= 0 || width > 8192 || height > 8192) {
-                return Fail("zelvar view: --size takes WIDTHxHEIGHT in pixels (1 to 8192), not "
-                            "'%s'\n",
-                            argv[i]);
+        } else if (const CameraFlag flag =
+                       ReadCameraFlag("zelvar view", argc, argv, i, options.photo);
+                   flag != CameraFlag::NotOne) {
+            if (flag == CameraFlag::Bad) {
+                return false;
             }
-            options.photo.width = width;
-            options.photo.height = height;
-        } else if (argument == "--fov" && hasValue) {
-            float fov = 0.0f;
-            if (!ParseNumbers(argv[++i], 1, &fov) || fov <= 0.0f || fov >= 180.0f) {
-                return Fail("zelvar view: --fov takes degrees between 0 and 180, not '%s'\n",
-                            argv[i]);
-            }
-            options.photo.fieldOfView = fov;
-        } else if (argument == "--orbit" && hasValue) {
-            float values[3] = {};
-            if (!ParseNumbers(argv[++i], 3, values) || values[2] <= 0.0f) {
-                return Fail("zelvar view: --orbit takes \"AZIMUTH POLAR RADIUS\" (degrees, "
-                            "degrees, metres above 0), not '%s'\n",
-                            argv[i]);
-            }
-            options.photo.orbit = OrbitPose{values[0], values[1], values[2]};
-        } else if (argument == "--target" && hasValue) {
-            float values[3] = {};
-            if (!ParseNumbers(argv[++i], 3, values)) {
-                return Fail("zelvar view: --target takes \"X Y Z\" in metres, not '%s'\n", argv[i]);
-            }
-            options.photo.target = glm::vec3(values[0], values[1], values[2]);
-        } else if (argument == "--background" && hasValue) {
-            const auto background = ParseBackground(argv[++i]);
-            if (!background) {
-                return Fail("zelvar view: --background takes transparent or #rrggbb, not '%s'\n",
-                            argv[i]);
-            }
-            options.photo.background = *background;
         } else if (!argument.empty() && argument[0] != '-' && options.file.empty()) {
             options.file = argv[i];
         } else {

@@ -6,6 +6,7 @@
 // With --screenshot it spawns one article the same way and renders it headless into a PNG file.
 
 #include "BUtilities/ApplicationHelper.h"
+#include "CameraFlags.h"
 #include "View.h"
 #include "WebView.h"
 #include "app/Headless/ArticleApply.h"
@@ -31,7 +32,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -96,18 +96,6 @@ void printUsage() {
         "written\n");
 }
 
-// Reads exactly count numbers separated by spaces.
-bool parseNumbers(const char* text, int count, float* out) {
-    std::istringstream stream(text);
-    for (int i = 0; i < count; ++i) {
-        if (!(stream >> out[i]) || !std::isfinite(out[i])) {
-            return false;
-        }
-    }
-    std::string rest;
-    return !(stream >> rest);
-}
-
 // Returns false (after printing why) when the arguments cannot be used.
 bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
     if (const char* persistent = std::getenv("ZELVAR_PERSISTENT_DIR")) {
@@ -151,58 +139,11 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         } else if (argument == "--article" && hasValue) {
             options.article = argv[++i];
             options.articleOption = true;
-        } else if (argument == "--size" && hasValue) {
-            int width = 0;
-            int height = 0;
-            char extra = 0;
-            if (std::sscanf(argv[++i], "%dx%d%c", &width, &height, &extra) != 2 || width <= 0 ||
-                height <= 0 || width > 8192 || height > 8192) {
-                std::fprintf(stderr,
-                             "zelvar: --size takes WIDTHxHEIGHT in pixels (1 to 8192), not '%s'\n",
-                             argv[i]);
+        } else if (const CameraFlag flag = ReadCameraFlag("zelvar", argc, argv, i, options.photo);
+                   flag != CameraFlag::NotOne) {
+            if (flag == CameraFlag::Bad) {
                 return false;
             }
-            options.photo.width = width;
-            options.photo.height = height;
-            options.photoOptions = true;
-        } else if (argument == "--fov" && hasValue) {
-            float fov = 0.0f;
-            if (!parseNumbers(argv[++i], 1, &fov) || fov <= 0.0f || fov >= 180.0f) {
-                std::fprintf(stderr, "zelvar: --fov takes degrees between 0 and 180, not '%s'\n",
-                             argv[i]);
-                return false;
-            }
-            options.photo.fieldOfView = fov;
-            options.photoOptions = true;
-        } else if (argument == "--orbit" && hasValue) {
-            float values[3] = {};
-            if (!parseNumbers(argv[++i], 3, values) || values[2] <= 0.0f) {
-                std::fprintf(stderr,
-                             "zelvar: --orbit takes \"AZIMUTH POLAR RADIUS\" (degrees, degrees, "
-                             "metres above 0), not '%s'\n",
-                             argv[i]);
-                return false;
-            }
-            options.photo.orbit = Brenvik::Zelvar::OrbitPose{values[0], values[1], values[2]};
-            options.photoOptions = true;
-        } else if (argument == "--target" && hasValue) {
-            float values[3] = {};
-            if (!parseNumbers(argv[++i], 3, values)) {
-                std::fprintf(stderr, "zelvar: --target takes \"X Y Z\" in metres, not '%s'\n",
-                             argv[i]);
-                return false;
-            }
-            options.photo.target = glm::vec3(values[0], values[1], values[2]);
-            options.photoOptions = true;
-        } else if (argument == "--background" && hasValue) {
-            const auto background = Brenvik::Zelvar::ParseBackground(argv[++i]);
-            if (!background) {
-                std::fprintf(stderr,
-                             "zelvar: --background takes transparent or #rrggbb, not '%s'\n",
-                             argv[i]);
-                return false;
-            }
-            options.photo.background = *background;
             options.photoOptions = true;
         } else if (argument == "--headless") {
             options.headless = true;
