@@ -115,11 +115,7 @@ public:
         return true;
     }
     const char* shaderVersionLine() const override { return "#version 300 es"; }
-    std::string description() const override {
-        const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-        return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?");
-    }
+    std::string description() const override { return gl::rendererDescription(); }
 
 private:
     EGLDisplay m_display;

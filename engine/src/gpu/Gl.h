@@ -20,4 +20,11 @@ struct ColorFormat {
 };
 ColorFormat highRangeColorFormat();
 
+// "<renderer>, <version>" of the current context, as contexts describe themselves.
+inline std::string rendererDescription() {
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?");
+}
+
 } // namespace engine::gl

@@ -2,7 +2,12 @@
 // The binary glTF container: a 12-byte header, a JSON chunk and an optional binary chunk, all
 // little-endian and 4-byte aligned.
 
+#include "engine/platform/Json.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <optional>
 
 namespace engine::glb {
 
@@ -20,5 +25,34 @@ inline constexpr int kUnsignedInt = 5125;
 inline constexpr int kFloat = 5126;
 inline constexpr int kArrayBuffer = 34962;
 inline constexpr int kElementArrayBuffer = 34963;
+
+// Node trees deeper than this are treated as broken files rather than risk the stack.
+inline constexpr std::size_t kMaxDepth = 256;
+
+inline std::uint32_t readU32(const std::uint8_t* at) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, at, 4);
+    return value;
+}
+
+// A non-negative whole number that fits an index; none for anything else.
+inline std::optional<std::size_t> indexOf(const JsonTree& value) {
+    if (!value.is_number_integer()) {
+        return std::nullopt;
+    }
+    if (value.is_number_unsigned()) {
+        return static_cast<std::size_t>(value.get<std::uint64_t>());
+    }
+    const long long number = value.get<long long>();
+    return number < 0 ? std::nullopt : std::optional<std::size_t>(std::size_t(number));
+}
+
+// A member that is a non-negative integer; none when absent or anything else.
+inline std::optional<std::size_t> memberIndex(const JsonTree& object, const char* key) {
+    if (!object.is_object() || !object.contains(key)) {
+        return std::nullopt;
+    }
+    return indexOf(object[key]);
+}
 
 } // namespace engine::glb

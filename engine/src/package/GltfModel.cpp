@@ -27,32 +27,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::size_t kMaxDepth = 256;
-
-std::uint32_t readU32(const std::uint8_t* at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-std::optional<std::size_t> indexOf(const JsonTree& value) {
-    if (!value.is_number_integer()) {
-        return std::nullopt;
-    }
-    if (value.is_number_unsigned()) {
-        return static_cast<std::size_t>(value.get<std::uint64_t>());
-    }
-    const long long number = value.get<long long>();
-    return number < 0 ? std::nullopt : std::optional<std::size_t>(std::size_t(number));
-}
-
-// A member that is a non-negative integer; none when absent or anything else.
-std::optional<std::size_t> memberIndex(const JsonTree& object, const char* key) {
-    if (!object.is_object() || !object.contains(key)) {
-        return std::nullopt;
-    }
-    return indexOf(object[key]);
-}
+using glb::indexOf;
+using glb::kMaxDepth;
+using glb::memberIndex;
+using glb::readU32;
 
 const JsonTree& arrayOf(const JsonTree& object, const char* key) {
     static const JsonTree empty = JsonTree::array();

@@ -33,36 +33,10 @@ namespace {
 // Scene references into package files resolve wherever packages can be opened.
 [[maybe_unused]] const bool kTemplatesInstalled = (detail::installPackageTemplates(), true);
 
-// Deeper node trees are treated as broken files rather than risk the stack.
-constexpr std::size_t kMaxDepth = 256;
-
-std::uint32_t readU32(const std::uint8_t* at) {
-    std::uint32_t value = 0;
-    std::memcpy(&value, at, 4);
-    return value;
-}
-
-// A non-negative whole number that fits an index; none for anything else.
-std::optional<std::size_t> indexOf(const JsonTree& value) {
-    if (!value.is_number_integer()) {
-        return std::nullopt;
-    }
-    if (value.is_number_unsigned()) {
-        return static_cast<std::size_t>(value.get<std::uint64_t>());
-    }
-    long long number = value.get<long long>();
-    if (number < 0) {
-        return std::nullopt;
-    }
-    return static_cast<std::size_t>(number);
-}
-
-std::optional<std::size_t> memberIndex(const JsonTree& object, const char* key) {
-    if (!object.is_object() || !object.contains(key)) {
-        return std::nullopt;
-    }
-    return indexOf(object[key]);
-}
+using glb::indexOf;
+using glb::kMaxDepth;
+using glb::memberIndex;
+using glb::readU32;
 
 const JsonTree& emptyArray() {
     static const JsonTree empty = JsonTree::array();

@@ -105,9 +105,7 @@ const char* GlfwWindow::shaderVersionLine() const {
 }
 
 std::string GlfwWindow::description() const {
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    return std::string(renderer ? renderer : "?") + ", " + (version ? version : "?") + " (window)";
+    return gl::rendererDescription() + " (window)";
 }
 
 bool GlfwWindow::shouldClose() const {
