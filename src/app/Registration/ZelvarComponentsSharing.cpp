@@ -7,6 +7,7 @@
 #include "sharing/ExternalShoppingCart.h"
 #include "sharing/GetDirectLink.h"
 #include "sharing/MailUtility.h"
+#include "sharing/WebGLArticleConfigurationCom.h"
 
 namespace Brenvik::Zelvar {
 
@@ -48,6 +49,16 @@ void RegisterSharingComponents(engine::ComponentRegistry& registry) {
         .method("SetURI", &ExternalShoppingCart::SetURI)
         .method("AddToCart",
                 static_cast<void (ExternalShoppingCart::*)()>(&ExternalShoppingCart::AddToCart));
+
+    // The host page's bridge (web builds; without a page every request has no answer).
+    using PageCom = WebGLArticleConfigurationCom;
+    registry.add<PageCom>("WebGLArticleConfigurationCom")
+        .field("_getSceneObject", &PageCom::_getSceneObject)
+        .field("_receiverName", &PageCom::_receiverName)
+        .field("_onArticleDisplayScene", &PageCom::_onArticleDisplayScene)
+        .field("_onArticleSelectScene", &PageCom::_onArticleSelectScene)
+        .method("StartScene", &PageCom::StartScene)
+        .method("RequestJSON", static_cast<void (PageCom::*)()>(&PageCom::RequestJSON));
 
     // A developer's tool.
     using Iterator = ArticleInstanceConfigIterator;
