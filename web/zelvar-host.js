@@ -9,6 +9,7 @@
 //   });
 //   zelvar.setConfiguration({ sku: 'ARV-F-160-90', options: { matTop: [{ sku: 'ASH' }] } });
 //   zelvar.getConfiguration();                  // {article, sku, options} or null
+//   zelvar.requestConfigOptions('ARV-F-160-90'); // the configurator calls getConfigOptions(sku)
 //   zelvar.addEventListener('change', (e) => console.log(e.detail.sku));
 //   zelvar.addEventListener('ready', () => ...); // the configurator takes messages from now on
 //
@@ -122,6 +123,10 @@
     getConfiguration() {
       const text = ready ? send(receiverName, 'GetConfiguration', '') : null;
       try { return text ? JSON.parse(text) : null; } catch (e) { return null; }
+    },
+    // Asks the configurator to load an article's configuration data through getConfigOptions.
+    requestConfigOptions(articleSKU) {
+      send(receiverName, 'RequestJSON', String(articleSKU || ''));
     },
     // Sends a text to a named receiver of the application.
     send,

@@ -102,6 +102,9 @@ EM_BOOL DrawFrame(double, void* data) {
         view.settings.width = width;
         view.settings.height = height;
     }
+    // The world runs every frame: the article follows the page's configuration changes and the
+    // page hears of them.
+    view.session->Step();
     std::string why;
     if (!view.studio->Render(view.session->GetWorld(), *view.instance, view.settings, *view.target,
                              &why) ||

@@ -3,6 +3,8 @@
 #include "BUtilities/SceneLookup.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
+#include "Zelvar/SKU/ArticleSKU.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
@@ -12,6 +14,8 @@
 namespace Brenvik::Sharing {
 
 using Brenvik::Zelvar::ArticleInstance;
+using Brenvik::Zelvar::ArticleInstanceConfigurationJSONParser;
+using Brenvik::Zelvar::ArticlePrefab::EArticle;
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnInfo;
 
 namespace {
@@ -100,6 +104,10 @@ void WebGLArticleConfigurationCom::onStart() {
         name, "RequestJSONReply", text(&WebGLArticleConfigurationCom::RequestJSONReply)));
     _receivers.push_back(engine::receivePageMessages(
         name, "SetConfiguration", text(&WebGLArticleConfigurationCom::SetConfiguration)));
+    _receivers.push_back(engine::receivePageMessages(
+        name, "RequestJSON",
+        text(static_cast<void (WebGLArticleConfigurationCom::*)(const std::string&)>(
+            &WebGLArticleConfigurationCom::RequestJSON))));
     _receivers.push_back(
         engine::receivePageMessages(name, "GetConfiguration",
                                     [self = engine::Ref<WebGLArticleConfigurationCom>(this)](
@@ -234,26 +242,38 @@ void WebGLArticleConfigurationCom::SetConfiguration(const std::string& json) {
         return;
     }
     ArticlePrefabSpawnInfo* spawnInfo = ArticlePrefabSpawnInfo::Instance();
-    if (!spawnInfo) {
-        engine::log::warning("[WebGLArticleConfigurationCom.SetConfiguration] no spawn info in "
-                             "the scene: the page's configuration is ignored",
+    const ArticleInstanceConfigurationJSONParser* parser = _articleInstanceConfigurationParser.get();
+    if (!parser && spawnInfo) {
+        parser = spawnInfo->_articleInstanceConfigurationParser.get();
+    }
+    if (!parser) {
+        engine::log::warning("[WebGLArticleConfigurationCom.SetConfiguration] no "
+                             "_articleInstanceConfigurationParser set: the page's configuration "
+                             "is ignored",
                              this);
         return;
     }
-    spawnInfo->SetArticleInstanceConfiguration(json);
-    if (!spawnInfo->HasArticle() || !spawnInfo->HasArticleSKU()) {
+    EArticle article = EArticle::Unset;
+    std::shared_ptr<Brenvik::Zelvar::ArticleSKU> sku;
+    parser->Parse(json, article, sku);
+    if (article == EArticle::Unset || !sku) {
         engine::log::warning("[WebGLArticleConfigurationCom.SetConfiguration] the page's "
                              "configuration names no known article and SKU: nothing changes",
                              this);
         return;
     }
     ArticleInstance* instance = CurrentArticleInstance();
-    if (instance && instance->Article == spawnInfo->Article()) {
+    if (instance && instance->Article == article) {
         Follow(instance);
-        instance->SetArticleSKU(spawnInfo->GetArticleSKU()->DeepCopy());
+        instance->SetArticleSKU(sku->DeepCopy());
         return;
     }
-    StartArticleDisplayScene(spawnInfo->ArticleInstanceConfiguration());
+    // Another article: the display scene (or whoever listens) shows it.
+    if (spawnInfo) {
+        spawnInfo->SetArticleInstanceConfiguration(json);
+    }
+    ArticleRequested.invoke(article, *sku);
+    StartArticleDisplayScene(json);
 }
 
 std::string WebGLArticleConfigurationCom::GetConfiguration() const {

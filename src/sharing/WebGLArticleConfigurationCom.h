@@ -13,8 +13,10 @@
 //   "getConfigOptions"  (articleSKU?) -> the article configuration JSON
 // Messages it takes from the page (to the object name _receiverName, by default its own object's):
 //   "SetConfiguration"  an instance configuration JSON; applied to the shown article (the same
-//                       article) or handed to the spawn info and the display scene (another)
+//                       article), or for another article raised as ArticleRequested, stored in
+//                       the spawn info and handed to the display scene
 //   "GetConfiguration"  answers the shown article's instance configuration JSON
+//   "RequestJSON"       asks the page's getConfigOptions for that article SKU (RequestJSON)
 //   "RequestOptionSKUsReply", "RequestJSONReply"  the replies, as the page may also send them
 // Events it tells the page: "change" with the new configuration, at the end of a frame in which
 // the shown article's configuration changed (once, however many options changed).
@@ -39,6 +41,10 @@
 #include <string>
 #include <vector>
 
+namespace Brenvik::Zelvar {
+class ArticleInstanceConfigurationJSONParser;
+class ArticleSKU;
+} // namespace Brenvik::Zelvar
 namespace Brenvik::AR {
 class GetSceneObject;
 }
@@ -85,9 +91,16 @@ public:
 
     // Set in the scene.
     engine::Ref<Brenvik::AR::GetSceneObject> _getSceneObject; // the selection, optional
+    // Reads the page's configurations; without one the spawn info's parser.
+    engine::Ref<Brenvik::Zelvar::ArticleInstanceConfigurationJSONParser>
+        _articleInstanceConfigurationParser;
     std::string _receiverName;                                // empty: this object's name
     engine::BoundEvent<> _onArticleDisplayScene;              // wired to the scene loader
     engine::BoundEvent<> _onArticleSelectScene;
+    // The page set a configuration of another article than the shown one (raised before the
+    // display scene is asked for): whoever shows articles shows this one.
+    engine::Event<Brenvik::Zelvar::ArticlePrefab::EArticle, const Brenvik::Zelvar::ArticleSKU&>
+        ArticleRequested;
 
 protected:
     void onStart() override;

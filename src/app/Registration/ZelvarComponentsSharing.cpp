@@ -1,5 +1,6 @@
 // Registers the component types of sharing and commerce: the link builders, the request mail,
 // the shop cart and the configuration iterator.
+#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -54,6 +55,7 @@ void RegisterSharingComponents(engine::ComponentRegistry& registry) {
     using PageCom = WebGLArticleConfigurationCom;
     registry.add<PageCom>("WebGLArticleConfigurationCom")
         .field("_getSceneObject", &PageCom::_getSceneObject)
+        .field("_articleInstanceConfigurationParser", &PageCom::_articleInstanceConfigurationParser)
         .field("_receiverName", &PageCom::_receiverName)
         .field("_onArticleDisplayScene", &PageCom::_onArticleDisplayScene)
         .field("_onArticleSelectScene", &PageCom::_onArticleSelectScene)

@@ -37,6 +37,7 @@ struct BridgeScene {
         engine::SceneObject& handOver = table.world.createObject("handOver");
         auto& parser = handOver.addComponent<ArticleInstanceConfigurationJSONParser>();
         parser._articleStringToArticle.emplace_back("arv-", EArticle::TableArvelund);
+        parser._articleStringToArticle.emplace_back("kst-", EArticle::ChairKestrup);
         spawnInfo = &handOver.addComponent<ArticlePrefabSpawnInfo>();
         spawnInfo->_articleInstanceConfigurationParser = &parser;
         com = &table.world.createObject("PageCom").addComponent<WebGLArticleConfigurationCom>();
@@ -179,4 +180,18 @@ TEST(HostPageBridge, ThePageSetsAndReadsTheConfigurationAndHearsOfChanges) {
     scene.Frames(2);
     EXPECT_TRUE(scene.table.log.contains(engine::LogLevel::Warning, "is not a JSON object"));
     EXPECT_EQ(scene.page->events.size(), 1u);
+
+    // Another article is handed to whoever shows articles, and to the display scene.
+    std::optional<std::pair<EArticle, std::string>> requested;
+    scene.com->ArticleRequested.addListener(
+        [&](EArticle article, const Brenvik::Zelvar::ArticleSKU& sku) {
+            requested.emplace(article, sku.SKU());
+        });
+    engine::deliverPageMessage("PageCom", "SetConfiguration",
+                               R"({"sku": "KST-A", "options": {"matSeat": [{"sku": "OAK"}]}})");
+    ASSERT_TRUE(requested);
+    EXPECT_EQ(requested->first, EArticle::ChairKestrup);
+    EXPECT_EQ(requested->second, "KST-A-OAK");
+    EXPECT_EQ(scene.displayScenes, 1);
+    EXPECT_EQ(scene.Sku(), after);
 }
