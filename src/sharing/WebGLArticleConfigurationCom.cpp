@@ -15,8 +15,8 @@ namespace Brenvik::Sharing {
 
 using Brenvik::Zelvar::ArticleInstance;
 using Brenvik::Zelvar::ArticleInstanceConfigurationJSONParser;
-using Brenvik::Zelvar::ArticlePrefab::EArticle;
 using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabSpawnInfo;
+using Brenvik::Zelvar::ArticlePrefab::EArticle;
 
 namespace {
 
@@ -242,7 +242,8 @@ void WebGLArticleConfigurationCom::SetConfiguration(const std::string& json) {
         return;
     }
     ArticlePrefabSpawnInfo* spawnInfo = ArticlePrefabSpawnInfo::Instance();
-    const ArticleInstanceConfigurationJSONParser* parser = _articleInstanceConfigurationParser.get();
+    const ArticleInstanceConfigurationJSONParser* parser =
+        _articleInstanceConfigurationParser.get();
     if (!parser && spawnInfo) {
         parser = spawnInfo->_articleInstanceConfigurationParser.get();
     }

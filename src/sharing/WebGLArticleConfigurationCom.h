@@ -94,8 +94,8 @@ public:
     // Reads the page's configurations; without one the spawn info's parser.
     engine::Ref<Brenvik::Zelvar::ArticleInstanceConfigurationJSONParser>
         _articleInstanceConfigurationParser;
-    std::string _receiverName;                                // empty: this object's name
-    engine::BoundEvent<> _onArticleDisplayScene;              // wired to the scene loader
+    std::string _receiverName;                   // empty: this object's name
+    engine::BoundEvent<> _onArticleDisplayScene; // wired to the scene loader
     engine::BoundEvent<> _onArticleSelectScene;
     // The page set a configuration of another article than the shown one (raised before the
     // display scene is asked for): whoever shows articles shows this one.
