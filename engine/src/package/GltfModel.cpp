@@ -193,7 +193,9 @@ private:
 
     void problem(const std::string& text) {
         const std::string message = m_model.name + ": " + text;
-        log::error("[glTF] " + message);
+        if (m_options.logProblems) {
+            log::error("[glTF] " + message);
+        }
         m_model.problems.push_back(message);
     }
 
@@ -987,7 +989,9 @@ GltfReadResult readGltf(std::span<const std::uint8_t> bytes, std::string name,
             const std::string message = name + ": $.extensionsRequired: '" +
                                         log::excerpt(extension, 60) +
                                         "' is not supported; the model may look wrong";
-            log::error("[glTF] " + message);
+            if (options.logProblems) {
+                log::error("[glTF] " + message);
+            }
             result.model->problems.push_back(message);
         }
     }
