@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# The Orvika lamp, a designer's glTF model in content/packages: its script makes the committed
-# files again byte for byte, zelvar-pack packs it with its levels of detail, and `zelvar view`
-# draws the package (the linen shade above, the walnut foot below). Drawing is skipped (exit 77)
-# where the machine cannot render headless.
+# The Orvika lamp, a designer's glTF model in content/models: its script makes the committed
+# files again byte for byte, zelvar-pack packs it with its levels of detail, the glTF validator
+# passes the package (when installed), and `zelvar view` draws it (the linen shade above, the
+# walnut foot below). Drawing is skipped (exit 77) where the machine cannot render headless.
 #
-#     tests/cli/pack-model-test.sh ZELVAR-PACK ZELVAR content/packages/LampOrvika
+#     tests/cli/pack-model-test.sh ZELVAR-PACK ZELVAR content/models/LampOrvika \
+#         [VALIDATOR_NODE_MODULES]
 set -u
 pack=$1
 zelvar=$2
 source_folder=$3
+modules=${4:-}
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
@@ -41,6 +44,15 @@ for mesh in Foot Stem Shade Bulb; do
     [ -n "$full" ] && [ -n "$one" ] && [ -n "$two" ] && [ "$one" -lt "$full" ] &&
         [ "$two" -lt "$one" ] || fail "$mesh: triangles $full, $one, $two do not decrease"
 done
+
+# --- the glTF validator: no errors, no warnings
+if [ -n "${ZELVAR_GLTF_VALIDATOR:-$modules}" ]; then
+    ZELVAR_GLTF_VALIDATOR=${ZELVAR_GLTF_VALIDATOR:-$modules} \
+        bash "$here/validate-packages.sh" "$work/out/Linux" >"$work/validator" 2>&1
+    status=$?
+    [ "$status" -eq 0 ] || [ "$status" -eq 77 ] || fail "glTF validator: $(cat "$work/validator")"
+    [ "$status" -eq 77 ] && echo "note: $(cat "$work/validator")"
+fi
 
 # --- drawn by zelvar view
 "$zelvar" view "$package" --screenshot "$work/lamp.png" --size 160x160 --orbit "30 80 0.85" \

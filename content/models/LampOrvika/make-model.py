@@ -5,7 +5,7 @@ foot, a brass stem with a switch, and a head holding a linen drum shade and a bu
 node tree. Everything is made here from numbers, so running the script again gives the same
 bytes:
 
-    content/packages/LampOrvika/make-model.py [OUT-FOLDER]    # default: beside the script
+    content/models/LampOrvika/make-model.py [OUT-FOLDER]    # default: beside the script
 """
 import json
 import math
