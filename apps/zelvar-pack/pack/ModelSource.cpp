@@ -49,23 +49,24 @@ std::vector<std::string> split(const std::string& path) {
 
 class Importer {
 public:
-    Importer(const ModelSpec& spec, const std::string& packageFile, engine::PackageContent& content)
-        : m_spec(spec), m_packageFile(packageFile), m_content(content) {}
+    Importer(const ModelEntry& model, const std::string& packageFile,
+             engine::PackageContent& content)
+        : m_entry(model), m_packageFile(packageFile), m_content(content) {}
 
     std::vector<std::string> run(int maxTextureSize, std::uint64_t maxFileBytes) {
         engine::GltfReadOptions options;
         options.maxTextureSize = maxTextureSize;
         options.maxFileBytes = static_cast<std::size_t>(maxFileBytes);
         options.logProblems = false;
-        engine::GltfReadResult read = engine::readGltfFile(m_spec.file, options);
+        engine::GltfReadResult read = engine::readGltfFile(m_entry.file, options);
         if (!read.model) {
-            error(m_spec.at + ".file", read.error);
+            error(m_entry.at + ".file", read.error);
             return m_errors;
         }
         m_model = read.model.get();
         // A package must be whole: what a viewer would leave out is an error here.
         for (const std::string& problem : m_model->problems) {
-            error(m_spec.at + ".file", problem);
+            error(m_entry.at + ".file", problem);
         }
         if (!m_errors.empty()) {
             return m_errors;
@@ -73,7 +74,7 @@ public:
         placeNodes();
         const engine::PackageContent before = m_content; // put back when anything fails
         std::vector<std::optional<std::size_t>> nodes;
-        for (const ModelObject& object : m_spec.objects) {
+        for (const ModelObject& object : m_entry.objects) {
             nodes.push_back(findNode(object));
         }
         std::set<std::size_t> mapped;
@@ -82,9 +83,9 @@ public:
                 mapped.insert(*node);
             }
         }
-        for (std::size_t i = 0; i < m_spec.objects.size(); ++i) {
+        for (std::size_t i = 0; i < m_entry.objects.size(); ++i) {
             if (nodes[i]) {
-                mapObject(m_spec.objects[i], *nodes[i], mapped, nodes);
+                mapObject(m_entry.objects[i], *nodes[i], mapped, nodes);
             }
         }
         if (!m_errors.empty()) {
@@ -98,7 +99,7 @@ private:
         m_errors.push_back(printable(m_packageFile) + ": " + path + ": " + printable(message));
     }
 
-    std::string modelName() const { return inQuotes(m_spec.shownFile); }
+    std::string modelName() const { return inQuotes(m_entry.shownFile); }
 
     // Parents and world matrices of the nodes the model's scene shows.
     void placeNodes() {
@@ -238,11 +239,11 @@ private:
         }
         MaterialData material = m_model->materials[static_cast<std::size_t>(index)];
         if (material.name.empty()) {
-            material.name = m_spec.shownFile + " material " + std::to_string(index);
+            material.name = m_entry.shownFile + " material " + std::to_string(index);
         }
         if (std::any_of(m_content.materials.begin(), m_content.materials.end(),
                         [&](const MaterialData& m) { return m.name == material.name; })) {
-            error(m_spec.at + ".file",
+            error(m_entry.at + ".file",
                   m_model->name + ": $.materials[" + std::to_string(index) + "]: the name " +
                       inQuotes(material.name) +
                       " is taken by another material of the package (package.json or another "
@@ -269,7 +270,7 @@ private:
         }
         engine::TextureData texture = m_model->textures[static_cast<std::size_t>(index)];
         if (texture.name.empty()) {
-            texture.name = m_spec.shownFile + " texture " + std::to_string(index);
+            texture.name = m_entry.shownFile + " texture " + std::to_string(index);
         }
         const int added = static_cast<int>(m_content.textures.size());
         m_content.textures.push_back(std::move(texture));
@@ -358,8 +359,8 @@ private:
                         const std::vector<std::optional<std::size_t>>& nodes) const {
         std::size_t best = 0;
         std::optional<std::size_t> ancestor;
-        for (std::size_t i = 0; i < m_spec.objects.size(); ++i) {
-            const ModelObject& other = m_spec.objects[i];
+        for (std::size_t i = 0; i < m_entry.objects.size(); ++i) {
+            const ModelObject& other = m_entry.objects[i];
             if (nodes[i] && other.templateName == entry.templateName &&
                 entry.object.size() > other.object.size() + 1 &&
                 entry.object.compare(0, other.object.size() + 1, other.object + "/") == 0 &&
@@ -405,7 +406,7 @@ private:
         optimizeMesh(mesh);
         const std::size_t full = m_content.meshes.size();
         (*object)["mesh"] = full;
-        std::vector<MeshLevel> levels = makeLevels(mesh, m_spec.levels);
+        std::vector<MeshLevel> levels = makeLevels(mesh, m_entry.levels);
         m_content.meshes.push_back(std::move(mesh));
         float screenHeight = 1.0f;
         for (std::size_t l = 0; l < levels.size(); ++l) {
@@ -444,7 +445,7 @@ private:
 
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    const ModelSpec& m_spec;
+    const ModelEntry& m_entry;
     const std::string& m_packageFile;
     engine::PackageContent& m_content;
     const GltfModel* m_model = nullptr;
@@ -457,10 +458,10 @@ private:
 
 } // namespace
 
-std::vector<std::string> importModel(const ModelSpec& spec, const std::string& packageFile,
+std::vector<std::string> importModel(const ModelEntry& model, const std::string& packageFile,
                                      engine::PackageContent& content, int maxTextureSize,
                                      std::uint64_t maxFileBytes) {
-    return Importer(spec, packageFile, content).run(maxTextureSize, maxFileBytes);
+    return Importer(model, packageFile, content).run(maxTextureSize, maxFileBytes);
 }
 
 float suggestedScreenHeight(float error) {

@@ -3,7 +3,7 @@
 // engine::GltfModel, as `zelvar view` reads it) made into the package's content, node by node
 // onto the objects of the package's templates, with levels of detail.
 //
-//     ModelSpec lamp;                                     // from package.json's "models"
+//     ModelEntry lamp;                                     // from package.json's "models"
 //     lamp.file = folder + "/orvika.gltf";
 //     lamp.objects.push_back({"Shade", "LampOrvika", "LampOrvika/Head/Shade", "", "$..."});
 //     lamp.levels.ratios = {0.5f, 0.25f};
@@ -42,7 +42,7 @@ struct ModelObject {
     std::string at;           // the entry's JSON path, for messages
 };
 
-struct ModelSpec {
+struct ModelEntry {
     std::string file;      // the glTF file's path
     std::string shownFile; // as package.json names it
     std::string at;        // the entry's JSON path
@@ -52,7 +52,7 @@ struct ModelSpec {
 
 // Adds the model to content, whose templates are read already. Errors as above; empty on
 // success.
-std::vector<std::string> importModel(const ModelSpec& spec, const std::string& packageFile,
+std::vector<std::string> importModel(const ModelEntry& model, const std::string& packageFile,
                                      engine::PackageContent& content, int maxTextureSize,
                                      std::uint64_t maxFileBytes);
 

@@ -801,13 +801,13 @@ private:
     // A designer's glTF file whose nodes become template objects (ModelSource.h).
     void readModel(const JsonTree& entry, const std::string& path) {
         checkKeys(entry, path, {"file", "objects", "lods"});
-        ModelSpec spec;
-        spec.at = path;
+        ModelEntry model;
+        model.at = path;
         std::optional<std::string> file = readFilePath(entry, path);
         bool ok = file.has_value();
         if (file) {
-            spec.file = *file;
-            spec.shownFile = entry["file"].get<std::string>();
+            model.file = *file;
+            model.shownFile = entry["file"].get<std::string>();
         }
         auto objects = entry.find("objects");
         if (objects == entry.end() || !objects->is_array() || objects->empty()) {
@@ -832,19 +832,19 @@ private:
                     ok = false;
                     continue;
                 }
-                spec.objects.push_back({*node, *templateName, *target, mesh.value_or(""), at});
+                model.objects.push_back({*node, *templateName, *target, mesh.value_or(""), at});
             }
         }
         if (auto lods = entry.find("lods"); lods != entry.end()) {
-            ok = readLevels(*lods, member(path, "lods"), spec.levels) && ok;
+            ok = readLevels(*lods, member(path, "lods"), model.levels) && ok;
         }
         if (!ok) {
             return;
         }
         const std::size_t meshes = m_source.content.meshes.size();
         const std::size_t textures = m_source.content.textures.size();
-        std::vector<std::string> errors =
-            importModel(spec, m_file, m_source.content, kMaxTextureSize, m_options.maxPackageBytes);
+        std::vector<std::string> errors = importModel(model, m_file, m_source.content,
+                                                      kMaxTextureSize, m_options.maxPackageBytes);
         if (!errors.empty()) {
             m_errors.insert(m_errors.end(), errors.begin(), errors.end());
             return;
