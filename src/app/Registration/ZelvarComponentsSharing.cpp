@@ -5,6 +5,7 @@
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "sharing/ArticleInstanceConfigIterator.h"
+#include "sharing/ExternalSharing.h"
 #include "sharing/ExternalShoppingCart.h"
 #include "sharing/GetDirectLink.h"
 #include "sharing/MailUtility.h"
@@ -50,6 +51,15 @@ void RegisterSharingComponents(engine::ComponentRegistry& registry) {
         .method("SetURI", &ExternalShoppingCart::SetURI)
         .method("AddToCart",
                 static_cast<void (ExternalShoppingCart::*)()>(&ExternalShoppingCart::AddToCart));
+
+    registry.add<ExternalSharing>("ExternalSharing")
+        .field("_getSceneObject", &ExternalSharing::_getSceneObject)
+        .field("_items", &ExternalSharing::_items)
+        .method("ShareMoodboard", &ExternalSharing::ShareMoodboard)
+        .method("ShareFacebook", &ExternalSharing::ShareFacebook)
+        .method("SharePinterest", &ExternalSharing::SharePinterest)
+        .method("ShareTwitter", &ExternalSharing::ShareTwitter)
+        .method("ShareMail", &ExternalSharing::ShareMail);
 
     // The host page's bridge (web builds; without a page every request has no answer).
     using PageCom = WebGLArticleConfigurationCom;

@@ -3,6 +3,7 @@
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "engine/core/SceneObject.h"
 #include "engine/platform/HostPage.h"
+#include "sharing/ExternalSharing.h"
 #include "sharing/WebGLArticleConfigurationCom.h"
 #include "src/sharing/SharingFixture.h"
 
@@ -194,4 +195,36 @@ TEST(HostPageBridge, ThePageSetsAndReadsTheConfigurationAndHearsOfChanges) {
     EXPECT_EQ(requested->second, "KST-A-OAK");
     EXPECT_EQ(scene.displayScenes, 1);
     EXPECT_EQ(scene.Sku(), after);
+}
+
+TEST(ExternalSharing, TheItemsArgumentsGoToThePagesFunctionInOrder) {
+    BridgeScene scene;
+    auto& sharing = scene.table.world.createObject("share").addComponent<ExternalSharing>();
+    using Kind = EExternalSharingArgument;
+    ExternalSharing::ExternalSharingItem item;
+    item._platform = EExternalSharingPlatform::Moodboard;
+    item._sFunctionName = "shareMoodboard";
+    for (const Kind kind : {Kind::SKUOptions, Kind::Custom, Kind::SKU, Kind::SKUConfiguration,
+                            Kind::ConfigurationID}) {
+        item._arguments.emplace_back(kind, kind == Kind::Custom ? "x" : "ignored");
+    }
+    sharing._items.push_back(std::move(item));
+    int done = 0;
+    sharing._items[0]._onDone.addListener([&] { ++done; });
+    scene.page->answers["shareMoodboard"] = "";
+
+    const auto reference = scene.table.instance->ArticleSKUExtendedSorted();
+    sharing.ShareExternalJavascript(scene.table.instance, EExternalSharingPlatform::Moodboard);
+    ASSERT_EQ(scene.page->calls.size(), 1u);
+    EXPECT_EQ(scene.page->calls[0].first, "shareMoodboard");
+    EXPECT_EQ(scene.page->calls[0].second,
+              (std::vector<std::string>{reference.SKUOptions(), "x", reference.SKU(),
+                                        *reference.SKUConfiguration(), "1101"}));
+    EXPECT_EQ(done, 1);
+
+    // No item for the platform, or no article: nothing is called.
+    sharing.ShareExternalJavascript(scene.table.instance, EExternalSharingPlatform::Facebook);
+    sharing.ShareMoodboard(); // nothing selected
+    EXPECT_EQ(scene.page->calls.size(), 1u);
+    EXPECT_EQ(done, 1);
 }
