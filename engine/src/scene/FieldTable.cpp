@@ -20,11 +20,11 @@ std::vector<std::string_view> FieldTableBase::names() const {
     return result;
 }
 
-void FieldTableBase::add(std::string name, std::ptrdiff_t offset, const FieldOps& ops) {
+void FieldTableBase::add(std::string_view name, std::ptrdiff_t offset, const FieldOps& ops) {
     if (find(name)) {
         return;
     }
-    m_fields.push_back(FieldEntry{std::move(name), offset, &ops});
+    m_fields.push_back(FieldEntry{std::string(name), offset, &ops});
     m_remaps = m_remaps || ops.remaps;
 }
 

@@ -103,7 +103,8 @@ public:
 
 protected:
     // A name that is already taken keeps its first member.
-    void add(std::string name, std::ptrdiff_t offset, const FieldOps& ops);
+    // Out of line and with a plain name, so that each registration is a small call.
+    void add(std::string_view name, std::ptrdiff_t offset, const FieldOps& ops);
     bool readRecord(const JsonTree& json, void* record, ReadContext& context,
                     UnknownFields unknown) const;
     JsonTree writeRecord(const void* record, WriteContext& context) const;
@@ -129,10 +130,9 @@ public:
     // Adds a member, also one declared in a base class of T. A name that is already taken keeps
     // its first member.
     template <class V, class Base>
-    requires std::derived_from<T, Base> FieldTable& field(std::string name, V Base::*member) {
+    requires std::derived_from<T, Base> FieldTable& field(std::string_view name, V Base::*member) {
         static_assert(HasFieldCodec<V>, "no FieldCodec for this member type (see FieldCodec.h)");
-        add(std::move(name), detail::memberOffset(static_cast<V T::*>(member)),
-            detail::FieldOpsFor<V>::ops);
+        add(name, detail::memberOffset(static_cast<V T::*>(member)), detail::FieldOpsFor<V>::ops);
         return *this;
     }
 
