@@ -234,7 +234,7 @@ async function main() {
   const results = [];
   let peerBundle = null;
   for (const article of articles) {
-    const glb = path.join(path.resolve(opt.data), 'AssetBundles', 'Linux', `${article}.glb`);
+    const glb = path.join(path.resolve(opt.data), "AssetBundles", "Linux", `${article.toLowerCase()}.glb`);
     if (!fs.existsSync(glb)) throw new Error(`no package ${glb} for the peer to open`);
     const o = await ours(article);
     const p = await peer(glb);
