@@ -52,9 +52,11 @@ node "$repo/bench/peer-compare.mjs" --modules "$modules" --peer "$peer" --web "$
 # The generated models: the peer in Chromium, ours natively on the same file.
 for size in 100k:1e5 1M:1e6; do
   name=${size%%:*}
+  window=$seconds
+  if [[ $name == 1M ]]; then window=$((3 * seconds)); fi # a few frames only otherwise
   python3 "$peer/make-sample.py" "$out/table-chair-$name.glb" --triangles "${size##*:}" >/dev/null
   ANCHOR_BENCH_NPM=$(dirname "$modules") node "$peer/bench.mjs" "$out/table-chair-$name.glb" \
-    "$runs" --seconds "$((name == 1M ? 3 * seconds : seconds))" >"$out/peer-$name.json" \
+    "$runs" --seconds "$window" >"$out/peer-$name.json" \
     2>"$out/peer-$name.log"
   "$zelvar" view "$out/table-chair-$name.glb" --size 1280x720 --bench-frames 30 \
     >"$out/native-$name.json"
