@@ -108,7 +108,7 @@ async function ourRun(base, article) {
       firstFrameMs: window.zelvarTiming.firstFrameMs,
       stamps: window.zelvarTiming.frames.slice(from),
       // The module's linear memory (the C++ heap, stack and static data).
-      wasmHeapBytes: typeof HEAP8 !== 'undefined' ? HEAP8.length : null,
+      wasmHeapBytes: Module.HEAP8 ? Module.HEAP8.length : null,
       jsHeapBytes: performance.memory ? performance.memory.usedJSHeapSize : null,
       view: Module.zelvarView,
     }), start);
@@ -227,6 +227,7 @@ function imageSize(bytes) {
 
 async function main() {
   const web = path.resolve(opt.web);
+  // Compressed with node's zlib at level 9, as the peer's benchmark measures its bundle.
   const bundle = { wasmGzip: gzipSize(path.join(web, 'zelvar.wasm')),
     jsGzip: gzipSize(path.join(web, 'zelvar.js')) };
   bundle.gzipBytes = bundle.wasmGzip + bundle.jsGzip;
