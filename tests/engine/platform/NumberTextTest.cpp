@@ -57,7 +57,7 @@ TEST(NumberText, ParsesOnlyFiniteDecimalNumbers) {
 
 TEST(NumberText, ShortestFloatTextReadsBackExactly) {
     const std::pair<float, const char*> cases[] = {
-        {0.1f, "0.1"},    {450.1f, "450.1"},           {16777216.0f, "16777216"},
+        {0.1f, "0.1"},    {450.1f, "450.1"},          {16777216.0f, "16777216"},
         {1e20f, "1e+20"}, {3.14159274f, "3.1415927"},
     };
     for (const auto& [value, text] : cases) {
