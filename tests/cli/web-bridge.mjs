@@ -24,9 +24,6 @@ function shopPage(origin) {
 <title>Fjordmarkt furniture</title></head>
 <body>
 <canvas id="view" style="width:480px;height:320px" oncontextmenu="event.preventDefault()"></canvas>
-<iframe id="stranger" sandbox="allow-scripts" srcdoc="<script>
-  parent.postMessage({zelvar: 'setConfiguration', configuration: {sku: 'ARV-X'}}, '*');
-</script>"></iframe>
 <script>
   var Module = { canvas: document.getElementById('view'), print: console.log, printErr: console.log };
   window.shop = { optionCalls: [], changes: [], hacked: false };
@@ -45,6 +42,7 @@ function shopPage(origin) {
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.data': 'application/octet-stream' };
 let base = '';
+const logs = [];
 const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     if (url.pathname === '/shop.html') {
@@ -92,7 +90,6 @@ async function main() {
             '--disable-component-update', '--disable-sync', '--no-first-run', '--disable-quic',
             '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
     });
-    const logs = [];
     try {
         const tab = await browser.newPage({ viewport: { width: 800, height: 600 } });
         tab.on('console', (message) => logs.push(message.text()));
@@ -151,6 +148,13 @@ async function main() {
 
         // From an allowed origin (the page itself) a message is taken; from the sandboxed
         // frame (origin "null") it is refused with one line.
+        await tab.evaluate(() => {
+            const frame = document.createElement('iframe');
+            frame.sandbox = 'allow-scripts';
+            frame.srcdoc = '<script>parent.postMessage({zelvar: "setConfiguration", ' +
+                'configuration: {sku: "ARV-X"}}, "*");</' + 'script>';
+            document.body.appendChild(frame);
+        });
         const changes = (await tab.evaluate(() => shop.changes)).length;
         const back = JSON.parse(JSON.stringify(shown));
         await tab.evaluate((configuration) =>
