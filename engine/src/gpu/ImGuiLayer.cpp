@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cstdint>
 #include <imgui.h>
+#include <imgui_internal.h>
 #include <vector>
 
 namespace engine {
@@ -130,7 +131,8 @@ std::unique_ptr<ImGuiLayer> ImGuiLayer::create(GpuContext& context, std::string*
     io.LogFilename = nullptr;
     io.BackendRendererName = "zelvar-gles3";
     io.BackendPlatformName = "zelvar-input";
-    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+    // No keyboard navigation: it would claim every key while a panel has the focus, and the
+    // arrows and Escape belong to the application.
     // The engine's own key codes index KeysDown; letters are their capitals.
     io.KeyMap[ImGuiKey_Tab] = static_cast<int>(Key::Tab);
     io.KeyMap[ImGuiKey_LeftArrow] = static_cast<int>(Key::Left);
@@ -402,6 +404,21 @@ void ImGuiLayer::setClipboard(std::function<std::string()> get,
 bool ImGuiLayer::wantsPointer() const {
     ImGui::SetCurrentContext(m_state->context);
     return ImGui::GetIO().WantCaptureMouse;
+}
+
+bool ImGuiLayer::coversPoint(glm::vec2 position) const {
+    ImGui::SetCurrentContext(m_state->context);
+    const ImGuiContext& g = *m_state->context;
+    const ImVec2 point(position.x, g.IO.DisplaySize.y - position.y);
+    for (const ImGuiWindow* window : g.Windows) {
+        // Windows drawn in the last frame; a child lies inside its parent.
+        if (window->WasActive && !window->Hidden &&
+            !(window->Flags & (ImGuiWindowFlags_ChildWindow | ImGuiWindowFlags_NoInputs)) &&
+            window->OuterRectClipped.Contains(point)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ImGuiLayer::wantsKeyboard() const {

@@ -83,10 +83,11 @@ public:
     DebugPanelBlocker& operator=(const DebugPanelBlocker&) = delete;
 
     bool BlockDrag(glm::vec2 position) override {
-        return (_layer && _layer->wantsPointer()) || (_previous && _previous->BlockDrag(position));
+        return (_layer && (_layer->wantsPointer() || _layer->coversPoint(position))) ||
+               (_previous && _previous->BlockDrag(position));
     }
     bool BlockScroll(glm::vec2 position) override {
-        return (_layer && _layer->wantsPointer()) ||
+        return (_layer && (_layer->wantsPointer() || _layer->coversPoint(position))) ||
                (_previous && _previous->BlockScroll(position));
     }
 

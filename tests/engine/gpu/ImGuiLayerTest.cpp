@@ -151,6 +151,9 @@ TEST(ImGuiLayer, ScriptedClickOnAButtonIsSeenOnceAndThePointerIsClaimed) {
     frame.step(draw);
     frame.step(draw);
     EXPECT_FALSE(gpu().layer->wantsPointer());
+    // Where the window lies, whatever the pointer did before.
+    EXPECT_TRUE(gpu().layer->coversPoint({70.0f, kHeight - 5.0f}));
+    EXPECT_FALSE(gpu().layer->coversPoint({70.0f, 5.0f}));
 }
 
 TEST(ImGuiLayer, RegisteredPanelsDrawEveryFrameUntilRemoved) {

@@ -14,7 +14,8 @@
 // the keys with Ctrl, Shift and Alt, and typed text. The engine's keys carry no characters, so
 // letters, digits and the space bar pressed this frame are typed as characters (Shift gives
 // capitals); a platform with a character stream hands it to addText() instead and switches that
-// off. wantsPointer()/wantsKeyboard() say whether ImGui used the pointer or keys in the last
+// off. wantsPointer()/wantsKeyboard() say whether ImGui used the pointer or keys (a text field
+// being edited; there is no keyboard navigation between widgets) in the last
 // frame, so that the 3D view leaves them alone.
 //
 // Panels: an ImGuiPanel registered with addImGuiPanel() draws itself in every layer's frame,
@@ -88,6 +89,10 @@ public:
     // field) in the last frame.
     bool wantsPointer() const;
     bool wantsKeyboard() const;
+    // Whether a window drawn in the last frame lies under the position (engine pixels, origin
+    // bottom left): where a press that begins now belongs to the panels, even before ImGui has
+    // seen the pointer there.
+    bool coversPoint(glm::vec2 position) const;
 
     // Text size scale for high-density screens (1 by default).
     void setScale(float scale);
