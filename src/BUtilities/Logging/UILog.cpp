@@ -26,7 +26,9 @@ bool ContainsIgnoringCase(std::string_view text, std::string_view needle) {
     return needle.empty() || found != text.end();
 }
 
-constexpr const char* kLevelNames[] = {"Debug", "Info", "Warning", "Error"};
+// The least level shown, by LogLevel.
+constexpr const char* kLevelNames[] = {"All levels", "Info and up", "Warnings and errors",
+                                       "Errors only"};
 
 } // namespace
 
@@ -157,7 +159,7 @@ void UILog::drawImGui() {
         ImGui::SetNextItemWidth(200.0f);
         ImGui::InputTextWithHint("##filter", "filter", _filter, sizeof _filter);
         ImGui::SameLine();
-        ImGui::SetNextItemWidth(100.0f);
+        ImGui::SetNextItemWidth(160.0f);
         ImGui::Combo("##level", &_shownLevel, kLevelNames, IM_ARRAYSIZE(kLevelNames));
         ImGui::SameLine();
         if (ImGui::Button("Copy")) {
@@ -172,6 +174,10 @@ void UILog::drawImGui() {
                             static_cast<int>(_drawCopy.size()));
 
         ImGui::BeginChild("lines");
+        if (_drawCopy.empty()) {
+            ImGui::TextDisabled("No lines yet: the loaders' addresses and sources and the "
+                                "application's warnings and errors appear here.");
+        }
         for (const LogEntry* entry : _shown) {
             const glm::vec4 colour =
                 entry->level == engine::LogLevel::Error     ? glm::vec4(1.0f, 0.45f, 0.4f, 1.0f)
