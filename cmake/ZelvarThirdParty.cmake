@@ -131,3 +131,42 @@ else()
     add_library(zelvar_qrencode INTERFACE)
     target_link_libraries(zelvar_qrencode INTERFACE PkgConfig::QRENCODE)
 endif()
+
+# Debug panels and the in-app log: Dear ImGui. Natively Debian's library (its static archive; the
+# font rasteriser it calls comes from Debian's stb library). The web build compiles the core
+# files of Debian's source package, fetched by scripts/install-deps like pugixml's; their own
+# copies of the rasteriser are compiled into them there. No backend file of either is used: the
+# engine draws ImGui's lists with its own GL ES 3.0 code (engine/gpu/ImGuiLayer.h).
+add_library(zelvar_imgui INTERFACE)
+if(EMSCRIPTEN)
+    if(NOT ZELVAR_IMGUI_SOURCE_DIR)
+        file(GLOB imgui_source_candidates
+            "$ENV{ZELVAR_SOURCES_DIR}/imgui-*/imgui.cpp"
+            "/opt/zelvar-sources/imgui-*/imgui.cpp"
+            "$ENV{HOME}/.cache/zelvar/sources/imgui-*/imgui.cpp")
+        set(imgui_first_candidate "")
+        if(imgui_source_candidates)
+            list(GET imgui_source_candidates 0 imgui_first_candidate)
+            get_filename_component(imgui_first_candidate "${imgui_first_candidate}" DIRECTORY)
+        endif()
+        set(ZELVAR_IMGUI_SOURCE_DIR "${imgui_first_candidate}" CACHE PATH
+            "Folder with imgui.cpp and imgui.h for the web build" FORCE)
+    endif()
+    if(NOT EXISTS "${ZELVAR_IMGUI_SOURCE_DIR}/imgui.cpp")
+        message(FATAL_ERROR "Dear ImGui's source is missing (ZELVAR_IMGUI_SOURCE_DIR="
+            "'${ZELVAR_IMGUI_SOURCE_DIR}'): run scripts/install-deps")
+    endif()
+    add_library(zelvar_imgui_sources STATIC
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui.cpp"
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui_draw.cpp"
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui_tables.cpp"
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui_widgets.cpp")
+    target_include_directories(zelvar_imgui_sources SYSTEM PUBLIC "${ZELVAR_IMGUI_SOURCE_DIR}")
+    target_link_libraries(zelvar_imgui INTERFACE zelvar_imgui_sources)
+else()
+    find_path(ZELVAR_IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
+    find_library(ZELVAR_IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
+    find_library(ZELVAR_STB_LIBRARY NAMES stb REQUIRED)
+    target_include_directories(zelvar_imgui SYSTEM INTERFACE "${ZELVAR_IMGUI_INCLUDE_DIR}")
+    target_link_libraries(zelvar_imgui INTERFACE "${ZELVAR_IMGUI_LIBRARY}" "${ZELVAR_STB_LIBRARY}")
+endif()

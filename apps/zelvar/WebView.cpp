@@ -4,9 +4,12 @@
 
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
+#include "app/Window/DebugPanel.h"
 #include "engine/core/Log.h"
 #include "engine/gpu/GpuContext.h"
+#include "engine/gpu/ImGuiLayer.h"
 #include "engine/gpu/RenderTexture.h"
+#include "engine/input/Input.h"
 
 #include <cmath>
 #include <cstdio>
@@ -70,6 +73,8 @@ struct WebView {
     std::unique_ptr<ArticleApplySession> session;
     std::unique_ptr<ArticlePhotoStudio> studio;
     std::unique_ptr<engine::RenderTexture> target;
+    std::unique_ptr<engine::ImGuiLayer> panels; // the in-app log; null when the GPU refused it
+    double lastFrameMs = 0;
     ArticleInstance* instance = nullptr;
     std::string article;
     std::string renderer;
@@ -83,7 +88,7 @@ void Fail(const std::string& why) {
     TellPageError(why.c_str());
 }
 
-EM_BOOL DrawFrame(double, void* data) {
+EM_BOOL DrawFrame(double nowMs, void* data) {
     auto& view = *static_cast<WebView*>(data);
     int width = view.settings.width;
     int height = view.settings.height;
@@ -106,9 +111,16 @@ EM_BOOL DrawFrame(double, void* data) {
     // page hears of them.
     view.session->Step();
     std::string why;
-    if (!view.studio->Render(view.session->GetWorld(), *view.instance, view.settings, *view.target,
-                             &why) ||
-        !view.target->presentToScreen()) {
+    const float seconds =
+        view.lastFrameMs > 0 ? static_cast<float>((nowMs - view.lastFrameMs) / 1000.0) : 1 / 60.0f;
+    view.lastFrameMs = nowMs;
+    const bool drawn = view.studio->Render(view.session->GetWorld(), *view.instance, view.settings,
+                                           *view.target, &why);
+    if (drawn && view.panels) {
+        view.panels->newFrame(engine::Input::current(), {width, height}, seconds);
+        view.panels->render(*view.target);
+    }
+    if (!drawn || !view.target->presentToScreen()) {
         Fail(why.empty() ? "the frame cannot be shown (see the log)" : why);
         return EM_FALSE;
     }
@@ -154,6 +166,10 @@ void StartWebView(const std::string& dataFolder) {
         return;
     }
     view->renderer = context->description();
+    view->panels = engine::ImGuiLayer::create(*context, &why);
+    if (!view->panels) {
+        engine::log::warning("[zelvar] No in-app log on the page: " + why);
+    }
     view->studio = ArticlePhotoStudio::Create(std::move(context), &why);
     if (!view->studio) {
         Fail(why);
@@ -170,6 +186,8 @@ void StartWebView(const std::string& dataFolder) {
         return;
     }
     view->session->Step(); // as the screenshot does, so both show the same state
+    // The in-app log and its toggle; ?log=1 opens it at once.
+    Brenvik::App::AddDebugPanel(view->session->GetWorld(), Parameter("log") == "1");
     emscripten_request_animation_frame_loop(DrawFrame, view);
 }
 

@@ -6,7 +6,8 @@
 //
 // The page's address chooses what is drawn: ?article=NAME (default: the catalogue's first
 // article) and ?size=WxH (default: the canvas's size on the page times the device pixel ratio,
-// followed as the page resizes). What the view does is told to the page in Module.zelvarView:
+// followed as the page resizes); ?log=1 opens the in-app log over the view from the start (the
+// back-quote key toggles it once the page takes keys). What the view does is told to the page in Module.zelvarView:
 // {article, width, height, frames, renderer} once it draws, {error} when it cannot. Only the
 // web build has it; natively StartWebView does nothing.
 

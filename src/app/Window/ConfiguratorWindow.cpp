@@ -6,6 +6,7 @@
 #include "BCamera/CameraOrbit.h"
 #include "BCamera/CameraOrbitPreset.h"
 #include "BCamera/EngineCameraLens.h"
+#include "BInput/InputBlocking.h"
 #include "BInput/InputProcessor.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Instance/ArticleInstanceOption.h"
@@ -15,16 +16,19 @@
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
+#include "app/Window/DebugPanel.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/gpu/GlfwWindow.h"
+#include "engine/gpu/ImGuiLayer.h"
 #include "engine/gpu/SceneRenderer.h"
 #include "engine/input/GlfwInputSource.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 
+#include <GLFW/glfw3.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -66,6 +70,32 @@ std::string ChosenOption(const ArticleInstance& instance, const std::string& gro
     return option && option->SKU() ? *option->SKU() : std::string("none");
 }
 
+// Drags and scrolls on a debug panel (the in-app log) stay off the 3D view; elsewhere the UI's
+// own blocker, if one was installed, decides.
+class DebugPanelBlocker final : public BInput::InputBlocker {
+public:
+    explicit DebugPanelBlocker(const engine::ImGuiLayer* layer)
+        : _layer(layer), _previous(BInput::InputBlocking::Blocker()) {
+        BInput::InputBlocking::SetBlocker(this);
+    }
+    ~DebugPanelBlocker() override { BInput::InputBlocking::SetBlocker(_previous); }
+    DebugPanelBlocker(const DebugPanelBlocker&) = delete;
+    DebugPanelBlocker& operator=(const DebugPanelBlocker&) = delete;
+
+    bool BlockDrag(glm::vec2 position) override {
+        return (_layer && (_layer->wantsPointer() || _layer->coversPoint(position))) ||
+               (_previous && _previous->BlockDrag(position));
+    }
+    bool BlockScroll(glm::vec2 position) override {
+        return (_layer && (_layer->wantsPointer() || _layer->coversPoint(position))) ||
+               (_previous && _previous->BlockScroll(position));
+    }
+
+private:
+    const engine::ImGuiLayer* _layer;
+    BInput::InputBlocker* _previous;
+};
+
 // Everything the window shows, and the keys' state.
 class ConfiguratorView {
 public:
@@ -89,6 +119,7 @@ public:
         _bounds = &_presetObject->addComponent<engine::BoxCollider>();
         auto& manager = _world.createObject("Cameras").addComponent<BCamera::CameraManager>();
         manager._ccCameraController = _orbit;
+        AddDebugPanel(_world, false);
     }
 
     bool Show(Zelvar::ArticlePrefab::EArticle article, bool glide) {
@@ -252,10 +283,25 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     steps += ", scene " + since() + " ms";
     engine::World& world = session.GetWorld();
     engine::Input input(world, std::make_unique<engine::GlfwInputSource>(window->handle()));
+    // Debug panels and the in-app log; the window works without them.
+    std::unique_ptr<engine::ImGuiLayer> panels = engine::ImGuiLayer::create(*window, &problem);
+    if (panels) {
+        GLFWwindow* handle = window->handle();
+        panels->setClipboard(
+            [handle] {
+                const char* text = glfwGetClipboardString(handle);
+                return std::string(text ? text : "");
+            },
+            [handle](const std::string& text) { glfwSetClipboardString(handle, text.c_str()); });
+    } else {
+        engine::log::warning("[zelvar] No debug panels or in-app log in the window: " + problem);
+    }
+    const DebugPanelBlocker blocker(panels.get());
     ConfiguratorView view(session, *window);
     view.BuildRig();
     std::printf("zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom; "
-                "Left/Right article, Up/Down option group, Space next option, Esc quits\n");
+                "Left/Right article, Up/Down option group, Space next option, ` the in-app log, "
+                "Esc quits\n");
     if (!view.Show(*ArticleFromName(names[current]), false)) {
         return 3;
     }
@@ -276,9 +322,14 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         previous = now;
         world.step(count == 0 ? 1.0f / 60.0f : seconds);
 
-        const int step = input.keyDown(engine::Key::Right)  ? 1
-                         : input.keyDown(engine::Key::Left) ? -1
-                                                            : 0;
+        // Keys typed into a debug panel's field are not the configurator's.
+        const bool keysFree = !panels || !panels->wantsKeyboard();
+        int step = 0;
+        if (keysFree) {
+            step = input.keyDown(engine::Key::Right)  ? 1
+                   : input.keyDown(engine::Key::Left) ? -1
+                                                      : 0;
+        }
         if (step != 0) {
             const std::size_t n = names.size();
             current = (current + n + static_cast<std::size_t>(step + static_cast<int>(n))) % n;
@@ -287,13 +338,13 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                 break;
             }
         }
-        if (input.keyDown(engine::Key::Up) || input.keyDown(engine::Key::Down)) {
+        if (keysFree && (input.keyDown(engine::Key::Up) || input.keyDown(engine::Key::Down))) {
             view.StepGroup(input.keyDown(engine::Key::Up) ? -1 : 1);
         }
-        if (input.keyDown(engine::Key::Space)) {
+        if (keysFree && input.keyDown(engine::Key::Space)) {
             view.NextOption();
         }
-        if (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::Q)) {
+        if (keysFree && (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::Q))) {
             window->requestClose();
         }
         std::fflush(stdout);
@@ -315,6 +366,10 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                 }
             }
             renderer->render(world, view.Camera(), *frame);
+            if (panels) {
+                panels->newFrame(&input, size, seconds);
+                panels->render(*frame);
+            }
             window->present(*frame);
         }
         if (count == 0) {

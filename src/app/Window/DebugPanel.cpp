@@ -1,0 +1,28 @@
+#include "app/Window/DebugPanel.h"
+
+#include "BUtilities/Logging/ToggleDebugPanel.h"
+#include "BUtilities/Logging/UILog.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+
+namespace Brenvik::App {
+
+void AddDebugPanel(engine::World& world, bool shownAtStart) {
+    using BUtilities::Logging::ToggleDebugPanel;
+    using BUtilities::Logging::UILog;
+    UILog* log = world.findFirst<UILog>();
+    if (!log) {
+        log = &world.createObject("InAppLog").addComponent<UILog>();
+    }
+    if (shownAtStart) {
+        log->ShowLog(true); // at once, for a view that draws before its world steps
+    }
+    if (!world.findFirst<ToggleDebugPanel>()) {
+        engine::SceneObject& panel = world.createObject("DebugPanel");
+        auto& toggle = world.createObject("DebugPanelToggle").addComponent<ToggleDebugPanel>();
+        toggle._goDebugPanel = engine::Ref<engine::SceneObject>(&panel);
+        toggle._bActiveAtStart = shownAtStart;
+    }
+}
+
+} // namespace Brenvik::App
