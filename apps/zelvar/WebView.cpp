@@ -90,11 +90,11 @@ EM_JS(void, TellPageError, (const char* error), {
 // must resolve to it. Module.zelvarModel says how it went: {pending}, {path} once every file is
 // written, or {error}.
 EM_JS(void, FetchModel, (const char* address), {
-    const state = {pending : true};
-    Module.zelvarModel = state;
-    const fail = (why) = > {
+    // (Written without arrow functions: this text goes through the C preprocessor.)
+    Module.zelvarModel = {pending : true};
+    function fail(why) {
         Module.zelvarModel = {error : why};
-    };
+    }
     let url;
     try {
         url = new URL(UTF8ToString(address), location.href);
@@ -109,79 +109,72 @@ EM_JS(void, FetchModel, (const char* address), {
     }
     const folderPath = url.pathname.slice(0, url.pathname.lastIndexOf('/') + 1);
     const fileName = decodeURIComponent(url.pathname.slice(folderPath.length)) || 'model.glb';
-    const root = '/model';
-    const get = (where) = > fetch(where.href, {credentials : 'same-origin'}).then((response) = > {
-        if (!response.ok) {
-            throw new Error(where.href + " answered " + response.status + " " +
-                            response.statusText);
-        }
-        return response.arrayBuffer();
-    });
-    const write = (relative, bytes) = > {
-        const path = root + '/' + relative;
-        const folder = path.slice(0, path.lastIndexOf('/'));
-        FS.mkdirTree(folder);
+    function get(where) {
+        return fetch(where.href, {credentials : 'same-origin'}).then(function(response) {
+            if (!response.ok) {
+                throw new Error(where.href + " answered " + response.status + " " +
+                                response.statusText);
+            }
+            return response.arrayBuffer();
+        });
+    }
+    function write(relative, bytes) {
+        const path = '/model/' + relative;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
         FS.writeFile(path, new Uint8Array(bytes));
         return path;
-    };
+    }
+    // A .gltf's buffers and images in files beside it (data: URIs are inside the file).
+    function sideFiles(bytes) {
+        let json;
+        try {
+            json = JSON.parse(new TextDecoder().decode(bytes));
+        } catch (e) {
+            return []; // not JSON: the reader says what is wrong with it
+        }
+        const files = [];
+        for (const list of[json.buffers, json.images]) {
+            for (const entry of Array.isArray(list) ? list : []) {
+                if (!entry || typeof entry.uri != 'string' || entry.uri.startsWith('data:')) {
+                    continue;
+                }
+                let file;
+                try {
+                    file = new URL(entry.uri, url);
+                } catch (e) {
+                    continue; // the reader names the bad URI
+                }
+                if (file.origin != location.origin) {
+                    throw new Error("the model names " + file.href + ", which is not on this " +
+                                    "page's origin; only files from the page's own server are " +
+                                    "fetched");
+                }
+                // Files outside the model's folder are not fetched: the reader refuses them.
+                if (file.pathname.startsWith(folderPath)) {
+                    files.push(file);
+                }
+            }
+        }
+        return files;
+    }
     get(url)
+        .then(function(bytes) {
+            const main = write(fileName, bytes);
+            const head = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
+            const binary = head.length == 4 && head[0] == 0x67 && head[1] == 0x6c &&
+                           head[2] == 0x54 && head[3] == 0x46; // "glTF"
+            const files = binary ? [] : sideFiles(bytes);
+            return Promise
+                .all(files.map(function(file) {
+                    return get(file).then(function(data) {
+                        write(decodeURIComponent(file.pathname.slice(folderPath.length)), data);
+                    });
+                }))
+                .then(function() { return main; });
+        })
         .then(
-            (bytes) =
-                >
-                {
-                    const main = write(fileName, bytes);
-                    const head = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
-                    const binary = head.length == 4 && head[0] == 0x67 && head[1] == 0x6c &&
-                                   head[2] == 0x54 && head[3] == 0x46; // "glTF"
-                    if (binary) {
-                        return main;
-                    }
-                    // A .gltf: its buffers and images in files beside it (data: URIs are inside).
-                    let json;
-                    try {
-                        json = JSON.parse(new TextDecoder().decode(bytes));
-                    } catch (e) {
-                        return main; // not JSON: the reader says what is wrong with it
-                    }
-                    const uris = [];
-                    for (const list of[json.buffers, json.images]) {
-                        for (const entry of Array.isArray(list) ? list : []) {
-                            if (entry && typeof entry.uri == 'string' &&
-                                !entry.uri.startsWith('data:')) {
-                                uris.push(entry.uri);
-                            }
-                        }
-                    }
-                    const wanted = [];
-                    for (const uri of uris) {
-                        let file;
-                        try {
-                            file = new URL(uri, url);
-                        } catch (e) {
-                            continue; // the reader names the bad URI
-                        }
-                        if (file.origin != location.origin) {
-                            throw new Error(
-                                "the model names " + file.href +
-                                ", which is not on this page's origin; only files from " +
-                                "the page's own server are fetched");
-                        }
-                        // Files outside the model's folder are not fetched: the reader refuses
-                        // them.
-                        if (file.pathname.startsWith(folderPath)) {
-                            wanted.push(file);
-                        }
-                    }
-                    return Promise
-                        .all(wanted.map(
-                            (file) = > get(file).then(
-                                           (data) = > write(decodeURIComponent(file.pathname.slice(
-                                                                folderPath.length)),
-                                                            data))))
-                        .then(() = > main);
-                })
-        .then((path) = > { Module.zelvarModel = {path : path}; },
-              (error) = > fail("cannot fetch the model: " + (error.message || error)));
+            function(path) { Module.zelvarModel = {path : path}; },
+            function(error) { fail("cannot fetch the model: " + (error.message || error)); });
 });
 
 // 0 while the fetch is under way, 1 with the path in *text, -1 with the reason in *text.
@@ -354,6 +347,12 @@ EM_BOOL DrawFrame(double time, void* data) {
         view.configurator->HandleKeys(*view.input) == ConfiguratorView::KeyResult::Failed) {
         Fail(view, "the next article cannot be shown (see the log)");
         return EM_FALSE;
+    }
+    if (!view.lost && emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) {
+        // Lost since the last frame; the browser's event follows.
+        view.lost = true;
+        view.target.reset();
+        view.renderer.reset();
     }
     if (view.lost) {
         return EM_TRUE; // the scene goes on; drawing waits for the context

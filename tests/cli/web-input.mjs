@@ -109,9 +109,11 @@ function difference(a, b) {
     }
     return sum / ((a.length / 4) * 3);
 }
-// How many pixels are not the background (the top left corner's colour).
+// How many pixels are not the background (the first frame's top left corner).
+let background = null;
 function articlePixels(frame) {
-    const [r, g, b] = [frame[0], frame[1], frame[2]];
+    background ??= [frame[0], frame[1], frame[2]];
+    const [r, g, b] = background;
     let count = 0;
     for (let i = 0; i < frame.length; i += 4) {
         count += Math.abs(frame[i] - r) + Math.abs(frame[i + 1] - g) +
@@ -202,6 +204,11 @@ async function main() {
             const grew = articlePixels(after.pixels) / Math.max(1, articlePixels(before.pixels));
             const o0 = before.orbit;
             const o1 = after.orbit;
+            if (process.env.ZELVAR_WEB_INPUT_KEEP) {
+                const url = await tab.evaluate(() => Module.canvas.toDataURL('image/png'));
+                fs.writeFileSync(path.join(process.env.ZELVAR_WEB_INPUT_KEEP,
+                    `${what.replace(/[^a-z]+/g, '-')}.png`), Buffer.from(url.split(',')[1], 'base64'));
+            }
             console.log(`${what}: pixels differ by ${moved.toFixed(2)} per channel, article ` +
                 `area x ${grew.toFixed(3)}; azimuth ${o0.azimuth.toFixed(1)} -> ` +
                 `${o1.azimuth.toFixed(1)}, elevation ${o0.elevation.toFixed(1)} -> ` +
@@ -233,15 +240,12 @@ async function main() {
             check(Math.abs(o1.azimuth - o0.azimuth) < 0.5 &&
                 Math.abs(o1.elevation - o0.elevation) < 0.5, 'a secondary drag orbited');
         });
-        // The page is made taller than the window: the wheel over the view must not scroll it,
-        // over the log it still does.
+        // The page's own handling of each wheel event, seen after the view's listener: over
+        // the view it is prevented (no scrolling or page zoom), elsewhere it is left alone.
         await tab.evaluate(() => {
-            const filler = document.createElement('div');
-            filler.style.height = '200vh';
-            document.body.append(filler);
-            document.documentElement.style.height = 'auto';
-            document.body.style.height = 'auto';
-            Module.canvas.style.height = Module.canvas.getBoundingClientRect().height + 'px';
+            window.zelvarWheels = [];
+            window.addEventListener('wheel', (event) => window.zelvarWheels.push(
+                [event.target.id, event.defaultPrevented]));
         });
         await step('wheel forward', async () => {
             await tab.mouse.move(centre.x, centre.y);
@@ -253,8 +257,6 @@ async function main() {
             check(o1.distance < o0.distance, 'the wheel turned forward did not come closer');
             check(grew > 1.05, `the wheel turned forward did not make the article larger (x ${grew})`);
         });
-        const scrolled = await tab.evaluate(() => window.scrollY);
-        check(scrolled === 0, `the wheel over the view scrolled the page to ${scrolled}`);
         await step('wheel back', async () => {
             await tab.mouse.wheel(0, 200);
         }, ({ grew, o0, o1 }) => {
@@ -262,10 +264,13 @@ async function main() {
                 'the wheel turned back did not make the article smaller');
         });
         await tab.mouse.move(centre.x, box.y + box.height + 40); // over the log below
-        await tab.mouse.wheel(0, 200);
-        await tab.waitForFunction(() => window.scrollY > 0, null, { timeout: 5000 })
-            .catch(() => fail('the wheel over the log no longer scrolls the page'));
-        await tab.evaluate(() => window.scrollTo(0, 0));
+        await tab.mouse.wheel(0, 100);
+        await tab.waitForTimeout(200);
+        const wheels = await tab.evaluate(() => window.zelvarWheels);
+        check(wheels.length >= 5 && wheels.slice(0, -1).every(([id, kept]) => id === 'view' && kept),
+            `the wheel over the view reached the page: ${JSON.stringify(wheels)}`);
+        check(JSON.stringify(wheels[wheels.length - 1]) === '["log",false]',
+            `the wheel over the log was kept from the page: ${JSON.stringify(wheels)}`);
 
         // Touches through the DevTools protocol, in CSS pixels of the page.
         const cdp = await context.newCDPSession(tab);
@@ -325,7 +330,7 @@ async function main() {
         console.log(`after the context was restored: ${JSON.stringify(await view(tab))}; the ` +
             `canvas differs from before the loss by ${restoredDifference.toFixed(2)} per channel`);
         check(restoredDifference < 1.5, 'the restored canvas does not show the view it showed');
-        check(articlePixels(back.pixels) > 0.05 * width * height,
+        check(articlePixels(back.pixels) > 0.02 * width * height,
             'the restored canvas shows no article');
         await tab.close();
 

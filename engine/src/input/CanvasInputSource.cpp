@@ -76,7 +76,9 @@ struct CanvasInputSource::Handlers {
             const glm::vec2 at = source.toPixels(point.clientX, point.clientY);
             source.m_events.touchTopLeft(static_cast<int>(point.identifier), at.x, at.y, phase);
         }
-        return EM_TRUE; // no scrolling, pinch zoom of the page or emulated mouse events
+        // No scrolling, pinch zoom of the page or emulated mouse events; a cancel cannot be
+        // prevented.
+        return type != EMSCRIPTEN_EVENT_TOUCHCANCEL;
     }
 
     static EM_BOOL key(int type, const EmscriptenKeyboardEvent* event, void* data) {
