@@ -3,7 +3,8 @@
 // the article grows on screen) without scrolling the page, a one-finger touch drag orbits, a
 // two-finger pinch zooms and a two-finger drag pans (touch events through CDP). Each time the
 // canvas pixels must change. A lost WebGL context (WEBGL_lose_context) stops the drawing and,
-// once restored, the canvas shows the article again. ?model=URL opens a .glb and a .gltf with
+// once restored, the canvas shows the article again. At a device pixel ratio of 2 the canvas
+// draws twice the CSS pixels and a drag turns the view as far as at ratio 1. ?model=URL opens a .glb and a .gltf with
 // its .bin beside it from the page's origin, and refuses another origin with a visible message.
 //
 //     node web-input.mjs NODE_MODULES CHROMIUM WEB_FOLDER
@@ -137,8 +138,8 @@ async function main() {
     try {
         const context = await browser.newContext({ viewport: { width: 1024, height: 768 },
             deviceScaleFactor: 1, hasTouch: true });
-        const open = async (query) => {
-            const tab = await context.newPage();
+        const openIn = async (where, query) => {
+            const tab = await where.newPage();
             await tab.route('**/*', (route) => {
                 const url = route.request().url();
                 if (url.startsWith(base) || url.startsWith('data:') || url.startsWith('blob:')) {
@@ -161,6 +162,7 @@ async function main() {
             { timeout: timeoutMs, polling: 100 });
             return tab;
         };
+        const open = (query) => openIn(context, query);
         const view = (tab) => tab.evaluate(() => Module.zelvarView);
         const frame = async (tab) => Uint8ClampedArray.from(await tab.evaluate(async () => {
             await new Promise((resolve) => requestAnimationFrame(() => resolve()));
@@ -366,6 +368,43 @@ async function main() {
             await page.close();
         }
         await context.close();
+
+        // The device pixel ratio: the canvas draws twice the CSS pixels, and the same drag on
+        // the page turns the view as far as at ratio 1.
+        const turns = [];
+        for (const ratio of [1, 2]) {
+            const small = await browser.newContext({ viewport: { width: 400, height: 300 },
+                deviceScaleFactor: ratio });
+            const page = await openIn(small, '');
+            const shown = await view(page);
+            const rect = await page.evaluate(() => {
+                const r = Module.canvas.getBoundingClientRect();
+                return [r.left + r.width / 2, r.top + r.height / 2, r.width, r.height];
+            });
+            check(shown.width === Math.round(rect[2] * ratio) &&
+                shown.height === Math.round(rect[3] * ratio),
+            `at ratio ${ratio} the canvas draws ${shown.width} x ${shown.height} for ` +
+                `${rect[2]} x ${rect[3]} CSS pixels`);
+            await page.mouse.move(rect[0], rect[1]);
+            await page.mouse.down();
+            await page.mouse.move(rect[0] + 80, rect[1], { steps: 10 });
+            await page.mouse.up();
+            let last = null;
+            for (let i = 0; i < 60; ++i) {
+                await page.waitForTimeout(150);
+                const now = (await view(page)).orbit.azimuth;
+                if (now === last) {
+                    break;
+                }
+                last = now;
+            }
+            turns.push(((last - shown.orbit.azimuth + 540) % 360) - 180); // the short way round
+            await small.close();
+        }
+        console.log(`an 80 CSS pixel drag turns the azimuth by ${turns[0].toFixed(2)} at ratio 1, ` +
+            `${turns[1].toFixed(2)} at ratio 2`);
+        check(Math.abs(turns[0]) > 5 && Math.abs(turns[1] - turns[0]) < 0.1 * Math.abs(turns[0]),
+            `the drag turns the view differently at ratio 2: ${turns.join(' against ')}`);
     } finally {
         await browser.close();
         server.close();
