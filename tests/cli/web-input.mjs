@@ -4,7 +4,8 @@
 // two-finger pinch zooms and a two-finger drag pans (touch events through CDP). Each time the
 // canvas pixels must change. A lost WebGL context (WEBGL_lose_context) stops the drawing and,
 // once restored, the canvas shows the article again. At a device pixel ratio of 2 the canvas
-// draws twice the CSS pixels and a drag turns the view as far as at ratio 1. ?model=URL opens a .glb and a .gltf with
+// draws twice the CSS pixels and a drag turns the view as far as at ratio 1. The Right key
+// shows the next article, as in the desktop window. ?model=URL opens a .glb and a .gltf with
 // its .bin beside it from the page's origin, and refuses another origin with a visible message.
 //
 //     node web-input.mjs NODE_MODULES CHROMIUM WEB_FOLDER
@@ -334,6 +335,12 @@ async function main() {
         check(restoredDifference < 1.5, 'the restored canvas does not show the view it showed');
         check(articlePixels(back.pixels) > 0.02 * width * height,
             'the restored canvas shows no article');
+        // Keys as in the desktop window: Right shows the catalogue's next article.
+        await tab.keyboard.press('ArrowRight');
+        await tab.waitForFunction(() => Module.zelvarView.article === 'ChairKestrup', null,
+            { timeout: 60000, polling: 100 })
+            .catch(async () => fail(`Right did not show the next article: ` +
+                `${JSON.stringify(await view(tab))}`));
         await tab.close();
 
         // ?model=URL: a .glb and a .gltf whose buffer is a file beside it; another origin is
