@@ -108,7 +108,14 @@ EM_JS(void, FetchModel, (const char* address), {
         return;
     }
     const folderPath = url.pathname.slice(0, url.pathname.lastIndexOf('/') + 1);
-    const fileName = decodeURIComponent(url.pathname.slice(folderPath.length)) || 'model.glb';
+    let fileName;
+    try {
+        fileName =
+            checkedName(decodeURIComponent(url.pathname.slice(folderPath.length)) || 'model.glb');
+    } catch (e) {
+        fail("the model address '" + url.href + "' names no file: " + (e.message || e));
+        return;
+    }
     function get(where) {
         return fetch(where.href, {credentials : 'same-origin'}).then(function(response) {
             if (!response.ok) {
@@ -117,6 +124,16 @@ EM_JS(void, FetchModel, (const char* address), {
             }
             return response.arrayBuffer();
         });
+    }
+    // A decoded file name that stays inside the model's folder: no empty, "." or ".." parts.
+    function checkedName(relative) {
+        const backslash = String.fromCharCode(92);
+        if (relative.indexOf(backslash) >= 0 || relative.split('/').some(function(part) {
+                return part == '' || part == '.' || part == '..';
+            })) {
+            throw new Error("the model's file name '" + relative + "' leaves its folder");
+        }
+        return relative;
     }
     function write(relative, bytes) {
         const path = '/model/' + relative;
@@ -151,7 +168,11 @@ EM_JS(void, FetchModel, (const char* address), {
                 }
                 // Files outside the model's folder are not fetched: the reader refuses them.
                 if (file.pathname.startsWith(folderPath)) {
-                    files.push(file);
+                    files.push({
+                        url : file,
+                        name :
+                            checkedName(decodeURIComponent(file.pathname.slice(folderPath.length)))
+                    });
                 }
             }
         }
@@ -166,9 +187,7 @@ EM_JS(void, FetchModel, (const char* address), {
             const files = binary ? [] : sideFiles(bytes);
             return Promise
                 .all(files.map(function(file) {
-                    return get(file).then(function(data) {
-                        write(decodeURIComponent(file.pathname.slice(folderPath.length)), data);
-                    });
+                    return get(file.url).then(function(data) { write(file.name, data); });
                 }))
                 .then(function() { return main; });
         })

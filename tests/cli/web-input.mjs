@@ -6,7 +6,8 @@
 // once restored, the canvas shows the article again. At a device pixel ratio of 2 the canvas
 // draws twice the CSS pixels and a drag turns the view as far as at ratio 1. The Right key
 // shows the next article, as in the desktop window. ?model=URL opens a .glb and a .gltf with
-// its .bin beside it from the page's origin, and refuses another origin with a visible message.
+// its .bin beside it from the page's origin, and refuses another origin, a missing file and a
+// file name that climbs out of the model's folder with a visible message.
 //
 //     node web-input.mjs NODE_MODULES CHROMIUM WEB_FOLDER
 //
@@ -65,8 +66,12 @@ function squareModel() {
     };
     const glb = Buffer.concat([header, chunkHeader(chunk.length, 'JSON'), chunk,
         chunkHeader(data.length, 'BIN\0'), data]);
+    // A buffer whose decoded name climbs out of the model's folder.
+    const climbing = Buffer.from(JSON.stringify(json({ uri: 'sub%2F..%2F..%2Fdata%2Fx.bin',
+        byteLength: data.length })));
     return { '/models/square.gltf': gltf, '/models/square data.bin': data,
-        '/models/square.glb': glb };
+        '/models/square.glb': glb, '/models/climbing.gltf': climbing,
+        '/models/sub/../../data/x.bin': data };
 }
 const models = squareModel();
 
@@ -360,7 +365,7 @@ async function main() {
             await page.close();
         }
         const refusals = [['http://localhost:9/square.glb', "not on this page's origin"],
-            ['/models/absent.glb', '404']];
+            ['/models/absent.glb', '404'], ['/models/climbing.gltf', 'leaves its folder']];
         for (const [model, reason] of refusals) {
             const page = await open(`?model=${encodeURIComponent(model)}`);
             const seen = await view(page);

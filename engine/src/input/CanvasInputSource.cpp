@@ -153,13 +153,6 @@ bool CanvasInputSource::refresh() {
     if (cssWidth > 0.0 && cssHeight > 0.0) {
         m_scale = {static_cast<float>(width / cssWidth), static_cast<float>(height / cssHeight)};
     }
-    const double ratio = emscripten_get_device_pixel_ratio();
-    EmscriptenFullscreenChangeEvent screen{};
-    const bool full = emscripten_get_fullscreen_status(&screen) == EMSCRIPTEN_RESULT_SUCCESS &&
-                      screen.isFullscreen;
-    m_events.display({static_cast<int>(screen.screenWidth * ratio),
-                      static_cast<int>(screen.screenHeight * ratio)},
-                     full);
     return true;
 }
 
@@ -173,6 +166,14 @@ glm::vec2 CanvasInputSource::toPixels(double cssX, double cssY) const {
 
 RawInput CanvasInputSource::sample() {
     refresh();
+    // The screen in device pixels, for relative measures in full screen.
+    const double ratio = emscripten_get_device_pixel_ratio();
+    EmscriptenFullscreenChangeEvent screen{};
+    const bool full = emscripten_get_fullscreen_status(&screen) == EMSCRIPTEN_RESULT_SUCCESS &&
+                      screen.isFullscreen;
+    m_events.display({static_cast<int>(screen.screenWidth * ratio),
+                      static_cast<int>(screen.screenHeight * ratio)},
+                     full);
     return m_events.sample();
 }
 
