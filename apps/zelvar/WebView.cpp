@@ -492,6 +492,10 @@ void StartWebView(const std::string& dataFolder) {
             return;
         }
     }
+    std::printf(
+        "zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom%s\n",
+        view->configurator ? "; Left/Right article, Up/Down option group, Space next option" : "");
+    std::fflush(stdout);
     emscripten_request_animation_frame_loop(DrawFrame, view);
 }
 
