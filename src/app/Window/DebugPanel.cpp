@@ -4,6 +4,7 @@
 #include "BUtilities/Logging/UILog.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/gpu/ImGuiLayer.h"
 
 namespace Brenvik::App {
 
@@ -23,6 +24,25 @@ void AddDebugPanel(engine::World& world, bool shownAtStart) {
         toggle._goDebugPanel = engine::Ref<engine::SceneObject>(&panel);
         toggle._bActiveAtStart = shownAtStart;
     }
+}
+
+DebugPanelBlocker::DebugPanelBlocker(const engine::ImGuiLayer* layer)
+    : _layer(layer), _previous(BInput::InputBlocking::Blocker()) {
+    BInput::InputBlocking::SetBlocker(this);
+}
+
+DebugPanelBlocker::~DebugPanelBlocker() {
+    BInput::InputBlocking::SetBlocker(_previous);
+}
+
+bool DebugPanelBlocker::BlockDrag(glm::vec2 position) {
+    return (_layer && (_layer->wantsPointer() || _layer->coversPoint(position))) ||
+           (_previous && _previous->BlockDrag(position));
+}
+
+bool DebugPanelBlocker::BlockScroll(glm::vec2 position) {
+    return (_layer && (_layer->wantsPointer() || _layer->coversPoint(position))) ||
+           (_previous && _previous->BlockScroll(position));
 }
 
 } // namespace Brenvik::App
