@@ -66,8 +66,8 @@ void printUsage() {
         "       zelvar view FILE [...]      (a glTF 2.0 model; zelvar view --help)\n"
         "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
         "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
-        "              [--background transparent|#rrggbb] [--outline] [--brackets]\n"
-        "              [--render-scale S] [--data FOLDER] [--log LEVEL]\n"
+        "              [--background transparent|#rrggbb] [--outline] [--outline-color #rrggbb]\n"
+        "              [--brackets] [--render-scale S] [--data FOLDER] [--log LEVEL]\n"
         "  --data FOLDER         shipped data (default: the build's staged data)\n"
         "  --persistent FOLDER   where preferences and downloads are kept\n"
         "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
@@ -91,6 +91,8 @@ void printUsage() {
         "  --target \"X Y Z\"      the point the camera looks at (default: the model's centre)\n"
         "  --background B        transparent or #rrggbb (default #f7f7f7)\n"
         "  --outline             outline the article as the selected one is outlined\n"
+        "  --outline-color C     the outline's colour, #rrggbb (default #3fa0ed; implies "
+        "--outline)\n"
         "  --brackets            mark the corners of the article's bounds with brackets\n"
         "  --render-scale S      draw at S (0.1 to 1) of the size, then scale up\n"
         "window keys: Left/Right article, Up/Down option group, Space next option, Esc quits\n"
@@ -146,6 +148,15 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         } else if (argument == "--outline") {
             options.photo.outline = true;
             options.photoOptions = true;
+        } else if (argument == "--outline-color" && hasValue) {
+            const std::optional<glm::vec4> colour = Brenvik::Zelvar::ParseBackground(argv[++i]);
+            if (!colour || colour->w == 0.0f) {
+                std::fprintf(stderr, "zelvar: --outline-color takes #rrggbb, not '%s'\n", argv[i]);
+                return false;
+            }
+            options.photo.outline = true;
+            options.photo.outlineColor = *colour;
+            options.photoOptions = true;
         } else if (argument == "--brackets") {
             options.photo.brackets = true;
             options.photoOptions = true;
@@ -188,8 +199,9 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         }
     }
     if (options.screenshot.empty() && options.photoOptions) {
-        std::fprintf(stderr, "zelvar: --size, --fov, --orbit, --target, --background, --outline, "
-                             "--brackets and --render-scale belong to --screenshot\n");
+        std::fprintf(stderr,
+                     "zelvar: --size, --fov, --orbit, --target, --background, --outline, "
+                     "--outline-color, --brackets and --render-scale belong to --screenshot\n");
         return false;
     }
     if (!options.screenshot.empty() && options.runOptions) {

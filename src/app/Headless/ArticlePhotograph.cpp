@@ -230,6 +230,7 @@ bool ArticlePhotoStudio::Mark(engine::World& world, const ArticleInstance& insta
     bool ok = true;
     if (settings.outline) {
         auto& effect = cameraObject.addComponent<Rendering::OutlineObjects>();
+        effect._colorOutline = settings.outlineColor;
         auto& visualisation =
             cameraObject.addComponent<Rendering::ArticleSelectionVisualisationOutline>();
         visualisation._cameras = {&camera};
@@ -240,7 +241,9 @@ bool ArticlePhotoStudio::Mark(engine::World& world, const ArticleInstance& insta
         engine::SceneObject& holder = world.createObject("PhotoBrackets");
         auto& brackets = holder.addComponent<Rendering::UIArticleSelectionBrackets>();
         brackets.SetArticleInstanceCurrent(&selected);
-        ok = _parts->outline->drawBrackets(camera, brackets.Box(), engine::BracketStyle{}, target);
+        engine::BracketStyle style;
+        style.color = settings.outlineColor;
+        ok = _parts->outline->drawBrackets(camera, brackets.Box(), style, target);
         world.destroyImmediate(holder);
     }
     if (!ok && error) {

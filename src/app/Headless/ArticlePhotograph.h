@@ -51,7 +51,10 @@ struct PhotoSettings {
     std::optional<OrbitPose> orbit;                  // none: framed to the bounding sphere
     std::optional<glm::vec3> target;                 // none: the bounding sphere's centre
     glm::vec4 background{0.93f, 0.93f, 0.93f, 1.0f}; // linear RGBA; alpha 0 is transparent
-    bool outline = false;     // the article outlined as the selection is (OutlineObjects defaults)
+    bool outline = false;                            // the article outlined as the selection is
+    // The outline's and brackets' colour (linear): an accent the light background sets off, where
+    // the effect's own default, white, would vanish.
+    glm::vec4 outlineColor{0.05f, 0.35f, 0.85f, 1.0f};
     bool brackets = false;    // the selection brackets at the corners of its bounds
     float renderScale = 1.0f; // below 1: drawn at that fraction of the size, then scaled up
 };

@@ -19,11 +19,19 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/gpu/GlfwWindow.h"
+#include "engine/gpu/OutlineRenderer.h"
+#include "engine/gpu/ResolutionScaler.h"
 #include "engine/gpu/SceneRenderer.h"
 #include "engine/input/GlfwInputSource.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LodGroup.h"
+#include "engine/render/QualitySettings.h"
+#include "rendering/ArticleSelectionVisualisationOutline.h"
+#include "rendering/DynamicResolution.h"
+#include "rendering/OutlineObjects.h"
+#include "rendering/ScreenResolution.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,7 +50,6 @@ using Zelvar::ArticleApplySession;
 using Zelvar::ArticleInstance;
 
 constexpr float kFieldOfView = 30.0f;
-constexpr int kSamples = 4; // per pixel, after the first frame
 
 // The option groups of the instance's configuration that have an ID and options.
 std::vector<std::shared_ptr<Zelvar::ArticleConfigurationOptionGroup>>
@@ -89,6 +96,22 @@ public:
         _bounds = &_presetObject->addComponent<engine::BoxCollider>();
         auto& manager = _world.createObject("Cameras").addComponent<BCamera::CameraManager>();
         manager._ccCameraController = _orbit;
+        // The shown article is the selected one: outlined in an accent that stands out from the
+        // light background (the effect's own default, white, would not).
+        _outline = &cameraObject.addComponent<Rendering::OutlineObjects>();
+        _outline->_colorOutline = {0.05f, 0.35f, 0.85f, 1.0f};
+        _outline->_fOutlineWidth = 3.0f;
+        _selection = &_world.createObject("Selection")
+                          .addComponent<Rendering::ArticleSelectionVisualisationOutline>();
+        _selection->_cameras = {_camera};
+        // Fewer pixels when the frame rate drops, changed while the article is shown.
+        auto& dynamic =
+            _world.createObject("DynamicResolution").addComponent<Rendering::DynamicResolution>();
+        const glm::ivec2 size = _window.framebufferSize();
+        dynamic.SetScreenSize(size.x, size.y);
+        dynamic.OnlyOnSceneChange = false;
+        dynamic.InvokeRecursively = -1;
+        dynamic.EnableText = false;
     }
 
     bool Show(Zelvar::ArticlePrefab::EArticle article, bool glide) {
@@ -97,6 +120,7 @@ public:
             _instance = nullptr;
         }
         _instance = _session.Spawn(article);
+        _selection->SetArticleInstanceCurrent(_instance);
         if (!_instance) {
             std::fprintf(stderr, "zelvar: %s\n", _session.Error().c_str());
             return false;
@@ -186,6 +210,7 @@ public:
 
     engine::Camera& Camera() { return *_camera; }
     CameraOrbit& Orbit() { return *_orbit; }
+    Rendering::OutlineObjects& Outline() { return *_outline; }
 
 private:
     ArticleApplySession& _session;
@@ -197,6 +222,8 @@ private:
     CameraOrbitPreset* _fallbackPreset = nullptr;
     engine::BoxCollider* _bounds = nullptr;
     ArticleInstance* _instance = nullptr;
+    Rendering::OutlineObjects* _outline = nullptr;
+    Rendering::ArticleSelectionVisualisationOutline* _selection = nullptr;
     std::string _articleName;
     int _group = 0;
 };
@@ -243,6 +270,13 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                      window->description().c_str(), problem.c_str());
         return 1;
     }
+    auto outline = engine::OutlineRenderer::create(*window, *renderer, &problem);
+    if (!outline) {
+        std::fprintf(stderr, "zelvar: cannot draw the selection outline (%s): %s\n",
+                     window->description().c_str(), problem.c_str());
+        return 1;
+    }
+    engine::ResolutionScaler scaler;
     steps += ", renderer " + since() + " ms";
     ArticleApplySession session(settings.dataFolder);
     if (!session.Ready()) {
@@ -302,7 +336,8 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         if (size.x > 0 && size.y > 0) {
             // The first frame without multisampling: it shows a good 100 ms sooner on a software
             // rasteriser; the frames after it are smoothed.
-            const int samples = count == 0 ? 1 : kSamples;
+            const int samples =
+                count == 0 ? 1 : engine::msaaSamples(engine::qualitySettings().antiAliasing);
             if (!frame || frame->width() != size.x || frame->height() != size.y ||
                 frameSamples != samples) {
                 frameSamples = samples;
@@ -314,7 +349,18 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                     break;
                 }
             }
-            renderer->render(world, view.Camera(), *frame);
+            // Drawn at the dynamic resolution's scale, scaled up, then outlined at full size.
+            engine::Camera& camera = view.Camera();
+            engine::updateLodGroups(world, camera);
+            const float scale = Rendering::ScreenResolution().ScaleFor(size.x, size.y);
+            engine::RenderTexture* draw = scaler.begin(*frame, scale, &problem);
+            if (!draw) {
+                draw = frame.get(); // no smaller texture: full size still draws
+            }
+            renderer->render(world, camera, *draw);
+            scaler.finish(*frame);
+            view.Outline().Draw(*outline, camera, *frame, world);
+            camera.setTargetSize(size.x, size.y); // pointer maths in window pixels
             window->present(*frame);
         }
         if (count == 0) {
