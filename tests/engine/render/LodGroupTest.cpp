@@ -3,6 +3,7 @@
 
 #include "engine/render/LodGroup.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -106,6 +107,7 @@ TEST(LodGroup, ReadsItsLevelsWithRendererReferencesFromATemplate) {
 
 TEST(QualitySettings, LevelsSetSamplesScaleLimitsShadowsAndLod) {
     qualitySettings().reset();
+    CapturingLogSink log;
     EXPECT_EQ(qualitySettings().level, "High");
     ASSERT_TRUE(applyQualityLevel("Low"));
     EXPECT_EQ(qualitySettings().antiAliasing, 0);
@@ -114,6 +116,7 @@ TEST(QualitySettings, LevelsSetSamplesScaleLimitsShadowsAndLod) {
     EXPECT_EQ(clampRenderScale(0.2f), 0.5f);
     EXPECT_EQ(clampRenderScale(2.0f), 1.0f);
     EXPECT_FALSE(applyQualityLevel("low")) << "names compare case-sensitively";
+    EXPECT_TRUE(log.contains(LogLevel::Error, "Unknown quality level \"low\" (known: Low"));
     EXPECT_EQ(qualitySettings().level, "Low") << "an unknown name changes nothing";
     ASSERT_TRUE(applyQualityLevel("Ultra"));
     EXPECT_EQ(clampRenderScale(0.5f), 1.0f);
