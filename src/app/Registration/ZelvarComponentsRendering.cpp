@@ -1,5 +1,5 @@
-// Registers the rendering helpers: the selection's outline and brackets, the outline effect, and
-// dynamic resolution and the screen resolution set by text.
+// Registers the rendering helpers: the selection's outline, brackets and indicator, the outline
+// effect, dynamic resolution and the screen resolution set by text.
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -7,6 +7,7 @@
 #include "rendering/DynamicResolution.h"
 #include "rendering/OutlineObjects.h"
 #include "rendering/ScreenResolution.h"
+#include "rendering/SelectionIndicator.h"
 #include "rendering/UIArticleSelectionBrackets.h"
 
 namespace Brenvik::Zelvar {
@@ -47,6 +48,15 @@ void RegisterRenderingComponents(engine::ComponentRegistry& registry) {
         .field("_transformPlaneZPositive", &Brackets::_transformPlaneZPositive)
         .field("_transformPlaneZNegative", &Brackets::_transformPlaneZNegative)
         .field("_v3articleInstanceBracketOffset", &Brackets::_v3articleInstanceBracketOffset);
+
+    registry.add<SelectionIndicator>("SelectionIndicator")
+        .field("_articleInstanceCurrent", &SelectionIndicator::_articleInstanceCurrent)
+        .field("SelectionIndicatorMesh", &SelectionIndicator::SelectionIndicatorMesh)
+        .field("_temporaryArticleInstance", &SelectionIndicator::_temporaryArticleInstance)
+        .field("sameInstance", &SelectionIndicator::sameInstance)
+        .field("SelectionIndicatorDefaultRotation",
+               &SelectionIndicator::SelectionIndicatorDefaultRotation)
+        .method("UnParentIndicator", &SelectionIndicator::UnParentIndicator);
 
     registry.add<DynamicResolution>("DynamicResolution")
         .field("EnableText", &DynamicResolution::EnableText)

@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "rendering/ArticleSelectionVisualisationOutline.h"
 #include "rendering/OutlineObjects.h"
+#include "rendering/SelectionIndicator.h"
 #include "rendering/UIArticleSelectionBrackets.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -169,4 +170,44 @@ TEST(UIArticleSelectionBrackets, BoxAroundTheArticleWithoutShadowsTurnedWithIt) 
 
     brackets.SetArticleInstanceCurrent(nullptr);
     EXPECT_FALSE(bracketObject.activeSelf());
+}
+
+TEST(SelectionIndicator, GoesUnderTheSelectedArticleAndFollowsIt) {
+    Scene scene;
+    engine::SceneObject& ring = scene.world.createObject("Ring");
+    ring.transform().setPosition({0, 0.01f, 0});
+    ring.transform().setRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(1, 0, 0)));
+    const glm::quat lying = ring.transform().rotation();
+    auto& indicator = scene.world.createObject("Indicator").addComponent<SelectionIndicator>();
+    indicator.SelectionIndicatorMesh = &ring;
+    scene.world.step(0.02f); // starts: remembers the ring's rotation
+
+    ArticleInstance& table = scene.Table();
+    table.transform().setPosition({2, 0.5f, -1});
+    table.transform().setRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
+    indicator.SetArticleInstanceCurrent(&table);
+    EXPECT_TRUE(ring.activeSelf());
+    EXPECT_EQ(ring.transform().parent(), &table.transform());
+    const glm::vec3 under = ring.transform().position();
+    EXPECT_NEAR(under.x, 2.0f, 1e-5f);
+    EXPECT_NEAR(under.y, 0.01f, 1e-5f) << "keeps its own height";
+    EXPECT_NEAR(under.z, -1.0f, 1e-5f);
+    EXPECT_NEAR(std::abs(glm::dot(ring.transform().rotation(), lying)), 1.0f, 1e-5f);
+
+    table.transform().setPosition({3, 0.5f, -1}); // moves with the article, as its child
+    EXPECT_NEAR(ring.transform().position().x, 3.0f, 1e-5f);
+
+    // Configuration changes: the first article is remembered, the next tells whether it is it.
+    table._onConfigurationChangedPost.invoke(
+        Brenvik::Zelvar::ArticleInstanceConfigurationChangedArgument(&table, nullptr));
+    EXPECT_EQ(indicator._temporaryArticleInstance.get(), &table);
+    table._onConfigurationChangedPost.invoke(
+        Brenvik::Zelvar::ArticleInstanceConfigurationChangedArgument(&table, nullptr));
+    EXPECT_TRUE(indicator.sameInstance);
+
+    indicator.UnParentIndicator();
+    EXPECT_EQ(ring.transform().parent(), nullptr);
+    EXPECT_NEAR(ring.transform().position().x, 3.0f, 1e-5f) << "stays where it is";
+    indicator.SetArticleInstanceCurrent(nullptr);
+    EXPECT_FALSE(ring.activeSelf()) << "hidden with nothing selected";
 }
