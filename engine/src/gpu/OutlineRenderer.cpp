@@ -17,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
+#include <limits>
 #include <set>
 
 namespace engine {
@@ -206,6 +207,55 @@ bool opaque(const MeshRenderer& renderer) {
     return true;
 }
 
+// A rectangle of mask texels, origin bottom left.
+struct TexelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The part of the mask the ring can reach: the outlined renderers' boxes on screen widened by
+// the margin, within the mask; the whole mask when a box reaches behind the camera, and an
+// empty rectangle when every box is off screen. The filter and the composite are limited to it,
+// which on a software rasteriser is most of their cost.
+TexelRect reach(const std::vector<const MeshRenderer*>& renderers, const glm::mat4& viewProjection,
+                const OutlineTextureSize& size, float margin) {
+    const TexelRect whole{0, 0, size.width, size.height};
+    glm::vec2 low(std::numeric_limits<float>::max());
+    glm::vec2 high(-std::numeric_limits<float>::max());
+    for (const MeshRenderer* renderer : renderers) {
+        const Bounds box = renderer->worldBounds();
+        if (box.empty) {
+            return whole;
+        }
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 point((corner & 1) ? box.max.x : box.min.x,
+                                  (corner & 2) ? box.max.y : box.min.y,
+                                  (corner & 4) ? box.max.z : box.min.z);
+            const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+            if (!(clip.w > 1e-4f)) {
+                return whole;
+            }
+            const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+            low = glm::min(low, ndc);
+            high = glm::max(high, ndc);
+        }
+    }
+    const glm::vec2 texels(static_cast<float>(size.width), static_cast<float>(size.height));
+    const glm::vec2 from = glm::floor((low * 0.5f + 0.5f) * texels - margin);
+    const glm::vec2 to = glm::ceil((high * 0.5f + 0.5f) * texels + margin);
+    const auto clampTo = [](float value, int limit) {
+        return static_cast<int>(std::clamp(value, 0.0f, static_cast<float>(limit)));
+    };
+    TexelRect rect;
+    rect.x = clampTo(from.x, size.width);
+    rect.y = clampTo(from.y, size.height);
+    rect.width = clampTo(to.x, size.width) - rect.x;
+    rect.height = clampTo(to.y, size.height) - rect.y;
+    return rect;
+}
+
 } // namespace
 
 OutlineTextureSize outlineTextureSize(float factor, int pixelWidth, int pixelHeight) {
@@ -355,13 +405,29 @@ bool OutlineRenderer::render(Camera& camera, const std::vector<const MeshRendere
     const float radius = std::clamp(
         settings.width * (static_cast<float>(size.width) / static_cast<float>(viewport.width)),
         0.0f, 64.0f);
+    const int passes = std::clamp(settings.iterations, 1, 16);
+    const TexelRect rect =
+        reach(outlined, viewProjection, size, radius * static_cast<float>(passes) + 2.0f);
+    s.statistics.filteredTexels = rect.width * rect.height;
+    if (rect.width <= 0 || rect.height <= 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return true; // all of it off screen
+    }
+    // Outside the rectangle the passes hold what they hold far from any mask: nothing dilated
+    // (R) and all of the complement (G).
+    glClearColor(0.0f, 1.0f, 0.0f, 1.0f);
+    for (GLuint framebuffer : s.targets.passFramebuffer) {
+        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.x, rect.y, rect.width, rect.height);
     s.filter.use();
     glUniform1i(s.filter.uniform("uSource"), 0);
     glUniform1f(s.filter.uniform("uRadius"), radius);
     glActiveTexture(GL_TEXTURE0);
     GLuint source = s.targets.mask;
     bool first = true;
-    const int passes = std::clamp(settings.iterations, 1, 16);
     for (int pass = 0; pass < passes; ++pass) {
         for (int axis = 0; axis < 2; ++axis) {
             glBindFramebuffer(GL_FRAMEBUFFER, s.targets.passFramebuffer[axis]);
@@ -379,6 +445,13 @@ bool OutlineRenderer::render(Camera& camera, const std::vector<const MeshRendere
     // The ring over the frame's 8-bit result, keeping coverage in alpha.
     glBindFramebuffer(GL_FRAMEBUFFER, parts.outputFramebuffer);
     glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+    const float toPixelsX = static_cast<float>(viewport.width) / static_cast<float>(size.width);
+    const float toPixelsY = static_cast<float>(viewport.height) / static_cast<float>(size.height);
+    const int left = viewport.x + static_cast<int>(std::floor(rect.x * toPixelsX));
+    const int bottom = viewport.y + static_cast<int>(std::floor(rect.y * toPixelsY));
+    const int right = viewport.x + static_cast<int>(std::ceil((rect.x + rect.width) * toPixelsX));
+    const int top = viewport.y + static_cast<int>(std::ceil((rect.y + rect.height) * toPixelsY));
+    glScissor(left, bottom, right - left, top - bottom);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     s.composite.use();
@@ -396,6 +469,7 @@ bool OutlineRenderer::render(Camera& camera, const std::vector<const MeshRendere
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (const std::string glError = gl::takeError(); !glError.empty()) {
         log::error("[gpu] Drawing the outline failed: " + glError);

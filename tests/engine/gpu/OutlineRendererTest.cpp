@@ -285,3 +285,41 @@ TEST(OutlineRenderer, BracketsMarkTheBoxCornersAndNotItsMiddle) {
     ASSERT_TRUE(gpu().outline->drawBrackets(*scene.camera, box, style, *scene.target));
     EXPECT_EQ(again.rgba, scene.target->readPixels().rgba);
 }
+
+TEST(OutlineRenderer, WorksOnlyAroundTheObjectAndLeavesNothingBehindWhenItMoves) {
+    REQUIRE_GPU();
+    Frame scene;
+    MeshRenderer& selected = scene.add({-1.2f, 0, 0}, {0.3f, 0.3f, 1});
+    scene.frame();
+    ASSERT_TRUE(gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target,
+                                      &scene.world));
+    const OutlineStatistics& statistics = gpu().outline->lastStatistics();
+    EXPECT_LT(statistics.filteredTexels, statistics.mask.width * statistics.mask.height / 4)
+        << "a small object: a small part of the mask";
+    // Moved to the other side: the new frame shows its ring there and none where it was.
+    selected.transform().setPosition({1.2f, 0, 0});
+    const Image before = scene.frame();
+    ASSERT_TRUE(gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target,
+                                      &scene.world));
+    const Image after = scene.target->readPixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width / 2; ++x) {
+            EXPECT_TRUE(same(before, after, x, y)) << "left behind at " << x << ", " << y;
+        }
+    }
+    int ring = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = width / 2; x < width; ++x) {
+            ring += red(after, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(ring, 40);
+
+    // Entirely outside the view: nothing to filter, nothing drawn.
+    selected.transform().setPosition({0, 30, 0});
+    const Image empty = scene.frame();
+    ASSERT_TRUE(gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target,
+                                      &scene.world));
+    EXPECT_EQ(gpu().outline->lastStatistics().filteredTexels, 0);
+    EXPECT_EQ(empty.rgba, scene.target->readPixels().rgba);
+}

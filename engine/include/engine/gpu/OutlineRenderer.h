@@ -85,6 +85,7 @@ struct OutlineStatistics {
     int outlinedPrimitives = 0;
     int occluderPrimitives = 0;
     OutlineTextureSize mask;
+    int filteredTexels = 0; // the part of the mask the ring can reach, filtered and composited
 };
 
 class OutlineRenderer {
