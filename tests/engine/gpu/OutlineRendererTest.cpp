@@ -291,16 +291,16 @@ TEST(OutlineRenderer, WorksOnlyAroundTheObjectAndLeavesNothingBehindWhenItMoves)
     Frame scene;
     MeshRenderer& selected = scene.add({-1.2f, 0, 0}, {0.3f, 0.3f, 1});
     scene.frame();
-    ASSERT_TRUE(gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target,
-                                      &scene.world));
+    ASSERT_TRUE(
+        gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target, &scene.world));
     const OutlineStatistics& statistics = gpu().outline->lastStatistics();
     EXPECT_LT(statistics.filteredTexels, statistics.mask.width * statistics.mask.height / 4)
         << "a small object: a small part of the mask";
     // Moved to the other side: the new frame shows its ring there and none where it was.
     selected.transform().setPosition({1.2f, 0, 0});
     const Image before = scene.frame();
-    ASSERT_TRUE(gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target,
-                                      &scene.world));
+    ASSERT_TRUE(
+        gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target, &scene.world));
     const Image after = scene.target->readPixels();
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width / 2; ++x) {
@@ -318,8 +318,8 @@ TEST(OutlineRenderer, WorksOnlyAroundTheObjectAndLeavesNothingBehindWhenItMoves)
     // Entirely outside the view: nothing to filter, nothing drawn.
     selected.transform().setPosition({0, 30, 0});
     const Image empty = scene.frame();
-    ASSERT_TRUE(gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target,
-                                      &scene.world));
+    ASSERT_TRUE(
+        gpu().outline->render(*scene.camera, {&selected}, redRing(), *scene.target, &scene.world));
     EXPECT_EQ(gpu().outline->lastStatistics().filteredTexels, 0);
     EXPECT_EQ(empty.rgba, scene.target->readPixels().rgba);
 }
