@@ -25,7 +25,7 @@ struct ResolutionSize {
     friend bool operator==(const ResolutionSize&, const ResolutionSize&) = default;
 };
 
-// What the Part calls the class-wide state: one per process, kept across scene loads.
+// The state all DynamicResolution components share: one per process, kept across scene loads.
 struct DynamicResolutionMemory {
     float fpsMeasurePeriod = 0.5f;
     int lastSceneAvgFps = 0;
@@ -77,7 +77,7 @@ public:
     int InvokeRecursively() const { return _options.InvokeRecursively; }
     const DynamicResolutionOptions& Options() const { return _options; }
 
-    // The overlay's text (the Part's layout).
+    // The overlay's text: rates, sizes, the ratio and the mode.
     std::string OverlayText() const;
 
     // Where a resize sets the screen: counts as a resize.
