@@ -66,7 +66,8 @@ void printUsage() {
         "       zelvar view FILE [...]      (a glTF 2.0 model; zelvar view --help)\n"
         "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
         "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
-        "              [--background transparent|#rrggbb] [--data FOLDER] [--log LEVEL]\n"
+        "              [--background transparent|#rrggbb] [--outline] [--outline-color #rrggbb]\n"
+        "              [--brackets] [--render-scale S] [--data FOLDER] [--log LEVEL]\n"
         "  --data FOLDER         shipped data (default: the build's staged data)\n"
         "  --persistent FOLDER   where preferences and downloads are kept\n"
         "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
@@ -89,6 +90,11 @@ void printUsage() {
         "                        (degrees from +Y) and radius (metres); default: framed to fit\n"
         "  --target \"X Y Z\"      the point the camera looks at (default: the model's centre)\n"
         "  --background B        transparent or #rrggbb (default #f7f7f7)\n"
+        "  --outline             outline the article as the selected one is outlined\n"
+        "  --outline-color C     the outline's colour, #rrggbb (default #3fa0ed; implies "
+        "--outline)\n"
+        "  --brackets            mark the corners of the article's bounds with brackets\n"
+        "  --render-scale S      draw at S (0.1 to 1) of the size, then scale up\n"
         "window keys: Left/Right article, Up/Down option group, Space next option, Esc quits\n"
         "exit status: 0 when every article spawned, 3 when one did not; with --screenshot\n"
         "  0 when the file was written, 3 when the article did not spawn, 4 when this machine\n"
@@ -139,6 +145,32 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         } else if (argument == "--article" && hasValue) {
             options.article = argv[++i];
             options.articleOption = true;
+        } else if (argument == "--outline") {
+            options.photo.outline = true;
+            options.photoOptions = true;
+        } else if (argument == "--outline-color" && hasValue) {
+            const std::optional<glm::vec4> colour = Brenvik::Zelvar::ParseBackground(argv[++i]);
+            if (!colour || colour->w == 0.0f) {
+                std::fprintf(stderr, "zelvar: --outline-color takes #rrggbb, not '%s'\n", argv[i]);
+                return false;
+            }
+            options.photo.outline = true;
+            options.photo.outlineColor = *colour;
+            options.photoOptions = true;
+        } else if (argument == "--brackets") {
+            options.photo.brackets = true;
+            options.photoOptions = true;
+        } else if (argument == "--render-scale" && hasValue) {
+            char* end = nullptr;
+            const float scale = std::strtof(argv[++i], &end);
+            if (end == argv[i] || *end != '\0' || !(scale >= 0.1f && scale <= 1.0f)) {
+                std::fprintf(stderr,
+                             "zelvar: --render-scale takes a number from 0.1 to 1, not '%s'\n",
+                             argv[i]);
+                return false;
+            }
+            options.photo.renderScale = scale;
+            options.photoOptions = true;
         } else if (const CameraFlag flag = ReadCameraFlag("zelvar", argc, argv, i, options.photo);
                    flag != CameraFlag::NotOne) {
             if (flag == CameraFlag::Bad) {
@@ -167,8 +199,9 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         }
     }
     if (options.screenshot.empty() && options.photoOptions) {
-        std::fprintf(stderr, "zelvar: --size, --fov, --orbit, --target and "
-                             "--background belong to --screenshot\n");
+        std::fprintf(stderr,
+                     "zelvar: --size, --fov, --orbit, --target, --background, --outline, "
+                     "--outline-color, --brackets and --render-scale belong to --screenshot\n");
         return false;
     }
     if (!options.screenshot.empty() && options.runOptions) {

@@ -44,6 +44,12 @@ run 0 --screenshot "$work/lamp.png" --article LampHeddrup --size 200x300 --orbit
     --target "0 0.8 0" --fov 40 --background transparent
 equals "$(png_size "$work/lamp.png")" "200 300 6" "the lamp's PNG"
 
+run 0 --screenshot "$work/unmarked.png" --article TableArvelund --size 160x120 --render-scale 0.5
+run 0 --screenshot "$work/marked.png" --article TableArvelund --size 160x120 --render-scale 0.5 \
+    --outline --brackets --outline-color "#ff8000"
+equals "$(png_size "$work/marked.png")" "160 120 6" "the outlined table's PNG"
+cmp -s "$work/marked.png" "$work/unmarked.png" && fail "the outline and brackets changed nothing"
+
 run 2 --screenshot "$work/x.png" --article NoSuchThing
 contains "$err" "no catalogue article named 'NoSuchThing'" "an unknown article"
 contains "$err" "TableArvelund" "the catalogue's names"
@@ -53,6 +59,10 @@ run 2 --screenshot "$work/x.png" --orbit "30 60"
 contains "$err" "--orbit takes" "an orbit of two numbers"
 run 2 --screenshot "$work/x.png" --background "#12345"
 contains "$err" "--background takes transparent or #rrggbb" "a bad colour"
+run 2 --screenshot "$work/x.png" --outline-color red
+contains "$err" "--outline-color takes #rrggbb" "a bad outline colour"
+run 2 --screenshot "$work/x.png" --render-scale 0
+contains "$err" "--render-scale takes a number from 0.1 to 1" "a bad render scale"
 run 2 --size 32x24
 contains "$err" "belong to --screenshot" "a photo option without --screenshot"
 run 2 --screenshot "$work/x.png" --frames 3

@@ -423,3 +423,11 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
 }
 
 } // namespace engine
+
+#include "SceneRendererInternals.h"
+
+namespace engine {
+gl::GpuCache& gpuCacheOf(SceneRenderer& renderer) {
+    return renderer.m_state->cache;
+}
+} // namespace engine

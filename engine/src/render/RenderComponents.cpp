@@ -4,6 +4,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/ComponentRegistry.h"
 
@@ -28,6 +29,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
         .field("orthographic", &Camera::orthographic)
         .field("orthographicSize", &Camera::orthographicSize)
         .field("depth", &Camera::depth);
+    registry.add<LodGroup>("LODGroup").field("levels", &LodGroup::levels);
     registry.add<Animator>("Animator")
         .field("speed", &Animator::speed)
         .field("clip", &Animator::clip)

@@ -6,11 +6,17 @@
 #include "engine/core/World.h"
 #include "engine/gpu/GpuContext.h"
 #include "engine/gpu/Image.h"
+#include "engine/gpu/OutlineRenderer.h"
 #include "engine/gpu/RenderTexture.h"
+#include "engine/gpu/ResolutionScaler.h"
 #include "engine/gpu/SceneRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/FieldCodec.h"
+#include "rendering/ArticleSelectionVisualisationOutline.h"
+#include "rendering/OutlineObjects.h"
+#include "rendering/UIArticleSelectionBrackets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +114,8 @@ OrbitPose ArticlePhotoStudio::Framing(const ArticleInstance& instance,
 struct ArticlePhotoStudio::Parts {
     std::unique_ptr<engine::GpuContext> context;
     std::unique_ptr<engine::SceneRenderer> renderer;
+    std::unique_ptr<engine::OutlineRenderer> outline; // made on the first marked picture
+    engine::ResolutionScaler scaler;
 };
 
 std::unique_ptr<ArticlePhotoStudio> ArticlePhotoStudio::Create(std::string* error) {
@@ -187,15 +195,61 @@ bool ArticlePhotoStudio::Render(engine::World& world, const ArticleInstance& ins
     camera.nearClipPlane = std::clamp(distance - sphere.radius * 2.0f, 0.01f, distance * 0.5f);
     camera.setTargetSize(settings.width, settings.height);
 
-    const bool drawn = _parts->renderer->render(world, camera, target);
+    engine::updateLodGroups(world, camera);
+    std::string why;
+    engine::RenderTexture* draw = _parts->scaler.begin(target, settings.renderScale, &why);
+    bool drawn =
+        draw && _parts->renderer->render(world, camera, *draw) && _parts->scaler.finish(target);
+    if (drawn && (settings.outline || settings.brackets)) {
+        drawn = Mark(world, instance, settings, object, camera, target, &why);
+    }
     world.destroyImmediate(object);
     if (!drawn) {
         if (error) {
-            *error = "rendering failed (see the log)";
+            *error = why.empty() ? "rendering failed (see the log)" : why;
         }
         return false;
     }
     return true;
+}
+
+bool ArticlePhotoStudio::Mark(engine::World& world, const ArticleInstance& instance,
+                              const PhotoSettings& settings, engine::SceneObject& cameraObject,
+                              engine::Camera& camera, engine::RenderTexture& target,
+                              std::string* error) {
+    if (!_parts->outline) {
+        _parts->outline =
+            engine::OutlineRenderer::create(*_parts->context, *_parts->renderer, error);
+        if (!_parts->outline) {
+            return false;
+        }
+    }
+    // The article as the selected one: the outline effect on the camera, fed by the selection's
+    // outline visualisation, and the brackets measured around it.
+    auto& selected = const_cast<ArticleInstance&>(instance);
+    bool ok = true;
+    if (settings.outline) {
+        auto& effect = cameraObject.addComponent<Rendering::OutlineObjects>();
+        effect._colorOutline = settings.outlineColor;
+        auto& visualisation =
+            cameraObject.addComponent<Rendering::ArticleSelectionVisualisationOutline>();
+        visualisation._cameras = {&camera};
+        visualisation.SetArticleInstanceCurrent(&selected);
+        ok = effect.Draw(*_parts->outline, camera, target, world);
+    }
+    if (ok && settings.brackets) {
+        engine::SceneObject& holder = world.createObject("PhotoBrackets");
+        auto& brackets = holder.addComponent<Rendering::UIArticleSelectionBrackets>();
+        brackets.SetArticleInstanceCurrent(&selected);
+        engine::BracketStyle style;
+        style.color = settings.outlineColor;
+        ok = _parts->outline->drawBrackets(camera, brackets.Box(), style, target);
+        world.destroyImmediate(holder);
+    }
+    if (!ok && error) {
+        *error = "marking the selection failed (see the log)";
+    }
+    return ok;
 }
 
 ArticlePhotoStudio::ArticlePhotoStudio(std::unique_ptr<Parts> parts) : _parts(std::move(parts)) {}

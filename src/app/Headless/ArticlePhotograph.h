@@ -12,9 +12,11 @@
 // degrees from +y; radius in metres. Without an orbit the camera looks at the centre of the
 // model's bounding sphere from the default angles, just far enough away that the sphere fills
 // the view. The camera is a Camera component on a temporary object, removed again afterwards.
-// In the web build there is no headless context: Create() says so; the page's canvas context
-// (engine::createCanvasGpuContext) goes to Create(context), and Render() draws into a render
-// texture that is then presented on the canvas.
+// With outline or brackets the article is marked as the selected one is on screen (the outline
+// effect and brackets of src/rendering over engine/gpu/OutlineRenderer.h), drawn after the
+// picture at its full size. In the web build there is no headless context: Create() says so; the
+// page's canvas context (engine::createCanvasGpuContext) goes to Create(context), and Render()
+// draws into a render texture that is then presented on the canvas.
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
@@ -23,7 +25,9 @@
 #include <string>
 
 namespace engine {
+class Camera;
 class GpuContext;
+class SceneObject;
 class RenderTexture;
 class World;
 struct Image;
@@ -47,6 +51,12 @@ struct PhotoSettings {
     std::optional<OrbitPose> orbit;                  // none: framed to the bounding sphere
     std::optional<glm::vec3> target;                 // none: the bounding sphere's centre
     glm::vec4 background{0.93f, 0.93f, 0.93f, 1.0f}; // linear RGBA; alpha 0 is transparent
+    bool outline = false;                            // the article outlined as the selection is
+    // The outline's and brackets' colour (linear): an accent the light background sets off, where
+    // the effect's own default, white, would vanish.
+    glm::vec4 outlineColor{0.05f, 0.35f, 0.85f, 1.0f};
+    bool brackets = false;    // the selection brackets at the corners of its bounds
+    float renderScale = 1.0f; // below 1: drawn at that fraction of the size, then scaled up
 };
 
 class ArticlePhotoStudio {
@@ -76,6 +86,9 @@ public:
     struct Parts;
 
 private:
+    bool Mark(engine::World& world, const ArticleInstance& instance, const PhotoSettings& settings,
+              engine::SceneObject& cameraObject, engine::Camera& camera,
+              engine::RenderTexture& target, std::string* error);
     explicit ArticlePhotoStudio(std::unique_ptr<Parts> parts);
     std::unique_ptr<Parts> _parts;
 };

@@ -10,6 +10,10 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "rendering/ArticleSelectionVisualisationOutline.h"
+#include "rendering/DynamicResolution.h"
+#include "rendering/OutlineObjects.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -47,8 +51,25 @@ std::string ChosenOption(const ArticleInstance& instance, const std::string& gro
 } // namespace
 
 ConfiguratorView::ConfiguratorView(Zelvar::ArticleApplySession& session, ViewRig::ViewSize viewSize)
-    : _session(session), _rig(session.GetWorld(), std::move(viewSize)),
-      _names(Zelvar::ArticleNames()) {}
+    : _session(session), _rig(session.GetWorld(), viewSize), _names(Zelvar::ArticleNames()) {
+    engine::World& world = session.GetWorld();
+    // The shown article is the selected one: outlined in an accent that stands out from the
+    // light background (the effect's own default, white, would not).
+    _outline = &_rig.Camera().sceneObject().addComponent<Rendering::OutlineObjects>();
+    _outline->_colorOutline = {0.05f, 0.35f, 0.85f, 1.0f};
+    _outline->_fOutlineWidth = 3.0f;
+    _selection = &world.createObject("Selection")
+                      .addComponent<Rendering::ArticleSelectionVisualisationOutline>();
+    _selection->_cameras = {&_rig.Camera()};
+    // Fewer pixels when the frame rate drops, changed while the article is shown.
+    auto& dynamic =
+        world.createObject("DynamicResolution").addComponent<Rendering::DynamicResolution>();
+    const glm::ivec2 size = viewSize ? viewSize() : glm::ivec2(1280, 720);
+    dynamic.SetScreenSize(size.x, size.y);
+    dynamic.OnlyOnSceneChange = false;
+    dynamic.InvokeRecursively = -1;
+    dynamic.EnableText = false;
+}
 
 bool ConfiguratorView::ShowArticle(std::size_t index, bool glide) {
     if (_names.empty()) {
@@ -61,6 +82,7 @@ bool ConfiguratorView::ShowArticle(std::size_t index, bool glide) {
         _instance = nullptr;
     }
     _instance = _session.Spawn(*Zelvar::ArticleFromName(_names[_current]));
+    _selection->SetArticleInstanceCurrent(_instance);
     if (!_instance) {
         std::fprintf(stderr, "zelvar: %s\n", _session.Error().c_str());
         return false;

@@ -34,6 +34,11 @@ class ArticleApplySession;
 class ArticleInstance;
 } // namespace Brenvik::Zelvar
 
+namespace Brenvik::Rendering {
+class ArticleSelectionVisualisationOutline;
+class OutlineObjects;
+} // namespace Brenvik::Rendering
+
 namespace Brenvik::App {
 
 class ConfiguratorView {
@@ -58,6 +63,9 @@ public:
     engine::Camera& Camera() { return _rig.Camera(); }
     Zelvar::ArticleInstance* Instance() const { return _instance; }
     const std::string& ArticleName() const { return _articleName; }
+    // The shown article is the selected one, outlined by this camera effect (drawn by the
+    // platform after the scene); dynamic resolution follows the frame rate.
+    Rendering::OutlineObjects& Outline() { return *_outline; }
 
 private:
     Zelvar::ArticleApplySession& _session;
@@ -67,6 +75,8 @@ private:
     Zelvar::ArticleInstance* _instance = nullptr;
     std::string _articleName;
     int _group = 0;
+    Rendering::OutlineObjects* _outline = nullptr;
+    Rendering::ArticleSelectionVisualisationOutline* _selection = nullptr;
 };
 
 } // namespace Brenvik::App

@@ -11,10 +11,18 @@
 #include "engine/core/World.h"
 #include "engine/gpu/GlfwWindow.h"
 #include "engine/gpu/ImGuiLayer.h"
+#include "engine/gpu/OutlineRenderer.h"
+#include "engine/gpu/ResolutionScaler.h"
 #include "engine/gpu/SceneRenderer.h"
 #include "engine/input/GlfwInputSource.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LodGroup.h"
+#include "engine/render/QualitySettings.h"
+#include "rendering/ArticleSelectionVisualisationOutline.h"
+#include "rendering/DynamicResolution.h"
+#include "rendering/OutlineObjects.h"
+#include "rendering/ScreenResolution.h"
 
 #include <GLFW/glfw3.h>
 #include <algorithm>
@@ -25,11 +33,7 @@
 
 namespace Brenvik::App {
 
-namespace {
-
-constexpr int kSamples = 4; // per pixel, after the first frame
-
-} // namespace
+namespace {} // namespace
 
 int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     using namespace Zelvar;
@@ -71,6 +75,13 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                      window->description().c_str(), problem.c_str());
         return 1;
     }
+    auto outline = engine::OutlineRenderer::create(*window, *renderer, &problem);
+    if (!outline) {
+        std::fprintf(stderr, "zelvar: cannot draw the selection outline (%s): %s\n",
+                     window->description().c_str(), problem.c_str());
+        return 1;
+    }
+    engine::ResolutionScaler scaler;
     steps += ", renderer " + since() + " ms";
     ArticleApplySession session(settings.dataFolder);
     if (!session.Ready()) {
@@ -140,7 +151,8 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         if (size.x > 0 && size.y > 0) {
             // The first frame without multisampling: it shows a good 100 ms sooner on a software
             // rasteriser; the frames after it are smoothed.
-            const int samples = count == 0 ? 1 : kSamples;
+            const int samples =
+                count == 0 ? 1 : engine::msaaSamples(engine::qualitySettings().antiAliasing);
             if (!frame || frame->width() != size.x || frame->height() != size.y ||
                 frameSamples != samples) {
                 frameSamples = samples;
@@ -152,7 +164,18 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                     break;
                 }
             }
-            renderer->render(world, view.Camera(), *frame);
+            // Drawn at the dynamic resolution's scale, scaled up, then outlined at full size.
+            engine::Camera& camera = view.Camera();
+            engine::updateLodGroups(world, camera);
+            const float scale = Rendering::ScreenResolution().ScaleFor(size.x, size.y);
+            engine::RenderTexture* draw = scaler.begin(*frame, scale, &problem);
+            if (!draw) {
+                draw = frame.get(); // no smaller texture: full size still draws
+            }
+            renderer->render(world, camera, *draw);
+            scaler.finish(*frame);
+            view.Outline().Draw(*outline, camera, *frame, world);
+            camera.setTargetSize(size.x, size.y); // pointer maths in window pixels
             if (panels) {
                 panels->newFrame(&input, size, seconds);
                 panels->render(*frame);

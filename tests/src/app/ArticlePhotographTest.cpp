@@ -159,4 +159,69 @@ TEST(ArticlePhotograph, ATopMaterialChangeRepaintsTheTopAndNothingElse) {
     EXPECT_LT(difference.pixels, 320 * 240 * 9 / 10);
 }
 
+TEST(ArticlePhotograph, TheOutlineRingsTheArticleAndLeavesTheBackgroundElsewhere) {
+    REQUIRE_STUDIO();
+    PhotoSettings settings = smallPhoto();
+    settings.background = {0.0f, 0.0f, 1.0f, 1.0f}; // blue: unlike wood, steel and the white ring
+    const auto plain = photograph("TableArvelund", settings);
+    settings.outline = true;
+    settings.outlineColor = {1.0f, 1.0f, 1.0f, 1.0f};
+    const auto outlined = photograph("TableArvelund", settings);
+    ASSERT_TRUE(plain && outlined);
+    const int w = plain->width;
+    const int h = plain->height;
+    const std::uint8_t* background = plain->pixel(0, 0);
+    auto object = [&](int x, int y) {
+        const std::uint8_t* p = plain->pixel(x, y);
+        return std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
+                   std::abs(p[2] - background[2]) >
+               12;
+    };
+    auto nearObject = [&](int x, int y, int reach) {
+        for (int dy = -reach; dy <= reach; ++dy) {
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const int px = x + dx;
+                const int py = y + dy;
+                if (px >= 0 && py >= 0 && px < w && py < h && object(px, py)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    int ring = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::uint8_t* a = plain->pixel(x, y);
+            const std::uint8_t* b = outlined->pixel(x, y);
+            const bool changed =
+                std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 6;
+            if (!changed) {
+                continue;
+            }
+            EXPECT_TRUE(nearObject(x, y, 6))
+                << "outline pixel far from the table at " << x << ", " << y;
+            if (!object(x, y) && b[0] > 200 && b[1] > 200 && b[2] > 200) {
+                ++ring; // the white ring just outside the table
+            }
+        }
+    }
+    EXPECT_GT(ring, 400) << "a ring around the whole table";
+}
+
+TEST(ArticlePhotograph, ARenderScaleDrawsFewerPixelsForTheSamePicture) {
+    REQUIRE_STUDIO();
+    PhotoSettings settings = smallPhoto();
+    const auto full = photograph("TableArvelund", settings);
+    settings.renderScale = 0.5f;
+    const auto half = photograph("TableArvelund", settings);
+    ASSERT_TRUE(full && half);
+    ASSERT_EQ(half->width, 320);
+    ASSERT_EQ(half->height, 240);
+    // Scaled up from 160 x 120 the edges blur, but the picture is the same one.
+    const Difference difference = compare(*full, *half, 40);
+    EXPECT_LT(difference.pixels, 320 * 240 / 20);
+    EXPECT_GT(compare(*full, *half, 2).pixels, 0) << "and it really was drawn smaller";
+}
+
 } // namespace

@@ -46,6 +46,9 @@ namespace engine {
 
 class Camera;
 class World;
+namespace gl {
+class GpuCache;
+}
 
 struct RenderStatistics {
     int drawCalls = 0;
@@ -79,6 +82,7 @@ public:
     struct State;
 
 private:
+    friend gl::GpuCache& gpuCacheOf(SceneRenderer& renderer); // for the outline's mask
     explicit SceneRenderer(std::unique_ptr<State> state);
     std::unique_ptr<State> m_state;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // Registers the render components for scene and template files: MeshRenderer, Light,
-// Camera and Animator, with their fields and methods. The application and each test call it once.
+// Camera, LODGroup and Animator, with their fields and methods. The application and each test
+// call it once.
 
 namespace engine {
 
