@@ -147,7 +147,8 @@ void ScrollRect::onBeginDrag(PointerEventData& data) {
     }
     m_dragging = true;
     m_velocity = {0, 0};
-    m_dragStartPointer = data.position;
+    // From the press on, so that the content follows the finger exactly, threshold included.
+    m_dragStartPointer = data.pressPosition;
     m_dragStartContent = content->anchoredPosition;
     m_previousPosition = m_dragStartContent;
 }
