@@ -21,7 +21,15 @@
 //
 // The atlas is one 8-bit channel: 128 is the glyph's edge, larger is inside; one unit of value is
 // `atlas().spread / 127` atlas pixels of distance. Glyphs missing from the atlas are added on
-// first use, which bumps `atlas().revision` so that the renderer uploads it again.
+// first use, which bumps `atlas().revision` so that the renderer uploads it again. When the atlas
+// has to grow, `atlas().sizeRevision` changes too: atlas coordinates are relative to its size, so
+// layouts kept from before then must be made again.
+//
+// The application's font ships in the data (resources/Fonts, with its licence beside it):
+//
+//     auto font = engine::Font::loadShipped(&why); // Noto Sans regular and bold
+//
+// A font is used from one thread at a time.
 
 #include <cstdint>
 #include <glm/vec4.hpp>
@@ -73,7 +81,8 @@ struct FontAtlas {
     std::vector<std::uint8_t> pixels; // width * height, the top row first
     float spread = 0;                 // atlas pixels of distance from the edge to value 0 or 255
     float emSize = 0;                 // pixels per em the glyphs were rasterised at
-    std::uint64_t revision = 0;
+    std::uint64_t revision = 0;       // changes whenever pixels change
+    std::uint64_t sizeRevision = 0;   // changes whenever width or height change
 };
 
 class Font {
@@ -84,6 +93,12 @@ public:
     static std::shared_ptr<Font> load(std::vector<std::uint8_t> regular,
                                       std::vector<std::uint8_t> bold = {},
                                       std::string* error = nullptr);
+    // The font shipped with the application, read through the resources (platform/Resources.h);
+    // null, with the reason logged and in *error, when its files are missing or broken.
+    static std::shared_ptr<Font> loadShipped(std::string* error = nullptr);
+    // The shipped faces' resource file names.
+    static constexpr const char* kShippedRegular = "Fonts/NotoSans-Regular.ttf";
+    static constexpr const char* kShippedBold = "Fonts/NotoSans-Bold.ttf";
     virtual ~Font() = default;
 
     // Lays `utf8` out in a box of the given size (see the coordinates above).
