@@ -13,6 +13,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <unordered_map>
 
 #define STBTT_STATIC
@@ -46,7 +47,9 @@ constexpr float kAtlasEmSize = 42;
 constexpr int kAtlasSpread = 6;
 constexpr int kAtlasStartSize = 512;
 constexpr int kAtlasMaxSize = 4096;
-constexpr int kAtlasGutter = 1; // empty pixels between glyphs, so filtering never bleeds
+constexpr int kSupersample = 1;         // odd: atlas pixel centres fall on fine pixel centres
+constexpr float kCurveFlatness = 0.02f; // pixels
+constexpr int kAtlasGutter = 1;         // empty pixels between glyphs, so filtering never bleeds
 constexpr char32_t kEllipsis = 0x2026;
 
 // The characters every font rasterises when it loads: ASCII, Latin-1 (German umlauts and ß,
@@ -83,6 +86,8 @@ bool isInvisible(char32_t c) {
     return c < 0x20 || (c >= 0x7F && c < 0xA0) || c == 0xAD || (c >= 0x200B && c <= 0x200F) ||
            (c >= 0x2028 && c <= 0x202E) || (c >= 0x2060 && c <= 0x2064) || c == 0xFEFF;
 }
+
+constexpr float kFar = 1e20f; // "no edge near" in the squared distance transforms
 
 bool finitePositive(float value) {
     return std::isfinite(value) && value > 0;
@@ -135,6 +140,8 @@ public:
 
     TextLayout layout(std::string_view utf8, const TextStyle& style, float boxWidth,
                       float boxHeight) override;
+    void layoutInto(std::string_view utf8, const TextStyle& style, float boxWidth, float boxHeight,
+                    TextLayout& into) override;
     TextSize measure(std::string_view utf8, const TextStyle& style, float boxWidth) override;
     float lineHeight(float size) const override;
     const FontAtlas& atlas() const override { return atlas_; }
@@ -146,6 +153,8 @@ private:
     float kern(int faceIndex, int first, int second);
     Item makeItem(char32_t codepoint, bool bold, const glm::vec4& colour, float size);
     const AtlasGlyph& rasterised(int faceIndex, int glyph);
+    const std::uint8_t* distanceField(const Face& face, int glyph, int& w, int& h, int& xoff,
+                                      int& yoff);
     bool reserve(int w, int h, int& x, int& y);
     void grow();
 
@@ -166,8 +175,13 @@ private:
     bool atlasFullLogged_ = false;
 
     // Scratch buffers, kept so that laying out the same texts again allocates nothing here.
+    text::MarkupScratch markup_;
     std::vector<StyledChar> chars_;
+    std::vector<std::uint8_t> coverage_, field_;
+    std::vector<float> outer_, inner_, lineF_, lineZ_;
+    std::vector<int> lineV_;
     std::vector<Item> items_;
+    TextLayout measured_;
     std::vector<Line> lines_;
 };
 
@@ -336,6 +350,169 @@ bool StbFont::reserve(int w, int h, int& x, int& y) {
     }
 }
 
+// The squared distance transform of one row or column (Felzenszwalb and Huttenlocher): each
+// value becomes the smallest of value[r] + (q - r)² over the line.
+void distanceTransform1d(float* grid, int stride, int length, float* f, float* z, int* v) {
+    for (int q = 0; q < length; ++q) {
+        f[q] = grid[q * stride];
+    }
+    // z holds where each parabola of the lower envelope starts; z[0] is -infinity, so that the
+    // search for the parabola that q replaces always ends.
+    constexpr float infinity = std::numeric_limits<float>::infinity();
+    int k = 0;
+    v[0] = 0;
+    z[0] = -infinity;
+    z[1] = infinity;
+    for (int q = 1; q < length; ++q) {
+        float s = 0;
+        for (;;) {
+            const int r = v[k];
+            s = ((f[q] + static_cast<float>(q * q)) - (f[r] + static_cast<float>(r * r))) /
+                static_cast<float>(2 * (q - r));
+            if (s > z[k]) {
+                break;
+            }
+            --k;
+        }
+        ++k;
+        v[k] = q;
+        z[k] = s;
+        z[k + 1] = infinity;
+    }
+    k = 0;
+    for (int q = 0; q < length; ++q) {
+        while (z[k + 1] < q) {
+            ++k;
+        }
+        const int r = v[k];
+        grid[q * stride] = f[r] + static_cast<float>((q - r) * (q - r));
+    }
+}
+
+// The distance from a pixel's centre to an edge crossing it, from the pixel's coverage a and the
+// direction of the coverage gradient (the edge taken as straight inside the pixel); positive
+// outside. An axis-aligned edge gives 0.5 - a.
+float edgeDistance(float gx, float gy, float a) {
+    if (gx == 0 || gy == 0) {
+        return 0.5f - a;
+    }
+    const float length = std::sqrt(gx * gx + gy * gy);
+    gx = std::fabs(gx / length);
+    gy = std::fabs(gy / length);
+    if (gx < gy) {
+        std::swap(gx, gy);
+    }
+    const float a1 = 0.5f * gy / gx;
+    if (a < a1) {
+        return 0.5f * (gx + gy) - std::sqrt(2.0f * gx * gy * a);
+    }
+    if (a < 1 - a1) {
+        return (0.5f - a) * gx;
+    }
+    return -0.5f * (gx + gy) + std::sqrt(2.0f * gx * gy * (1 - a));
+}
+
+// The squared distance transform of a grid, finished only on every `step`-th row from `first`
+// (the rows that are sampled).
+void distanceTransform2d(float* grid, int w, int h, int first, int step, float* f, float* z,
+                         int* v) {
+    for (int x = 0; x < w; ++x) {
+        distanceTransform1d(grid + x, w, h, f, z, v);
+    }
+    for (int y = first; y < h; y += step) {
+        distanceTransform1d(grid + static_cast<std::ptrdiff_t>(y) * w, 1, w, f, z, v);
+    }
+}
+
+// The glyph's signed distance field: its outline rasterised with anti-aliasing, then the
+// distances to the edge on both sides by exact Euclidean distance transforms, the edge placed
+// inside partly covered pixels by their coverage. Far quicker than distances to each curve, and
+// within a fraction of a pixel of them. Null for glyphs without an outline.
+const std::uint8_t* StbFont::distanceField(const Face& face, int glyph, int& w, int& h, int& xoff,
+                                           int& yoff) {
+    const float scale = face.unitScale * kAtlasEmSize;
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&face.info, glyph, scale, scale, &x0, &y0, &x1, &y1);
+    if (x1 <= x0 || y1 <= y0 || stbtt_IsGlyphEmpty(&face.info, glyph)) {
+        return nullptr;
+    }
+    const int pad = kAtlasSpread;
+    w = x1 - x0 + 2 * pad;
+    h = y1 - y0 + 2 * pad;
+    xoff = x0 - pad;
+    yoff = y0 - pad;
+    // The outline at kSupersample times the atlas resolution, placed so that each atlas pixel's
+    // centre falls on a fine pixel's centre (the factor is odd).
+    const int n = kSupersample;
+    const int fw = w * n, fh = h * n;
+    const float fineScale = scale * static_cast<float>(n);
+    const auto fineArea = static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh);
+    coverage_.assign(fineArea, 0);
+    // Curves are flattened finely: the atlas keeps their shape, not a polygon's.
+    stbtt_vertex* vertices = nullptr;
+    const int vertexCount = stbtt_GetGlyphShape(&face.info, glyph, &vertices);
+    stbtt__bitmap bitmap{fw, fh, fw, coverage_.data()};
+    stbtt_Rasterize(&bitmap, kCurveFlatness, vertices, vertexCount, fineScale, fineScale, 0, 0,
+                    xoff * n, yoff * n, 1, nullptr);
+    stbtt_FreeShape(&face.info, vertices);
+    outer_.resize(fineArea);
+    inner_.resize(fineArea);
+    const auto coverageAt = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= fw || y >= fh) {
+            return 0.0f;
+        }
+        return static_cast<float>(coverage_[static_cast<std::size_t>(y) * fw + x]) / 255.0f;
+    };
+    for (int y = 0; y < fh; ++y) {
+        for (int x = 0; x < fw; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * fw + x;
+            if (coverage_[i] == 255) {
+                outer_[i] = 0;
+                inner_[i] = kFar;
+                continue;
+            }
+            if (coverage_[i] == 0) {
+                outer_[i] = kFar;
+                inner_[i] = 0;
+                continue;
+            }
+            // The edge crosses the pixel: its distance from the centre follows from the
+            // coverage and the edge's direction (the coverage gradient).
+            constexpr float r2 = 1.41421356f;
+            const float gx = -coverageAt(x - 1, y - 1) - r2 * coverageAt(x - 1, y) -
+                             coverageAt(x - 1, y + 1) + coverageAt(x + 1, y - 1) +
+                             r2 * coverageAt(x + 1, y) + coverageAt(x + 1, y + 1);
+            const float gy = -coverageAt(x - 1, y - 1) - r2 * coverageAt(x, y - 1) -
+                             coverageAt(x + 1, y - 1) + coverageAt(x - 1, y + 1) +
+                             r2 * coverageAt(x, y + 1) + coverageAt(x + 1, y + 1);
+            const float d = edgeDistance(gx, gy, static_cast<float>(coverage_[i]) / 255.0f);
+            outer_[i] = d > 0 ? d * d : 0;
+            inner_[i] = d < 0 ? d * d : 0;
+        }
+    }
+    const auto longest = static_cast<std::size_t>(std::max(fw, fh));
+    lineF_.resize(longest);
+    lineZ_.resize(longest + 1);
+    lineV_.resize(longest);
+    distanceTransform2d(outer_.data(), fw, fh, n / 2, n, lineF_.data(), lineZ_.data(),
+                        lineV_.data());
+    distanceTransform2d(inner_.data(), fw, fh, n / 2, n, lineF_.data(), lineZ_.data(),
+                        lineV_.data());
+    const auto area = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+    field_.resize(area);
+    const float perPixel = 127.0f / kAtlasSpread / static_cast<float>(n);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const std::size_t fine = static_cast<std::size_t>(y * n + n / 2) * fw +
+                                     static_cast<std::size_t>(x * n + n / 2);
+            const float outside = std::sqrt(outer_[fine]) - std::sqrt(inner_[fine]);
+            field_[static_cast<std::size_t>(y) * w + x] = static_cast<std::uint8_t>(
+                std::clamp(std::lround(128.0f - outside * perPixel), 0L, 255L));
+        }
+    }
+    return field_.data();
+}
+
 const AtlasGlyph& StbFont::rasterised(int faceIndex, int glyph) {
     const std::uint64_t key =
         (static_cast<std::uint64_t>(faceIndex) << 32) | static_cast<std::uint32_t>(glyph);
@@ -346,10 +523,8 @@ const AtlasGlyph& StbFont::rasterised(int faceIndex, int glyph) {
     const Face& face = faces_[faceIndex];
     AtlasGlyph entry;
     int w = 0, h = 0, xoff = 0, yoff = 0;
-    unsigned char* sdf =
-        stbtt_GetGlyphSDF(&face.info, face.unitScale * kAtlasEmSize, glyph, kAtlasSpread, 128,
-                          127.0f / kAtlasSpread, &w, &h, &xoff, &yoff);
-    if (sdf && w > 0 && h > 0) {
+    const std::uint8_t* sdf = distanceField(face, glyph, w, h, xoff, yoff);
+    if (sdf) {
         int x = 0, y = 0;
         if (reserve(w, h, x, y)) {
             for (int row = 0; row < h; ++row) {
@@ -366,7 +541,6 @@ const AtlasGlyph& StbFont::rasterised(int faceIndex, int glyph) {
                              "); further glyphs are drawn as the fallback glyph");
                 atlasFullLogged_ = true;
             }
-            stbtt_FreeSDF(sdf, nullptr);
             const int fallback = faces_[faceIndex].fallbackGlyph;
             if (glyph != fallback) {
                 const AtlasGlyph instead = rasterised(faceIndex, fallback);
@@ -374,9 +548,6 @@ const AtlasGlyph& StbFont::rasterised(int faceIndex, int glyph) {
             }
             return glyphs_.emplace(key, entry).first->second;
         }
-    }
-    if (sdf) {
-        stbtt_FreeSDF(sdf, nullptr);
     }
     return glyphs_.emplace(key, entry).first->second;
 }
@@ -460,23 +631,25 @@ void StbFont::trimToWidth(Line& line, float boxWidth, float size) {
     const Item& styleFrom = items_[line.end > line.begin ? line.end - 1 : line.begin];
     const bool bold = styleFrom.face == 1;
     Item ellipsis = makeItem(kEllipsis, bold, styleFrom.colour, size);
-    std::size_t end = line.end;
-    while (end > line.begin) {
-        while (end > line.begin && (items_[end - 1].space || items_[end - 1].glyph < 0)) {
-            --end;
-        }
-        if (end == line.begin) {
+    // One pass from the line's start: the last visible character after which "…" still fits.
+    std::size_t end = line.begin;
+    float x = 0;
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+        const Item& item = items_[i];
+        x += (i == line.begin ? 0 : item.kern) + item.advance;
+        if (x > boxWidth + 0.01f) {
             break;
         }
-        const Item& last = items_[end - 1];
-        const float kernBefore = ellipsis.glyph >= 0 && last.face == ellipsis.face
-                                     ? kern(last.face, last.glyph, ellipsis.glyph) * size
+        if (item.space || item.glyph < 0) {
+            continue;
+        }
+        const float kernBefore = ellipsis.glyph >= 0 && item.face == ellipsis.face
+                                     ? kern(item.face, item.glyph, ellipsis.glyph) * size
                                      : 0;
-        if (widthOf(line.begin, end) + kernBefore + ellipsis.advance <= boxWidth + 0.01f) {
+        if (x + kernBefore + ellipsis.advance <= boxWidth + 0.01f) {
+            end = i + 1;
             ellipsis.kern = kernBefore;
-            break;
         }
-        --end;
     }
     line.end = end;
     if (end == line.begin && ellipsis.advance > boxWidth + 0.01f) {
@@ -556,7 +729,11 @@ void StbFont::emit(const Line& line, float x, float baseline, float size, bool c
 
 void StbFont::run(std::string_view utf8, const TextStyle& style, float boxWidth, float boxHeight,
                   bool withQuads, TextLayout& out) {
-    out = TextLayout{};
+    out.quads.clear(); // keeps its capacity
+    out.width = 0;
+    out.height = 0;
+    out.lines = 0;
+    out.trimmed = false;
     const float size = style.size;
     if (!finitePositive(size) || utf8.empty()) {
         return;
@@ -572,7 +749,7 @@ void StbFont::run(std::string_view utf8, const TextStyle& style, float boxWidth,
     const float spacing =
         std::isfinite(style.lineSpacing) && style.lineSpacing > 0 ? style.lineSpacing : 1.0f;
 
-    text::decodeMarkup(utf8, style.richText, style.bold, style.colour, chars_);
+    text::decodeMarkup(utf8, style.richText, style.bold, style.colour, chars_, markup_);
     items_.clear();
     items_.reserve(chars_.size());
     const Item* previous = nullptr;
@@ -664,7 +841,6 @@ void StbFont::run(std::string_view utf8, const TextStyle& style, float boxWidth,
             rasterised(line.ellipsisItem.face, line.ellipsisItem.glyph);
         }
     }
-    out.quads.reserve(items_.size() + lines_.size());
     for (std::size_t index = 0; index < lines_.size(); ++index) {
         const Line& line = lines_[index];
         float x = 0;
@@ -685,10 +861,14 @@ TextLayout StbFont::layout(std::string_view utf8, const TextStyle& style, float 
     return out;
 }
 
+void StbFont::layoutInto(std::string_view utf8, const TextStyle& style, float boxWidth,
+                         float boxHeight, TextLayout& into) {
+    run(utf8, style, boxWidth, boxHeight, true, into);
+}
+
 TextSize StbFont::measure(std::string_view utf8, const TextStyle& style, float boxWidth) {
-    TextLayout out;
-    run(utf8, style, boxWidth, 0, false, out);
-    return {out.width, out.height};
+    run(utf8, style, boxWidth, 0, false, measured_);
+    return {measured_.width, measured_.height};
 }
 
 } // namespace

@@ -10,16 +10,7 @@ bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
-enum class TagKind { Bold, Colour };
-
-struct Tag {
-    std::size_t begin = 0;
-    std::size_t length = 0;
-    TagKind kind = TagKind::Bold;
-    bool open = false;
-    glm::vec4 colour{1, 1, 1, 1};
-    bool matched = false;
-};
+using Tag = MarkupTag;
 
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -77,18 +68,17 @@ std::optional<Tag> parseTag(std::string_view text, std::size_t begin) {
     tag.begin = begin;
     tag.length = end - begin + 1;
     if (equalsIgnoringCase(inner, "b")) {
-        tag.kind = TagKind::Bold;
+        tag.bold = true;
         tag.open = true;
     } else if (equalsIgnoringCase(inner, "/b")) {
-        tag.kind = TagKind::Bold;
+        tag.bold = true;
     } else if (equalsIgnoringCase(inner, "/color")) {
-        tag.kind = TagKind::Colour;
+        tag.bold = false;
     } else if (inner.size() > 6 && equalsIgnoringCase(inner.substr(0, 6), "color=")) {
         const auto colour = parseHexColour(inner.substr(6));
         if (!colour) {
             return std::nullopt;
         }
-        tag.kind = TagKind::Colour;
         tag.open = true;
         tag.colour = *colour;
     } else {
@@ -137,20 +127,23 @@ char32_t decodeUtf8(std::string_view utf8, std::size_t& at) {
 }
 
 void decodeMarkup(std::string_view utf8, bool richText, bool bold, const glm::vec4& colour,
-                  std::vector<StyledChar>& out) {
+                  std::vector<StyledChar>& out, MarkupScratch& scratch) {
     out.clear();
     // Tags first, paired like brackets per kind, so that a tag without its partner stays text.
-    std::vector<Tag> tags;
+    std::vector<Tag>& tags = scratch.tags;
+    tags.clear();
     if (richText) {
-        std::vector<std::size_t> openBold;
-        std::vector<std::size_t> openColour;
+        std::vector<std::size_t>& openBold = scratch.openBold;
+        std::vector<std::size_t>& openColour = scratch.openColour;
+        openBold.clear();
+        openColour.clear();
         for (std::size_t at = utf8.find('<'); at != std::string_view::npos;
              at = utf8.find('<', at + 1)) {
             auto tag = parseTag(utf8, at);
             if (!tag) {
                 continue;
             }
-            auto& open = tag->kind == TagKind::Bold ? openBold : openColour;
+            auto& open = tag->bold ? openBold : openColour;
             if (tag->open) {
                 open.push_back(tags.size());
             } else if (!open.empty()) {
@@ -164,7 +157,8 @@ void decodeMarkup(std::string_view utf8, bool richText, bool bold, const glm::ve
     }
 
     int boldDepth = 0;
-    std::vector<glm::vec4> colours;
+    std::vector<glm::vec4>& colours = scratch.colours;
+    colours.clear();
     std::size_t nextTag = 0;
     std::size_t at = 0;
     while (at < utf8.size()) {
@@ -173,7 +167,7 @@ void decodeMarkup(std::string_view utf8, bool richText, bool bold, const glm::ve
         }
         if (nextTag < tags.size() && tags[nextTag].begin == at) {
             const Tag& tag = tags[nextTag++];
-            if (tag.kind == TagKind::Bold) {
+            if (tag.bold) {
                 boldDepth += tag.open ? 1 : -1;
             } else if (tag.open) {
                 colours.push_back(

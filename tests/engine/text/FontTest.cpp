@@ -210,6 +210,28 @@ TEST(Font, MeasuresWhatLayoutLaysOut) {
     }
 }
 
+TEST(Font, LaysOutIntoAReusedBufferAsLayoutDoes) {
+    TextStyle style = sized(16);
+    style.wrap = true;
+    const char* text = "Der Tisch <b>Lumo</b> ist aus massiver Eiche gefertigt und geölt.";
+    const TextLayout fresh = font().layout(text, style, 150, 40);
+    TextLayout reused;
+    font().layoutInto("something longer to size the buffer, something longer", style, 0, 0, reused);
+    const GlyphQuad* buffer = reused.quads.data();
+    font().layoutInto(text, style, 150, 40, reused);
+    EXPECT_EQ(reused.quads.data(), buffer);
+    ASSERT_EQ(reused.quads.size(), fresh.quads.size());
+    EXPECT_EQ(reused.lines, fresh.lines);
+    EXPECT_EQ(reused.trimmed, fresh.trimmed);
+    EXPECT_FLOAT_EQ(reused.width, fresh.width);
+    EXPECT_FLOAT_EQ(reused.height, fresh.height);
+    for (std::size_t i = 0; i < fresh.quads.size(); ++i) {
+        EXPECT_FLOAT_EQ(reused.quads[i].x0, fresh.quads[i].x0);
+        EXPECT_FLOAT_EQ(reused.quads[i].y1, fresh.quads[i].y1);
+        EXPECT_TRUE(sameGlyph(reused.quads[i], fresh.quads[i]));
+    }
+}
+
 TEST(Font, TrimsToTheBoxWithAnEllipsis) {
     const GlyphQuad ellipsis = onlyQuad("…", sized(16));
     struct Case {

@@ -104,6 +104,10 @@ public:
     // Lays `utf8` out in a box of the given size (see the coordinates above).
     virtual TextLayout layout(std::string_view utf8, const TextStyle& style, float boxWidth = 0,
                               float boxHeight = 0) = 0;
+    // The same into `into`, reusing its quad buffer: a text laid out again each frame allocates
+    // nothing once the buffer is large enough.
+    virtual void layoutInto(std::string_view utf8, const TextStyle& style, float boxWidth,
+                            float boxHeight, TextLayout& into) = 0;
     // The size layout() would give, without the quads.
     virtual TextSize measure(std::string_view utf8, const TextStyle& style, float boxWidth = 0) = 0;
     // Line height in pixels at a size.
