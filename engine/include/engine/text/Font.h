@@ -13,11 +13,21 @@
 // Coordinates are pixels in the box, origin at its top left, y downwards. A box size of 0 (or
 // less) means unbounded in that direction. Layout never writes outside a bounded box: text that
 // does not fit is trimmed with "…" (Overflow::Trim) or cut at the box (Overflow::Clip); `trimmed`
-// says that it happened.
+// says that it happened. Lines below the box are left out (with Trim, the last line shown ends
+// in "…"), but the first line always shows, cut at the box when the box is lower than a line.
+// Where not even "…" fits the width, the line shows nothing. Quads are also cut at a bounded
+// box's edges, glyph margins included, so a renderer needs no scissor. Widths count advances,
+// not trailing spaces; `TextLayout::width` of clipped text is the part inside the box.
+//
+// Text is UTF-8: bytes that are not (a stray continuation byte, an overlong or cut-off sequence)
+// show as U+FFFD, one per broken sequence. "\n" breaks a line ("\r" is ignored); a tab is as
+// wide as four spaces; other control characters and zero-width characters take no space.
+// Kerning comes from the font's kern or GPOS pair tables.
 //
 // Rich text, when `richText` is on: <b>…</b> switches to the bold face, <color=#rrggbb>…</color>
 // or <color=#rrggbbaa>…</color> colours the enclosed text; unknown or unclosed tags are shown as
-// written. Characters the font lacks are drawn as its fallback glyph.
+// written (tag names in any case). A colour tag's alpha is multiplied by the style's alpha.
+// Characters the font lacks are drawn as its fallback glyph (its .notdef box).
 //
 // The atlas is one 8-bit channel: 128 is the glyph's edge, larger is inside; one unit of value is
 // `atlas().spread / 127` atlas pixels of distance. Glyphs missing from the atlas are added on
