@@ -783,8 +783,6 @@ void StbFont::run(std::string_view utf8, const TextStyle& style, float boxWidth,
                 trimmed = true;
                 if (style.overflow == Overflow::Trim) {
                     trimToWidth(line, boxWidth, size);
-                } else {
-                    line.width = boxWidth; // what shows of it
                 }
             }
         }
@@ -795,7 +793,8 @@ void StbFont::run(std::string_view utf8, const TextStyle& style, float boxWidth,
         width = std::max(width, line.width);
     }
     out.lines = static_cast<int>(lines_.size());
-    out.width = width;
+    // Clipped text reports the part that shows; it is still aligned as a whole.
+    out.width = boundedW && style.overflow == Overflow::Clip ? std::min(width, boxWidth) : width;
     out.height = lineHeightPx + static_cast<float>(lines_.size() - 1) * step;
     out.trimmed = trimmed;
     if (!withQuads) {

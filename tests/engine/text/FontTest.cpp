@@ -286,6 +286,15 @@ TEST(Font, TrimsToTheBoxWithAnEllipsis) {
     for (const GlyphQuad& q : clipped.quads) {
         EXPECT_FALSE(sameGlyph(q, ellipsis));
     }
+    // Clipped text keeps its alignment: right-aligned, its end shows.
+    clip.horizontal = HorizontalAlign::Right;
+    const TextLayout clippedRight = font().layout("Esstisch Eiche massiv", clip, 100, 0);
+    expectInsideBox(clippedRight, 100, 0, "clipped right");
+    const GlyphQuad v = onlyQuad("v", sized(16));
+    EXPECT_EQ(clippedRight.quads.back().u0, v.u0); // its right margin is cut at the box
+    EXPECT_EQ(clippedRight.quads.back().v0, v.v0);
+    EXPECT_LT(clippedRight.quads.size(), clipped.quads.size() + 2);
+    EXPECT_FLOAT_EQ(clippedRight.width, 100);
     TextStyle overflow = sized(16);
     overflow.overflow = Overflow::Overflow;
     const TextLayout over = font().layout("Esstisch Eiche massiv", overflow, 100, 0);
