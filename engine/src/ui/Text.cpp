@@ -89,21 +89,22 @@ const TextLayout* Text::layout() const {
     const Rect box = rect ? rect->rect() : Rect{};
     const TextStyle s = style();
     Cache& c = m_cache;
-    const bool same = c.valid && c.font == f && c.revision == f->atlas().revision &&
+    const bool same = c.valid && c.font == f && c.sizeRevision == f->atlas().sizeRevision &&
                       c.width == box.width && c.height == box.height && c.text == m_text &&
                       c.style.size == s.size && c.style.horizontal == s.horizontal &&
                       c.style.vertical == s.vertical && c.style.wrap == s.wrap &&
                       c.style.overflow == s.overflow && c.style.lineSpacing == s.lineSpacing &&
                       c.style.bold == s.bold && c.style.richText == s.richText;
     if (!same) {
-        c.laid = f->layout(m_text, s, box.width, box.height);
+        // Into the kept layout: its quad buffer is reused.
+        f->layoutInto(m_text, s, box.width, box.height, c.laid);
         c.text = m_text;
         c.style = s;
         c.width = box.width;
         c.height = box.height;
         c.font = f;
-        // Laying out may add glyphs to the atlas; the revision after it is the one drawn.
-        c.revision = f->atlas().revision;
+        // Laying out may grow the atlas; the coordinates are those of the size after it.
+        c.sizeRevision = f->atlas().sizeRevision;
         c.valid = true;
     }
     return &c.laid;

@@ -5,6 +5,7 @@
 
 #include "engine/gpu/UiRenderer.h"
 
+#include "../text/FontTestSupport.h"
 #include "UiTestRig.h"
 #include "engine/gpu/GpuContext.h"
 #include "engine/gpu/Image.h"
@@ -80,6 +81,10 @@ public:
         out.height = style.size;
         out.lines = 1;
         return out;
+    }
+    void layoutInto(std::string_view utf8, const TextStyle& style, float w, float h,
+                    TextLayout& into) override {
+        into = layout(utf8, style, w, h);
     }
     TextSize measure(std::string_view utf8, const TextStyle& style, float) override {
         return {static_cast<float>(utf8.size()) * style.size, style.size};
@@ -241,6 +246,23 @@ void buildMenu(UiRig& rig) {
     headerRect.anchorMax = {1, 1};
     headerRect.pivot = {0.5f, 1};
     header.getComponent<ui::Image>()->color = {0.2f, 0.3f, 0.6f, 1};
+    static std::shared_ptr<Font> font = [] {
+        std::string why;
+        auto loaded = Font::load(fonttest::shippedFace(Font::kShippedRegular),
+                                 fonttest::shippedFace(Font::kShippedBold), &why);
+        EXPECT_TRUE(loaded) << why;
+        return loaded;
+    }();
+    SceneObject& title = rig.element("Title", {0, 0}, {0, 0}, &header);
+    auto& titleRect = *title.getComponent<RectTransform>();
+    titleRect.anchorMax = {1, 1};
+    titleRect.sizeDelta = {-40, -20};
+    titleRect.anchoredPosition = {20, 10};
+    auto& titleText = title.addComponent<Text>();
+    titleText.font = font;
+    titleText.fontSize = 40;
+    titleText.vertical = VerticalAlign::Middle;
+    titleText.setText("Größe 120 cm · <b>499 €</b> · <color=#ffcc00>Eiche</color>");
 
     SceneObject& column = rig.element("Column", {0, 0}, {320, 0});
     auto& columnRect = *column.getComponent<RectTransform>();

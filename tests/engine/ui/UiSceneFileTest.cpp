@@ -58,8 +58,8 @@ TEST(UiSceneFileTest, WidgetsLoadByNameAndEachBadPieceIsOneMessage) {
     SpriteLibrary::global().add(Sprite::solid("panel", 4, 4, {1, 1, 1, 1}));
     UiRig rig;
     CapturingLogSink log;
-    const SceneReadResult result =
-        readSceneText(rig.world, rig.world.activeScene(), kMenu, "scenes/Menu.scene.json", registry);
+    const SceneReadResult result = readSceneText(rig.world, rig.world.activeScene(), kMenu,
+                                                 "scenes/Menu.scene.json", registry);
     ASSERT_TRUE(result.parsed);
     EXPECT_EQ(result.errorCount, 2u) << log.dump();
     EXPECT_EQ(log.count(LogLevel::Error, "scenes/Menu.scene.json: objects[0].children[1]"), 1)

@@ -60,7 +60,7 @@ private:
         TextStyle style;
         float width = -1, height = -1;
         const Font* font = nullptr;
-        std::uint64_t revision = 0;
+        std::uint64_t sizeRevision = 0;
         TextLayout laid;
         bool valid = false;
     };
