@@ -10,6 +10,8 @@
 #include "engine/gpu/UiRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/platform/Files.h"
+#include "engine/text/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/DrawList.h"
 #include "engine/ui/EventSystem.h"
@@ -36,8 +38,12 @@ void* operator new(std::size_t size) {
     }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -64,6 +70,15 @@ struct TestCanvas {
     int widgets = 0;
 
     TestCanvas() : input(world, make()) {
+        // The shipped font, so that the labels are laid out and drawn as in the application.
+        static const std::shared_ptr<Font> font = [] {
+            const std::string folder = std::string(ZELVAR_BENCH_DATA_DIR) + "/resources/";
+            auto regular = files::readBytes(folder + Font::kShippedRegular);
+            auto bold = files::readBytes(folder + Font::kShippedBold);
+            return regular.ok() && bold.ok()
+                       ? Font::load(std::move(regular.value), std::move(bold.value))
+                       : nullptr;
+        }();
         SceneObject& root = world.createObject("Canvas");
         root.addComponent<RectTransform>();
         canvas = &root.addComponent<Canvas>();
@@ -80,7 +95,10 @@ struct TestCanvas {
         view.sceneObject().addComponent<ui::Image>().sprite = sprite;
         view.sceneObject().addComponent<RectMask>();
         auto& scroll = view.sceneObject().addComponent<ScrollRect>();
-        RectTransform& list = element(world, view.transform(), "List", {0, 0}, {500, 4000});
+        RectTransform& list = element(world, view.transform(), "List", {0, 0}, {0, 40 * 64});
+        list.anchorMin = {0, 1};
+        list.anchorMax = {1, 1};
+        list.pivot = {0.5f, 1};
         scroll.content = &list;
         auto& rows = list.sceneObject().addComponent<VerticalLayoutGroup>();
         rows.childControlWidth = rows.childControlHeight = true;
@@ -94,7 +112,10 @@ struct TestCanvas {
             image.type = ImageType::Sliced;
             row.sceneObject().addComponent<Button>().targetGraphic = &image;
             RectTransform& label = element(world, row.transform(), "Label", {10, 10}, {300, 40});
-            label.sceneObject().addComponent<Text>().setText("Row " + std::to_string(i));
+            auto& text = label.sceneObject().addComponent<Text>();
+            text.font = font;
+            text.fontSize = 28;
+            text.setText("Eiche geölt · Größe " + std::to_string(120 + i) + " cm · 499 €");
             widgets += 3;
         }
         RectTransform& grid = element(world, root.transform(), "Grid", {560, 300}, {800, 700});
@@ -107,7 +128,8 @@ struct TestCanvas {
             ++widgets;
         }
         for (int i = 0; i < 20; ++i) {
-            RectTransform& t = element(world, root.transform(), "Toggle", {1400, 60.0f + i * 48}, {40, 40});
+            RectTransform& t =
+                element(world, root.transform(), "Toggle", {1400, 60.0f + i * 48}, {40, 40});
             auto& box = t.sceneObject().addComponent<ui::Image>();
             auto& toggle = t.sceneObject().addComponent<Toggle>();
             toggle.targetGraphic = &box;
@@ -116,7 +138,8 @@ struct TestCanvas {
             widgets += 2;
         }
         for (int i = 0; i < 20; ++i) {
-            RectTransform& s = element(world, root.transform(), "Slider", {1500, 60.0f + i * 48}, {360, 30});
+            RectTransform& s =
+                element(world, root.transform(), "Slider", {1500, 60.0f + i * 48}, {360, 30});
             s.sceneObject().addComponent<ui::Image>().color = {0.3f, 0.3f, 0.3f, 1};
             auto& slider = s.sceneObject().addComponent<Slider>();
             RectTransform& fill = element(world, s.transform(), "Fill", {0, 0}, {0, 0});
@@ -137,7 +160,8 @@ struct TestCanvas {
 
     // One frame with the pointer moving over the canvas.
     void frame(long long i) {
-        script->moveMouse({100.0f + static_cast<float>(i % 600), 300.0f + static_cast<float>(i % 7)});
+        script->moveMouse(
+            {100.0f + static_cast<float>(i % 600), 300.0f + static_cast<float>(i % 7)});
         world.step(1.0f / 60.0f);
     }
 };
@@ -161,6 +185,13 @@ void uiFrameCpu(benchmark::State& state) {
         benchmark::DoNotOptimize(list.quadCount());
     }
     state.counters["widgets"] = ui.widgets;
+    state.counters["batches"] = static_cast<double>(list.batches().size());
+    double glyphs = 0;
+    for (std::size_t v = 0; v < list.vertices().size(); v += 4) {
+        glyphs += list.vertices()[v].mode == static_cast<float>(QuadMode::Text) ? 1 : 0;
+    }
+    state.counters["glyphs"] = glyphs;
+
     state.counters["quads"] = static_cast<double>(list.quadCount());
     state.counters["allocations"] = benchmark::Counter(
         static_cast<double>(g_allocations.load() - before), benchmark::Counter::kAvgIterations);
