@@ -4,6 +4,7 @@
 
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
@@ -142,6 +143,17 @@ void registerUiComponents(ComponentRegistry& registry) {
         .field("value", &Slider::m_value)
         .field("onValueChanged", &Slider::onValueChanged)
         .method("SetValue", &Slider::setValue);
+    auto field = registry.add<InputField>("InputField");
+    addSelectableFields(field);
+    field.field("m_text", &InputField::m_text)
+        .field("textComponent", &InputField::textComponent)
+        .field("placeholder", &InputField::placeholder)
+        .field("characterLimit", &InputField::characterLimit)
+        .field("readOnly", &InputField::readOnly)
+        .field("onValueChanged", &InputField::onValueChanged)
+        .field("onEndEdit", &InputField::onEndEdit)
+        .field("onSubmit", &InputField::onSubmitText)
+        .method("SetText", &InputField::setText);
     registry.add<ScrollRect>("ScrollRect")
         .field("content", &ScrollRect::content)
         .field("viewport", &ScrollRect::viewport)
