@@ -416,27 +416,30 @@ TEST(Font, NewGlyphsGrowTheAtlasAndKeepEarlierOnes) {
     const TextLayout before = fresh->layout("Haus", sized(20));
     const float widthBefore = static_cast<float>(fresh->atlas().width);
     const float heightBefore = static_cast<float>(fresh->atlas().height);
-    // Greek and Cyrillic are not preloaded: they are rasterised on first use.
+    // Latin Extended, Greek and Cyrillic are not preloaded: they are rasterised on first use,
+    // more of them than the atlas holds at first.
     std::string many;
-    for (char32_t c = 0x391; c <= 0x3C9; ++c) {
-        many += static_cast<char>(0xC0 | (c >> 6));
-        many += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    for (char32_t c = 0x410; c <= 0x44F; ++c) {
-        many += static_cast<char>(0xC0 | (c >> 6));
-        many += static_cast<char>(0x80 | (c & 0x3F));
+    for (const auto& [first, last] :
+         {std::pair<char32_t, char32_t>{0x100, 0x24F}, {0x391, 0x3C9}, {0x400, 0x52F}}) {
+        for (char32_t c = first; c <= last; ++c) {
+            many += static_cast<char>(0xC0 | (c >> 6));
+            many += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
     const std::uint64_t sizeRevision = fresh->atlas().sizeRevision;
     const int area = fresh->atlas().width * fresh->atlas().height;
-    for (float size : {20.0f, 40.0f}) {
-        TextStyle style = sized(size);
-        style.bold = true; // without a bold face, bold is the regular face
-        const TextLayout laid = fresh->layout(many, style);
-        EXPECT_GT(laid.quads.size(), 100u);
-    }
+    TextStyle style = sized(20);
+    style.bold = true; // without a bold face, bold is the regular face
+    const TextLayout laid = fresh->layout(many, style);
+    EXPECT_GT(laid.quads.size(), 500u);
     EXPECT_GT(fresh->atlas().revision, revision);
-    if (fresh->atlas().width * fresh->atlas().height > area) {
-        EXPECT_NE(fresh->atlas().sizeRevision, sizeRevision);
+    EXPECT_GT(fresh->atlas().width * fresh->atlas().height, area);
+    EXPECT_NE(fresh->atlas().sizeRevision, sizeRevision);
+    EXPECT_EQ(fresh->atlas().pixels.size(),
+              static_cast<std::size_t>(fresh->atlas().width) * fresh->atlas().height);
+    for (const GlyphQuad& q : laid.quads) {
+        ASSERT_LE(q.u1, 1);
+        ASSERT_LE(q.v1, 1);
     }
     // Laid out again, the earlier text finds its glyphs at the same atlas pixels.
     const TextLayout after = fresh->layout("Haus", sized(20));
