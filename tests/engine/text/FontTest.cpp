@@ -57,6 +57,21 @@ TEST(Font, RefusesBytesThatAreNoFont) {
     std::vector<std::uint8_t> truncated(regular.begin(), regular.begin() + 64);
     std::vector<std::uint8_t> zeros(4096, 0);
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    std::vector<std::uint8_t> half(regular.begin(), regular.begin() + regular.size() / 2);
+    // The shipped font with one table record's offset or length changed.
+    const auto damaged = [&](std::string_view tag, int field, std::uint32_t value) {
+        std::vector<std::uint8_t> bytes = regular;
+        const std::size_t tables = bytes[4] << 8 | bytes[5];
+        for (std::size_t i = 0; i < tables; ++i) {
+            std::uint8_t* record = bytes.data() + 12 + 16 * i;
+            if (std::string_view(reinterpret_cast<const char*>(record), 4) == tag) {
+                for (int b = 0; b < 4; ++b) {
+                    record[field + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
+                }
+            }
+        }
+        return bytes;
+    };
     struct Case {
         const char* what;
         std::vector<std::uint8_t> regular, bold;
@@ -68,6 +83,10 @@ TEST(Font, RefusesBytesThatAreNoFont) {
         {"an image", png, {}, "regular face is no TrueType"},
         {"a cut-off font", truncated, {}, "regular face"},
         {"a broken bold face", regular, zeros, "bold face is no TrueType"},
+        {"half a font", half, {}, "lies outside the file"},
+        {"a table past the end", damaged("cmap", 8, 0xFFFFFF00u), {}, "'cmap' lies outside"},
+        {"a glyph table too short", damaged("glyf", 12, 100), {}, "glyph lies outside"},
+        {"no character map", damaged("cmap", 0, 0x636d6170u + 1), {}, "without the table 'cmap'"},
     };
     for (const Case& c : cases) {
         std::string why;
