@@ -406,8 +406,9 @@ void distanceTransform2d(float* grid, int w, int h, int first, int step, float* 
 
 // The glyph's signed distance field: its outline rasterised with anti-aliasing, then the
 // distances to the edge on both sides by exact Euclidean distance transforms, the edge placed
-// inside partly covered pixels by their coverage. Far quicker than distances to each curve, and
-// within a fraction of a pixel of them. Null for glyphs without an outline.
+// inside partly covered pixels by their coverage and its gradient. About five times quicker than
+// distances to each curve, and within a sixth of a pixel of them near the edge (the test
+// FontDistanceField holds it to that). Null for glyphs without an outline.
 const std::uint8_t* StbFont::distanceField(const Face& face, int glyph, int& w, int& h, int& xoff,
                                            int& yoff) {
     const float scale = face.unitScale * kAtlasEmSize;
