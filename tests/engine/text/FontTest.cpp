@@ -57,6 +57,21 @@ TEST(Font, RefusesBytesThatAreNoFont) {
     std::vector<std::uint8_t> truncated(regular.begin(), regular.begin() + 64);
     std::vector<std::uint8_t> zeros(4096, 0);
     std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13};
+    std::vector<std::uint8_t> half(regular.begin(), regular.begin() + regular.size() / 2);
+    // The shipped font with one table record's offset or length changed.
+    const auto damaged = [&](std::string_view tag, int field, std::uint32_t value) {
+        std::vector<std::uint8_t> bytes = regular;
+        const std::size_t tables = bytes[4] << 8 | bytes[5];
+        for (std::size_t i = 0; i < tables; ++i) {
+            std::uint8_t* record = bytes.data() + 12 + 16 * i;
+            if (std::string_view(reinterpret_cast<const char*>(record), 4) == tag) {
+                for (int b = 0; b < 4; ++b) {
+                    record[field + b] = static_cast<std::uint8_t>(value >> (24 - 8 * b));
+                }
+            }
+        }
+        return bytes;
+    };
     struct Case {
         const char* what;
         std::vector<std::uint8_t> regular, bold;
@@ -68,6 +83,10 @@ TEST(Font, RefusesBytesThatAreNoFont) {
         {"an image", png, {}, "regular face is no TrueType"},
         {"a cut-off font", truncated, {}, "regular face"},
         {"a broken bold face", regular, zeros, "bold face is no TrueType"},
+        {"half a font", half, {}, "lies outside the file"},
+        {"a table past the end", damaged("cmap", 8, 0xFFFFFF00u), {}, "'cmap' lies outside"},
+        {"a glyph table too short", damaged("glyf", 12, 100), {}, "glyph lies outside"},
+        {"no character map", damaged("cmap", 0, 0x636d6170u + 1), {}, "without the table 'cmap'"},
     };
     for (const Case& c : cases) {
         std::string why;
@@ -416,27 +435,30 @@ TEST(Font, NewGlyphsGrowTheAtlasAndKeepEarlierOnes) {
     const TextLayout before = fresh->layout("Haus", sized(20));
     const float widthBefore = static_cast<float>(fresh->atlas().width);
     const float heightBefore = static_cast<float>(fresh->atlas().height);
-    // Greek and Cyrillic are not preloaded: they are rasterised on first use.
+    // Latin Extended, Greek and Cyrillic are not preloaded: they are rasterised on first use,
+    // more of them than the atlas holds at first.
     std::string many;
-    for (char32_t c = 0x391; c <= 0x3C9; ++c) {
-        many += static_cast<char>(0xC0 | (c >> 6));
-        many += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    for (char32_t c = 0x410; c <= 0x44F; ++c) {
-        many += static_cast<char>(0xC0 | (c >> 6));
-        many += static_cast<char>(0x80 | (c & 0x3F));
+    for (const auto& [first, last] :
+         {std::pair<char32_t, char32_t>{0x100, 0x24F}, {0x391, 0x3C9}, {0x400, 0x52F}}) {
+        for (char32_t c = first; c <= last; ++c) {
+            many += static_cast<char>(0xC0 | (c >> 6));
+            many += static_cast<char>(0x80 | (c & 0x3F));
+        }
     }
     const std::uint64_t sizeRevision = fresh->atlas().sizeRevision;
     const int area = fresh->atlas().width * fresh->atlas().height;
-    for (float size : {20.0f, 40.0f}) {
-        TextStyle style = sized(size);
-        style.bold = true; // without a bold face, bold is the regular face
-        const TextLayout laid = fresh->layout(many, style);
-        EXPECT_GT(laid.quads.size(), 100u);
-    }
+    TextStyle style = sized(20);
+    style.bold = true; // without a bold face, bold is the regular face
+    const TextLayout laid = fresh->layout(many, style);
+    EXPECT_GT(laid.quads.size(), 500u);
     EXPECT_GT(fresh->atlas().revision, revision);
-    if (fresh->atlas().width * fresh->atlas().height > area) {
-        EXPECT_NE(fresh->atlas().sizeRevision, sizeRevision);
+    EXPECT_GT(fresh->atlas().width * fresh->atlas().height, area);
+    EXPECT_NE(fresh->atlas().sizeRevision, sizeRevision);
+    EXPECT_EQ(fresh->atlas().pixels.size(),
+              static_cast<std::size_t>(fresh->atlas().width) * fresh->atlas().height);
+    for (const GlyphQuad& q : laid.quads) {
+        ASSERT_LE(q.u1, 1);
+        ASSERT_LE(q.v1, 1);
     }
     // Laid out again, the earlier text finds its glyphs at the same atlas pixels.
     const TextLayout after = fresh->layout("Haus", sized(20));

@@ -99,7 +99,8 @@ class Font {
 public:
     // Reads TrueType/OpenType bytes (a bold face is optional; without one bold is the regular
     // face) and rasterises the Latin, German and currency glyphs into the atlas. Null, with the
-    // reason in *error, for bytes that are no font.
+    // reason in *error, for bytes that are no font or a cut-off or damaged one (its tables and
+    // glyph offsets are checked to lie inside the bytes; the outlines are trusted).
     static std::shared_ptr<Font> load(std::vector<std::uint8_t> regular,
                                       std::vector<std::uint8_t> bold = {},
                                       std::string* error = nullptr);
