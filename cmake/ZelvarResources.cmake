@@ -8,10 +8,27 @@
 set(ZELVAR_DATA_DIR "${CMAKE_BINARY_DIR}/data")
 include(ZelvarPackages)
 
+# The UI font: Noto Sans regular and bold from Debian's fonts-noto-core (SIL Open Font License),
+# shipped in resources/Fonts with the package's copyright and licence text beside it.
+set(ZELVAR_FONT_DIR "/usr/share/fonts/truetype/noto" CACHE PATH "Folder with NotoSans-*.ttf")
+set(ZELVAR_FONT_LICENCE "/usr/share/doc/fonts-noto-core/copyright" CACHE FILEPATH
+    "The shipped font's licence text")
+foreach(font_file "${ZELVAR_FONT_DIR}/NotoSans-Regular.ttf" "${ZELVAR_FONT_DIR}/NotoSans-Bold.ttf"
+                  "${ZELVAR_FONT_LICENCE}")
+    if(NOT EXISTS "${font_file}")
+        message(FATAL_ERROR "The UI font file ${font_file} is missing: run scripts/install-deps")
+    endif()
+endforeach()
+
 add_custom_target(zelvar_data_stage
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CMAKE_SOURCE_DIR}/content" "${ZELVAR_DATA_DIR}"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/packages"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/models"
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZELVAR_DATA_DIR}/resources/Fonts"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${ZELVAR_FONT_DIR}/NotoSans-Regular.ttf"
+            "${ZELVAR_FONT_DIR}/NotoSans-Bold.ttf" "${ZELVAR_DATA_DIR}/resources/Fonts"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${ZELVAR_FONT_LICENCE}"
+            "${ZELVAR_DATA_DIR}/resources/Fonts/NotoSans-LICENCE"
     COMMAND "${CMAKE_COMMAND}"
         -DSOURCE_DIR=${CMAKE_SOURCE_DIR}
         -DOUTPUT=${ZELVAR_DATA_DIR}/resources/ApplicationInfo.json

@@ -159,4 +159,23 @@ std::vector<TextResource> loadAllText(std::string_view folder) {
     return loaded;
 }
 
+std::optional<std::vector<std::uint8_t>> loadBytes(std::string_view fileName) {
+    if (fileName.empty() || !isSafeRelativePath(fileName)) {
+        log::warning("[Resources] Not a resource file name: '" + std::string(fileName) + "'");
+        return std::nullopt;
+    }
+    for (const std::string& folder : searchFolders()) {
+        const std::string path = join(folder, fileName);
+        if (files::isFile(path)) {
+            auto read = files::readBytes(path);
+            if (!read) {
+                log::error("[Resources] Resource '" + std::string(fileName) + "': " + read.error);
+                return std::nullopt;
+            }
+            return std::move(read.value);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace engine::resources

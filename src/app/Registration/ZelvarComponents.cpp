@@ -20,7 +20,7 @@
 #include "app/Startup/ZelvarAppSettingsInit.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/ComponentRegistry.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/UiComponents.h"
 
 namespace Brenvik::Zelvar {
 
@@ -139,7 +139,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     registry.add<BUtilities::Localisation::WebGLLanguageID>("WebGLLanguageID");
 
     // Engine widgets that the scenes use.
-    registry.add<engine::ui::Text>("Text").field("m_text", &engine::ui::Text::m_text);
+    engine::ui::registerUiComponents(registry);
 
     RegisterArticleLoadingComponents(registry);
     RegisterSelectionComponents(registry);

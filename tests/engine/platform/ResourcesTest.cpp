@@ -70,3 +70,20 @@ TEST_F(ResourcesTest, LoadsANamedResource) {
     EXPECT_TRUE(resources::loadAllText("../first").empty());
     EXPECT_EQ(log.count(LogLevel::Warning), 2) << log.dump();
 }
+
+TEST_F(ResourcesTest, LoadsAShippedFileAsBytes) {
+    temp.write("second/Fonts/Face.ttf", std::string("\0\1\2\3second", 10));
+    EXPECT_EQ(resources::loadBytes("Fonts/Face.ttf"),
+              (std::vector<std::uint8_t>{0, 1, 2, 3, 's', 'e', 'c', 'o', 'n', 'd'}));
+    temp.write("first/Fonts/Face.ttf", "first");
+    EXPECT_EQ(resources::loadBytes("Fonts/Face.ttf"),
+              (std::vector<std::uint8_t>{'f', 'i', 'r', 's', 't'}));
+    EXPECT_FALSE(resources::loadBytes("Fonts/Missing.ttf"));
+    EXPECT_FALSE(resources::loadBytes("Fonts")); // a folder is no file
+    log::setEnabled(false);
+    for (const char* name :
+         {"", "../first/Fonts/Face.ttf", "/etc/passwd", "Fonts\\Face.ttf", "Fonts//Face.ttf"}) {
+        EXPECT_FALSE(resources::loadBytes(name)) << name;
+    }
+    log::setEnabled(true);
+}
