@@ -287,8 +287,10 @@ struct SceneRenderer::State {
         glUniform1iv(pbr.uniform("uHasTexture"), 5, present.data());
     }
 
+    // backgroundAlpha: how opaque the camera's background is; over a transparent one only the
+    // shadow is drawn.
     void drawFloors(const std::vector<Floor*>& floors, const glm::mat4& viewProjection,
-                    bool shadowed, float lightShadowStrength) {
+                    bool shadowed, float lightShadowStrength, float backgroundAlpha) {
         floor.use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -313,7 +315,9 @@ struct SceneRenderer::State {
         for (const Floor* each : floors) {
             glUniform3fv(floor.uniform("uCentre"), 1, glm::value_ptr(each->transform().position()));
             glUniform1f(floor.uniform("uRadius"), std::max(each->radius, 0.01f));
-            glUniform4fv(floor.uniform("uColor"), 1, glm::value_ptr(each->color));
+            glm::vec4 colour = each->color;
+            colour.w *= std::clamp(backgroundAlpha, 0.0f, 1.0f);
+            glUniform4fv(floor.uniform("uColor"), 1, glm::value_ptr(colour));
             glUniform1f(floor.uniform("uStrength"),
                         std::clamp(each->shadowStrength, 0.0f, 1.0f) * lightShadowStrength);
             glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
@@ -599,10 +603,12 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
     const Texture* lastLightmap = nullptr;
     bool lightmapSet = false;
     bool floorsDrawn = floors.empty();
+    const float floorBackdrop =
+        camera.clearFlags == CameraClearFlags::SolidColor ? camera.backgroundColor.w : 1.0f;
     for (const Draw& draw : draws) {
         if (draw.alphaMode == 2 && !floorsDrawn) {
             // The floor after the solid surfaces, before what shows through glass.
-            s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength);
+            s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop);
             floorsDrawn = true;
             usePbr();
             lightsSet = false;
@@ -673,7 +679,7 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
         ++s.statistics.drawCalls;
     }
     if (!floorsDrawn) {
-        s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength);
+        s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop);
     }
     // The shadow map's samplers would override the sampling of other textures on their units.
     glBindSampler(shadowUnit, 0);

@@ -7,8 +7,9 @@
 //     floor.color = {0.6f, 0.6f, 0.62f, 0.25f};  // linear RGB; alpha: how much of it shows
 //
 // The floor is drawn unlit in its colour, so it keeps its tone under every light; alpha 0 keeps
-// only the shadow (a shadow catcher over any background, transparent ones included). It is not
-// an obstacle for rays and casts no shadow itself. Scene-file fields: "color", "radius",
+// only the shadow (a shadow catcher over any background). Over a camera's transparent solid
+// background the colour is left out the same way, so a cut-out picture keeps just the shadow. It is
+// not an obstacle for rays and casts no shadow itself. Scene-file fields: "color", "radius",
 // "shadowStrength" (how dark the full shadow is, 0..1).
 
 #include "engine/core/Component.h"
