@@ -876,9 +876,12 @@ private:
             fields["spotAngle"] = light["spot"]["outerConeAngle"].get<double>() * 2.0 * 180.0 /
                                   3.14159265358979323846;
         }
-        if (light.contains("extras") && light["extras"].is_object() &&
-            light["extras"].contains("cullingMask")) {
-            fields["cullingMask"] = light["extras"]["cullingMask"];
+        if (light.contains("extras") && light["extras"].is_object()) {
+            for (const char* name : {"cullingMask", "shadows", "shadowStrength"}) {
+                if (light["extras"].contains(name)) {
+                    fields[name] = light["extras"][name];
+                }
+            }
         }
         if (!object.contains("components") || !object["components"].is_array()) {
             object["components"] = JsonTree::array();

@@ -223,8 +223,19 @@ private:
                 {"innerConeAngle", 0.0f},
                 {"outerConeAngle", jsonFloat(light.spotAngle * 0.5f * 3.14159265f / 180.0f)}};
         }
+        // What glTF lights lack rides in their extras.
+        JsonTree lightExtras = JsonTree::object();
         if (light.cullingMask != Light{}.cullingMask) {
-            out["extras"] = {{"cullingMask", light.cullingMask}};
+            lightExtras["cullingMask"] = light.cullingMask;
+        }
+        if (light.shadows) {
+            lightExtras["shadows"] = true;
+        }
+        if (light.shadowStrength != Light{}.shadowStrength) {
+            lightExtras["shadowStrength"] = jsonFloat(light.shadowStrength);
+        }
+        if (!lightExtras.empty()) {
+            out["extras"] = std::move(lightExtras);
         }
         node["extensions"] = {{"KHR_lights_punctual", {{"light", m_lights.size()}}}};
         m_lights.push_back(std::move(out));
