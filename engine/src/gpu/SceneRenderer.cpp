@@ -290,7 +290,8 @@ struct SceneRenderer::State {
     // backgroundAlpha: how opaque the camera's background is; over a transparent one only the
     // shadow is drawn.
     void drawFloors(const std::vector<Floor*>& floors, const glm::mat4& viewProjection,
-                    bool shadowed, float lightShadowStrength, float backgroundAlpha) {
+                    bool shadowed, float lightShadowStrength, float backgroundAlpha,
+                    const Bounds& casterBounds) {
         floor.use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -310,6 +311,8 @@ struct SceneRenderer::State {
                                glm::value_ptr(contactMap.matrix()));
             glUniform3f(floor.uniform("uContactScale"), 1.0f / gl::ShadowMap::size,
                         contactMap.widthMetres(), contactMap.depthMetres());
+            glUniform4f(floor.uniform("uCasterArea"), casterBounds.min.x, casterBounds.min.z,
+                        casterBounds.max.x, casterBounds.max.z);
         }
         glBindVertexArray(emptyVertexArray);
         for (const Floor* each : floors) {
@@ -608,7 +611,8 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
     for (const Draw& draw : draws) {
         if (draw.alphaMode == 2 && !floorsDrawn) {
             // The floor after the solid surfaces, before what shows through glass.
-            s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop);
+            s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop,
+                         casterBounds);
             floorsDrawn = true;
             usePbr();
             lightsSet = false;
@@ -679,7 +683,8 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
         ++s.statistics.drawCalls;
     }
     if (!floorsDrawn) {
-        s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop);
+        s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop,
+                     casterBounds);
     }
     // The shadow map's samplers would override the sampling of other textures on their units.
     glBindSampler(shadowUnit, 0);

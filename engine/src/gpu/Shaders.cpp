@@ -287,7 +287,7 @@ out vec4 outColor;
 
 vec2 placed(int i) { return vUv * uPlacement[i].xy + uPlacement[i].zw; }
 
-// Percentage-closer filtering over a 4 x 4 grid of bilinear comparisons: soft edges, no acne.
+// Percentage-closer filtering: four bilinear comparisons a texel apart, a soft edge without acne.
 float shadowFactor(vec3 n, vec3 l) {
     float slope = clamp(1.0 - dot(n, l), 0.0, 1.0);
     vec3 offsetWorld = vWorld + n * uShadowTexel.y * (1.0 + 2.0 * slope);
@@ -295,14 +295,12 @@ float shadowFactor(vec3 n, vec3 l) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) {
         return 1.0;
     }
-    float sum = 0.0;
-    for (int y = 0; y < 4; ++y) {
-        for (int x = 0; x < 4; ++x) {
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel.x;
-            sum += texture(uShadowMap, vec3(p.xy + o, p.z));
-        }
-    }
-    return sum / 16.0;
+    float t = uShadowTexel.x;
+    float sum = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+    return sum * 0.25;
 }
 
 vec3 desaturate(vec3 c, float amount) {
@@ -522,6 +520,7 @@ uniform vec3 uShadowScale;  // texel in map units, metres per map unit, metres o
 uniform highp sampler2D uContactDepth;
 uniform mat4 uContactMatrix;
 uniform vec3 uContactScale; // as uShadowScale, for the overhead map
+uniform vec4 uCasterArea;   // the casters' box in x and z (min x, min z, max x, max z)
 out vec4 outColor;
 
 const vec2 disk[16] = vec2[](
@@ -546,8 +545,8 @@ float keyShadow(mat2 r) {
     float searchRadius = 20.0 * uShadowScale.x;
     float blockers = 0.0;
     float blockerDepth = 0.0;
-    for (int i = 0; i < 8; ++i) {
-        float d = texture(uShadowDepth, p.xy + r * disk[i * 2] * searchRadius).r;
+    for (int i = 0; i < 6; ++i) {
+        float d = texture(uShadowDepth, p.xy + r * disk[i * 2 + 1] * searchRadius).r;
         if (d < receiver - 0.002) {
             blockers += 1.0;
             blockerDepth += d;
@@ -561,24 +560,25 @@ float keyShadow(mat2 r) {
     float metres = (receiver - blockerDepth) * uShadowScale.z * 0.1;
     float radius = clamp(metres / uShadowScale.y, 1.5 * uShadowScale.x, 20.0 * uShadowScale.x);
     float lit = 0.0;
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < 12; ++i) {
         lit += texture(uShadowMap, vec3(p.xy + r * disk[i] * radius, receiver - 0.001));
     }
-    return 1.0 - lit / 16.0;
+    return 1.0 - lit / 12.0;
 }
 
 // How much stands just above this point: 1 right under a surface touching the floor, fading
 // out with the height of what is above and to the sides.
 float contactShadow(mat2 r) {
-    vec4 p = uContactMatrix * vec4(vWorld, 1.0);
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) {
-        return 0.0;
-    }
     const float reach = 0.08;  // metres to the side
     const float height = 0.25; // metres above
+    if (any(lessThan(vWorld.xz, uCasterArea.xy - reach)) ||
+        any(greaterThan(vWorld.xz, uCasterArea.zw + reach))) {
+        return 0.0;
+    }
+    vec4 p = uContactMatrix * vec4(vWorld, 1.0);
     float radius = reach / uContactScale.y;
     float occlusion = 0.0;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 10; ++i) {
         vec2 o = r * disk[i] * radius;
         float d = texture(uContactDepth, p.xy + o).r;
         float above = (min(p.z, 1.0) - d) * uContactScale.z;
@@ -587,7 +587,7 @@ float contactShadow(mat2 r) {
             occlusion += (1.0 - smoothstep(0.0, height, above)) * (1.0 - 0.5 * side);
         }
     }
-    return clamp(occlusion / 12.0 * 1.6, 0.0, 1.0);
+    return clamp(occlusion / 10.0 * 1.6, 0.0, 1.0);
 }
 
 void main() {
