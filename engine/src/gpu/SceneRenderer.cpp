@@ -291,7 +291,7 @@ struct SceneRenderer::State {
     // shadow is drawn.
     void drawFloors(const std::vector<Floor*>& floors, const glm::mat4& viewProjection,
                     bool shadowed, float lightShadowStrength, float backgroundAlpha,
-                    const Bounds& casterBounds) {
+                    const Bounds& casterBounds, const glm::vec3& lightDirection) {
         floor.use();
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -318,6 +318,30 @@ struct SceneRenderer::State {
         for (const Floor* each : floors) {
             glUniform3fv(floor.uniform("uCentre"), 1, glm::value_ptr(each->transform().position()));
             glUniform1f(floor.uniform("uRadius"), std::max(each->radius, 0.01f));
+            if (shadowed) {
+                // Where on this floor the casters' shadow can fall: their box swept along the
+                // light down to the floor, widened by the widest penumbra.
+                const float y = each->transform().position().y;
+                glm::vec2 low(casterBounds.min.x, casterBounds.min.z);
+                glm::vec2 high(casterBounds.max.x, casterBounds.max.z);
+                const glm::vec3 d = glm::normalize(lightDirection);
+                if (d.y < -0.05f) {
+                    for (int corner = 0; corner < 8; ++corner) {
+                        const glm::vec3 c((corner & 1) ? casterBounds.max.x : casterBounds.min.x,
+                                          (corner & 2) ? casterBounds.max.y : casterBounds.min.y,
+                                          (corner & 4) ? casterBounds.max.z : casterBounds.min.z);
+                        const glm::vec3 hit = c + d * ((y - c.y) / d.y);
+                        low = glm::min(low, glm::vec2(hit.x, hit.z));
+                        high = glm::max(high, glm::vec2(hit.x, hit.z));
+                    }
+                } else {
+                    low = glm::vec2(-1e9f);
+                    high = glm::vec2(1e9f);
+                }
+                const float margin = 24.0f * shadowMap.widthMetres() / gl::ShadowMap::size;
+                glUniform4f(floor.uniform("uShadowArea"), low.x - margin, low.y - margin,
+                            high.x + margin, high.y + margin);
+            }
             glm::vec4 colour = each->color;
             colour.w *= std::clamp(backgroundAlpha, 0.0f, 1.0f);
             glUniform4fv(floor.uniform("uColor"), 1, glm::value_ptr(colour));
@@ -545,6 +569,9 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
     }
     const float lightShadowStrength =
         shadowed ? lights[static_cast<std::size_t>(shadowLight)].shadowStrength : 0.0f;
+    const glm::vec3 shadowDirection =
+        shadowed ? glm::vec3(lights[static_cast<std::size_t>(shadowLight)].direction)
+                 : glm::vec3(0.0f, -1.0f, 0.0f);
 
     // The scene into the high-range buffer, cleared to transparent: the background is added
     // when tone mapping, so that it keeps its exact colour.
@@ -612,7 +639,7 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
         if (draw.alphaMode == 2 && !floorsDrawn) {
             // The floor after the solid surfaces, before what shows through glass.
             s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop,
-                         casterBounds);
+                         casterBounds, shadowDirection);
             floorsDrawn = true;
             usePbr();
             lightsSet = false;
@@ -684,7 +711,7 @@ bool SceneRenderer::render(const World& world, Camera& camera, RenderTexture& ta
     }
     if (!floorsDrawn) {
         s.drawFloors(floors, viewProjection, shadowed, lightShadowStrength, floorBackdrop,
-                     casterBounds);
+                     casterBounds, shadowDirection);
     }
     // The shadow map's samplers would override the sampling of other textures on their units.
     glBindSampler(shadowUnit, 0);

@@ -521,6 +521,7 @@ uniform highp sampler2D uContactDepth;
 uniform mat4 uContactMatrix;
 uniform vec3 uContactScale; // as uShadowScale, for the overhead map
 uniform vec4 uCasterArea;   // the casters' box in x and z (min x, min z, max x, max z)
+uniform vec4 uShadowArea;   // where their shadow can fall on the floor, likewise
 out vec4 outColor;
 
 const vec2 disk[16] = vec2[](
@@ -537,6 +538,9 @@ mat2 turn() {
 }
 
 float keyShadow(mat2 r) {
+    if (any(lessThan(vWorld.xz, uShadowArea.xy)) || any(greaterThan(vWorld.xz, uShadowArea.zw))) {
+        return 0.0;
+    }
     vec4 p = uShadowMatrix * vec4(vWorld, 1.0);
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) {
         return 0.0;
