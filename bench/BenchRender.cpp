@@ -1,6 +1,8 @@
 // The headless renderer on a catalogue article (the Arvelund table, framed as zelvar --screenshot
-// frames it): one frame drawn and read back, at 1280 x 720 with 4 samples per pixel and at
-// 320 x 240; and what starting the renderer costs (context, shaders, the studio lighting).
+// frames it, on the scene's floor under its key light): one frame drawn and read back, at
+// 1280 x 720 with 4 samples per pixel and at 320 x 240, with the key light's soft shadow and
+// without it (the last argument); and what starting the renderer costs (context, shaders, the
+// studio lighting).
 // Skipped where the machine has no headless GPU context.
 
 #include "Zelvar/Instance/ArticleInstance.h"
@@ -13,6 +15,7 @@
 #include "engine/gpu/RenderTexture.h"
 #include "engine/gpu/SceneRenderer.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -27,6 +30,7 @@ void renderFrame(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
     const int samples = static_cast<int>(state.range(2));
+    const bool shadows = state.range(3) != 0;
     std::string why;
     auto context = engine::createHeadlessGpuContext(&why);
     auto renderer = context ? engine::SceneRenderer::create(*context, &why) : nullptr;
@@ -45,6 +49,9 @@ void renderFrame(benchmark::State& state) {
         return;
     }
     session.Step();
+    for (engine::Light* light : session.GetWorld().findAll<engine::Light>()) {
+        light->shadows = light->shadows && shadows;
+    }
     PhotoSettings settings;
     settings.width = width;
     settings.height = height;
@@ -86,9 +93,12 @@ void startRenderer(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(renderFrame)
-    ->Args({1280, 720, 4})
-    ->Args({1280, 720, 1})
-    ->Args({320, 240, 4})
+    ->ArgNames({"width", "height", "samples", "shadows"})
+    ->Args({1280, 720, 4, 1})
+    ->Args({1280, 720, 4, 0})
+    ->Args({1280, 720, 1, 1})
+    ->Args({1280, 720, 1, 0})
+    ->Args({320, 240, 4, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(startRenderer)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

@@ -4,6 +4,7 @@
 #include "engine/gpu/Image.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ReflectionProbe.h"
 
 #include <limits>
 
@@ -13,7 +14,7 @@ namespace {
 
 void releasePrimitives(std::vector<GpuPrimitive>& primitives) {
     for (GpuPrimitive& primitive : primitives) {
-        glDeleteBuffers(4, primitive.buffers);
+        glDeleteBuffers(6, primitive.buffers);
         glDeleteVertexArrays(1, &primitive.vertexArray);
     }
     primitives.clear();
@@ -37,6 +38,8 @@ GpuPrimitive makePrimitive(const MeshPrimitive& source) {
     }
     const bool hasNormals = source.normals.size() == vertices * 3;
     const bool hasUvs = source.uvs.size() == vertices * 2;
+    const bool hasUvs2 = source.uvs2.size() == vertices * 2;
+    const bool hasTangents = source.tangents.size() == vertices * 4;
     for (std::uint32_t index : source.indices) {
         if (index >= vertices) {
             return result; // an index past the vertices would read outside the buffers
@@ -57,6 +60,18 @@ GpuPrimitive makePrimitive(const MeshPrimitive& source) {
         glEnableVertexAttribArray(2);
         glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     }
+    if (hasUvs2) {
+        result.buffers[4] = upload(GL_ARRAY_BUFFER, source.uvs2);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+        result.hasUv2 = true;
+    }
+    if (hasTangents) {
+        result.buffers[5] = upload(GL_ARRAY_BUFFER, source.tangents);
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, 0, nullptr);
+        result.hasTangents = true;
+    }
     if (!source.indices.empty()) {
         result.buffers[3] = upload(GL_ELEMENT_ARRAY_BUFFER, source.indices);
         result.count = static_cast<GLsizei>(source.indices.size() - source.indices.size() % 3);
@@ -76,6 +91,9 @@ GpuCache::~GpuCache() {
         releasePrimitives(entry.primitives);
     }
     for (auto& [key, entry] : m_textures) {
+        glDeleteTextures(1, &entry.texture);
+    }
+    for (auto& [key, entry] : m_cubemaps) {
         glDeleteTextures(1, &entry.texture);
     }
 }
@@ -133,6 +151,65 @@ GLuint GpuCache::texture(const std::shared_ptr<Texture>& texture, bool srgb) {
     return m_textures.emplace(key, std::move(entry)).first->second.texture;
 }
 
+GLuint GpuCache::cubemap(const std::shared_ptr<Cubemap>& cubemap, int* size) {
+    auto found = m_cubemaps.find(cubemap.get());
+    if (found != m_cubemaps.end()) {
+        if (found->second.owner.lock() == cubemap) {
+            *size = found->second.size;
+            return found->second.texture;
+        }
+        glDeleteTextures(1, &found->second.texture);
+        m_cubemaps.erase(found);
+    }
+    CubemapEntry entry;
+    entry.owner = cubemap;
+    std::vector<Image> faces;
+    std::string why;
+    for (const std::shared_ptr<Texture>& face : cubemap->faces()) {
+        if (!face) {
+            why = "a face is missing";
+            break;
+        }
+        std::optional<Image> image = decodeImage(face->png(), &why);
+        if (!image) {
+            why = "face '" + face->name() + "' cannot be decoded: " + why;
+            break;
+        }
+        if (image->width != image->height ||
+            (!faces.empty() && image->width != faces.front().width)) {
+            why = "the faces are not squares of one size";
+            break;
+        }
+        faces.push_back(std::move(*image));
+    }
+    if (faces.size() != 6) {
+        log::error("[gpu] Cube map '" + cubemap->name() + "' cannot be used: " + why);
+    } else {
+        glGenTextures(1, &entry.texture);
+        glBindTexture(GL_TEXTURE_CUBE_MAP, entry.texture);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int face = 0; face < 6; ++face) {
+            glTexImage2D(static_cast<GLenum>(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face), 0,
+                         GL_SRGB8_ALPHA8, faces[face].width, faces[face].height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, faces[face].rgba.data());
+        }
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+        entry.size = faces.front().width;
+        if (const std::string error = takeError(); !error.empty()) {
+            log::error("[gpu] Cube map '" + cubemap->name() + "' cannot be uploaded: " + error);
+            glDeleteTextures(1, &entry.texture);
+            entry.texture = 0;
+        }
+    }
+    *size = entry.size;
+    return m_cubemaps.emplace(cubemap.get(), std::move(entry)).first->second.texture;
+}
+
 void GpuCache::sweep() {
     for (auto it = m_meshes.begin(); it != m_meshes.end();) {
         if (it->second.owner.expired()) {
@@ -146,6 +223,14 @@ void GpuCache::sweep() {
         if (it->second.owner.expired()) {
             glDeleteTextures(1, &it->second.texture);
             it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_cubemaps.begin(); it != m_cubemaps.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.texture);
+            it = m_cubemaps.erase(it);
         } else {
             ++it;
         }

@@ -9,6 +9,7 @@
 #include <vector>
 
 namespace engine {
+class Cubemap;
 class Mesh;
 class Texture;
 } // namespace engine
@@ -17,10 +18,12 @@ namespace engine::gl {
 
 struct GpuPrimitive {
     GLuint vertexArray = 0;
-    GLuint buffers[4] = {0, 0, 0, 0}; // positions, normals, uvs, indices
-    GLsizei count = 0;                // indices, or vertices when not indexed
+    GLuint buffers[6] = {0, 0, 0, 0, 0, 0}; // positions, normals, uvs, indices, uvs2, tangents
+    GLsizei count = 0;                      // indices, or vertices when not indexed
     bool indexed = false;
     bool valid = false;
+    bool hasUv2 = false;
+    bool hasTangents = false;
 };
 
 class GpuCache {
@@ -31,6 +34,9 @@ public:
     const std::vector<GpuPrimitive>& mesh(const std::shared_ptr<Mesh>& mesh);
     // The texture on the GPU, or 0 when it cannot be decoded (logged once per texture).
     GLuint texture(const std::shared_ptr<Texture>& texture, bool srgb);
+    // The cube map's six faces as one sRGB cube texture with mips, and its face size; 0 when a
+    // face is missing, cannot be decoded, is not square or differs in size (logged once).
+    GLuint cubemap(const std::shared_ptr<Cubemap>& cubemap, int* size);
 
     // Releases the GPU copies of objects that no longer exist.
     void sweep();
@@ -46,6 +52,12 @@ private:
     };
     std::map<const Mesh*, MeshEntry> m_meshes;
     std::map<std::pair<const Texture*, bool>, TextureEntry> m_textures;
+    struct CubemapEntry {
+        std::weak_ptr<Cubemap> owner;
+        GLuint texture = 0;
+        int size = 0;
+    };
+    std::map<const Cubemap*, CubemapEntry> m_cubemaps;
 };
 
 } // namespace engine::gl

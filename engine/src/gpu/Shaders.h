@@ -17,6 +17,12 @@ extern const char* const brdfLutFragment;
 // Meshes: the metallic-roughness BRDF with image-based and punctual light, into the HDR target.
 extern const char* const pbrVertex;
 extern const char* const pbrFragment;
+// Depth of shadow casters as the key light sees them.
+extern const char* const shadowVertex;
+extern const char* const shadowFragment;
+// The floor disc with its soft shadow (unlit, blended over the background).
+extern const char* const floorVertex;
+extern const char* const floorFragment;
 // The environment behind everything, for cameras that clear to the skybox.
 extern const char* const skyboxFragment;
 // Exposure, tone mapping and sRGB encoding of the HDR target into the 8-bit one.

@@ -53,12 +53,69 @@ bool drawFaces(GLuint framebuffer, GLuint cube, int level, int size, Program& pr
     return true;
 }
 
+GLuint makePrefiltered(GLenum highRange) {
+    GLuint cube = 0;
+    glGenTextures(1, &cube);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cube);
+    glTexStorage2D(GL_TEXTURE_CUBE_MAP, prefilteredLevelCount, highRange, prefilteredSize,
+                   prefilteredSize);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, prefilteredLevelCount - 1);
+    return cube;
+}
+
+// The GGX prefiltered mip chain of the source cube, one roughness per level.
+bool prefilterInto(GLuint framebuffer, GLuint source, int sourceSize, GLuint target,
+                   Program& prefilter) {
+    prefilter.use();
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, source);
+    glUniform1i(prefilter.uniform("uEnvironment"), 0);
+    glUniform1f(prefilter.uniform("uSourceSize"), static_cast<float>(sourceSize));
+    bool ok = true;
+    for (int level = 0; level < prefilteredLevelCount && ok; ++level) {
+        const float roughness =
+            static_cast<float>(level) / static_cast<float>(prefilteredLevelCount - 1);
+        glUniform1f(prefilter.uniform("uRoughness"), roughness);
+        ok =
+            drawFaces(framebuffer, target, level, std::max(1, prefilteredSize >> level), prefilter);
+    }
+    return ok;
+}
+
 } // namespace
+
+GLuint StudioEnvironment::prefilter(GLuint source, int sourceSize) {
+    GLuint vertexArray = 0;
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    GLuint target = makePrefiltered(highRangeColorFormat().internalFormat);
+    const bool ok = prefilterInto(framebuffer, source, sourceSize, target, m_prefilter);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glBindVertexArray(0);
+    glDeleteVertexArrays(1, &vertexArray);
+    if (!ok || !takeError().empty()) {
+        glDeleteTextures(1, &target);
+        return 0;
+    }
+    return target;
+}
 
 bool StudioEnvironment::generate(const char* versionLine, std::string* error) {
     const GLenum highRange = highRangeColorFormat().internalFormat;
     Program studio;
-    Program prefilter;
+    Program& prefilter = m_prefilter;
     Program irradianceProgram;
     Program brdf;
     if (!studio.build(versionLine, shaders::fullscreenVertex, shaders::studioFragment, "studio",
@@ -88,28 +145,8 @@ bool StudioEnvironment::generate(const char* versionLine, std::string* error) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, environment);
     glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
 
-    glGenTextures(1, &prefiltered);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, prefiltered);
-    glTexStorage2D(GL_TEXTURE_CUBE_MAP, prefilteredLevelCount, highRange, prefilteredSize,
-                   prefilteredSize);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAX_LEVEL, prefilteredLevelCount - 1);
-    prefilter.use();
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_CUBE_MAP, environment);
-    glUniform1i(prefilter.uniform("uEnvironment"), 0);
-    glUniform1f(prefilter.uniform("uSourceSize"), static_cast<float>(environmentSize));
-    for (int level = 0; level < prefilteredLevelCount && ok; ++level) {
-        const float roughness =
-            static_cast<float>(level) / static_cast<float>(prefilteredLevelCount - 1);
-        glUniform1f(prefilter.uniform("uRoughness"), roughness);
-        ok = drawFaces(framebuffer, prefiltered, level, std::max(1, prefilteredSize >> level),
-                       prefilter);
-    }
+    prefiltered = makePrefiltered(highRange);
+    ok = ok && prefilterInto(framebuffer, environment, environmentSize, prefiltered, prefilter);
     prefilteredLevels = prefilteredLevelCount;
 
     irradiance = makeCube(highRange, irradianceSize, false);

@@ -4,6 +4,7 @@
 // its diffuse irradiance and the split-sum BRDF table.
 
 #include "Gl.h"
+#include "GlProgram.h"
 
 #include <string>
 
@@ -19,6 +20,14 @@ struct StudioEnvironment {
     // Draws all four; false with the reason in *error. Leaves the default framebuffer bound.
     bool generate(const char* versionLine, std::string* error);
     void release();
+
+    // Another environment cube (mipmapped, faces of sourceSize) prefiltered as the studio's is,
+    // into a new cube with prefilteredLevels levels that the caller owns; 0 when the driver
+    // cannot. Leaves the default framebuffer bound and changes the bound program.
+    GLuint prefilter(GLuint source, int sourceSize);
+
+private:
+    Program m_prefilter;
 };
 
 } // namespace engine::gl

@@ -520,13 +520,13 @@ private:
              !attribute(attributes, "TEXCOORD_0", where, {"VEC2"}, texcoords, out.uvs, vertices))) {
             return false;
         }
-        // Checked so a broken file says so; the renderer has one coordinate set and derives
-        // tangents from the surface itself.
-        std::vector<float> unused;
+        // The second set carries lightmap coordinates; without tangents the renderer derives
+        // them from the surface.
         if ((attributes.contains("TEXCOORD_1") &&
-             !attribute(attributes, "TEXCOORD_1", where, {"VEC2"}, texcoords, unused, vertices)) ||
+             !attribute(attributes, "TEXCOORD_1", where, {"VEC2"}, texcoords, out.uvs2,
+                        vertices)) ||
             (attributes.contains("TANGENT") &&
-             !attribute(attributes, "TANGENT", where, {"VEC4"}, floats, unused, vertices))) {
+             !attribute(attributes, "TANGENT", where, {"VEC4"}, floats, out.tangents, vertices))) {
             return false;
         }
         std::vector<std::uint32_t> indices;

@@ -292,8 +292,25 @@ bool readPrimitive(const DataReader& data, const JsonTree& entry, std::size_t ma
             return false;
         }
     }
+    if (attributes.contains("TEXCOORD_1")) {
+        std::optional<std::size_t> uv = memberIndex(attributes, "TEXCOORD_1");
+        if (!uv || !data.accessor(*uv, "VEC2", 2, {glb::kFloat}, primitive.uvs2, error)) {
+            error = "TEXCOORD_1: " + (error.empty() ? "not an accessor index" : error);
+            return false;
+        }
+    }
+    if (attributes.contains("TANGENT")) {
+        std::optional<std::size_t> tangent = memberIndex(attributes, "TANGENT");
+        if (!tangent ||
+            !data.accessor(*tangent, "VEC4", 4, {glb::kFloat}, primitive.tangents, error)) {
+            error = "TANGENT: " + (error.empty() ? "not an accessor index" : error);
+            return false;
+        }
+    }
     if (primitive.normals.size() != (primitive.normals.empty() ? 0 : vertices * 3) ||
-        primitive.uvs.size() != (primitive.uvs.empty() ? 0 : vertices * 2)) {
+        primitive.uvs.size() != (primitive.uvs.empty() ? 0 : vertices * 2) ||
+        primitive.uvs2.size() != (primitive.uvs2.empty() ? 0 : vertices * 2) ||
+        primitive.tangents.size() != (primitive.tangents.empty() ? 0 : vertices * 4)) {
         error = "has attributes of different lengths";
         return false;
     }
@@ -896,9 +913,12 @@ private:
             fields["spotAngle"] = light["spot"]["outerConeAngle"].get<double>() * 2.0 * 180.0 /
                                   3.14159265358979323846;
         }
-        if (light.contains("extras") && light["extras"].is_object() &&
-            light["extras"].contains("cullingMask")) {
-            fields["cullingMask"] = light["extras"]["cullingMask"];
+        if (light.contains("extras") && light["extras"].is_object()) {
+            for (const char* name : {"cullingMask", "shadows", "shadowStrength"}) {
+                if (light["extras"].contains(name)) {
+                    fields[name] = light["extras"][name];
+                }
+            }
         }
         if (!object.contains("components") || !object["components"].is_array()) {
             object["components"] = JsonTree::array();

@@ -223,8 +223,19 @@ private:
                 {"innerConeAngle", 0.0f},
                 {"outerConeAngle", jsonFloat(light.spotAngle * 0.5f * 3.14159265f / 180.0f)}};
         }
+        // What glTF lights lack rides in their extras.
+        JsonTree lightExtras = JsonTree::object();
         if (light.cullingMask != Light{}.cullingMask) {
-            out["extras"] = {{"cullingMask", light.cullingMask}};
+            lightExtras["cullingMask"] = light.cullingMask;
+        }
+        if (light.shadows) {
+            lightExtras["shadows"] = true;
+        }
+        if (light.shadowStrength != Light{}.shadowStrength) {
+            lightExtras["shadowStrength"] = jsonFloat(light.shadowStrength);
+        }
+        if (!lightExtras.empty()) {
+            out["extras"] = std::move(lightExtras);
         }
         node["extensions"] = {{"KHR_lights_punctual", {{"light", m_lights.size()}}}};
         m_lights.push_back(std::move(out));
@@ -415,13 +426,19 @@ private:
                     m_error = where + ": expected one normal per vertex";
                     return false;
                 }
-                if (!primitive.uvs.empty() && primitive.uvs.size() != vertices * 2) {
+                if ((!primitive.uvs.empty() && primitive.uvs.size() != vertices * 2) ||
+                    (!primitive.uvs2.empty() && primitive.uvs2.size() != vertices * 2)) {
                     m_error = where + ": expected one texture coordinate per vertex";
+                    return false;
+                }
+                if (!primitive.tangents.empty() && primitive.tangents.size() != vertices * 4) {
+                    m_error = where + ": expected one tangent (x, y, z, w) per vertex";
                     return false;
                 }
                 // Non-finite values would give the accessor bounds no meaning.
                 if (!allFinite(primitive.positions) || !allFinite(primitive.normals) ||
-                    !allFinite(primitive.uvs)) {
+                    !allFinite(primitive.uvs) || !allFinite(primitive.uvs2) ||
+                    !allFinite(primitive.tangents)) {
                     m_error = where + ": positions, normals and texture coordinates must be "
                                       "finite numbers";
                     return false;
@@ -446,6 +463,12 @@ private:
                 }
                 if (!primitive.uvs.empty()) {
                     attributes["TEXCOORD_0"] = addFloats(primitive.uvs, 2, false);
+                }
+                if (!primitive.uvs2.empty()) {
+                    attributes["TEXCOORD_1"] = addFloats(primitive.uvs2, 2, false);
+                }
+                if (!primitive.tangents.empty()) {
+                    attributes["TANGENT"] = addFloats(primitive.tangents, 4, false);
                 }
                 JsonTree entry = {{"attributes", attributes}};
                 if (!primitive.indices.empty()) {

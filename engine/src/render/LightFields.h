@@ -13,7 +13,9 @@ Target& addLightFields(Target& target) {
         .field("intensity", &Light::intensity)
         .field("range", &Light::range)
         .field("spotAngle", &Light::spotAngle)
-        .field("cullingMask", &Light::cullingMask);
+        .field("cullingMask", &Light::cullingMask)
+        .field("shadows", &Light::shadows)
+        .field("shadowStrength", &Light::shadowStrength);
 }
 
 } // namespace engine::detail

@@ -3,9 +3,11 @@
 #include "LightFields.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Floor.h"
 #include "engine/render/Light.h"
 #include "engine/render/LodGroup.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ReflectionProbe.h"
 #include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
@@ -15,9 +17,20 @@ void registerRenderComponents(ComponentRegistry& registry) {
         .field("_mesh", &MeshRenderer::m_mesh)
         .field("_sharedMaterials", &MeshRenderer::m_sharedMaterials)
         .field("_lightmapIndex", &MeshRenderer::lightmapIndex)
-        .field("_lightmapScaleOffset", &MeshRenderer::lightmapScaleOffset);
+        .field("_lightmapScaleOffset", &MeshRenderer::lightmapScaleOffset)
+        .field("_probeAnchor", &MeshRenderer::probeAnchor);
     auto light = registry.add<Light>("Light");
     detail::addLightFields(light);
+    registry.add<Floor>("Floor")
+        .field("color", &Floor::color)
+        .field("radius", &Floor::radius)
+        .field("shadowStrength", &Floor::shadowStrength);
+    registry.add<ReflectionProbe>("ReflectionProbe")
+        .field("mode", &ReflectionProbe::mode)
+        .field("intensity", &ReflectionProbe::intensity)
+        .field("size", &ReflectionProbe::size)
+        .field("center", &ReflectionProbe::center)
+        .field("importance", &ReflectionProbe::importance);
     registry.add<Camera>("Camera")
         .field("fieldOfView", &Camera::fieldOfView)
         .field("nearClipPlane", &Camera::nearClipPlane)

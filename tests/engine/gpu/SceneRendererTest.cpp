@@ -11,13 +11,18 @@
 #include "engine/gpu/Image.h"
 #include "engine/gpu/RenderTexture.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Floor.h"
 #include "engine/render/Light.h"
+#include "engine/render/Lightmaps.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ReflectionProbe.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/ShaderGlobals.h"
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -75,6 +80,8 @@ struct Scene {
 
     Scene() {
         renderSettings().reset();
+        shaderGlobals().reset();
+        lightmapSettings().reset();
         SceneObject& eye = world.createObject("Camera");
         camera = &eye.addComponent<Camera>();
         eye.transform().setPosition({0, 0, 3});
@@ -350,6 +357,238 @@ TEST(SceneRenderer, CamerasDrawInTheOrderOfTheirDepth) {
     const Image image = target->readPixels();
     EXPECT_EQ(at(image, 2, 2), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(at(image, 61, 2), (std::array<int, 4>{0, 255, 0, 255}));
+}
+
+// A texture of one colour, w x h texels (sRGB bytes).
+std::shared_ptr<Texture> solid(std::uint8_t r, std::uint8_t g, std::uint8_t b, int w = 1,
+                               int h = 1) {
+    Image image;
+    image.width = w;
+    image.height = h;
+    for (int i = 0; i < w * h; ++i) {
+        image.rgba.insert(image.rgba.end(), {r, g, b, 255});
+    }
+    return std::make_shared<Texture>("Solid", encodePng(image));
+}
+
+// The pixel where a world point shows (screen points have their origin bottom left, images top).
+std::array<int, 4> atWorld(const Image& image, const Camera& camera, glm::vec3 world) {
+    const glm::vec3 screen = camera.worldToScreenPoint(world);
+    return at(image, static_cast<int>(screen.x), image.height - 1 - static_cast<int>(screen.y));
+}
+
+int brightness(const std::array<int, 4>& p) {
+    return p[0] + p[1] + p[2];
+}
+
+TEST(SceneRenderer, AShadowingKeyLightDarkensTheFloorUnderWhatItLightsAndOnlyWithShadowsOn) {
+    REQUIRE_GPU();
+    // A board 0.4 m square, 0.5 m over a floor, lit from 45 degrees along +x: its shadow lies
+    // around (0.5, 0, 0); seen from straight above, the floor at (-0.5, 0, 0) stays lit.
+    auto render = [](bool shadows, float floorAlpha) {
+        Scene scene;
+        scene.camera->backgroundColor = {0.9f, 0.9f, 0.9f, 1.0f};
+        scene.camera->transform().setPosition({0, 4, 0});
+        scene.camera->transform().lookAt({0, 0, 0}, {0, 0, -1});
+        MeshRenderer& board = scene.add(matte({0.5f, 0.5f, 0.5f, 1.0f}), {0, 0.5f, 0});
+        board.transform().setLocalScale({0.2f, 0.2f, 0.2f});
+        board.transform().setLocalEulerAngles({-90, 0, 0}); // facing up
+        auto& floor = scene.world.createObject("Floor").addComponent<Floor>();
+        floor.color = {0.5f, 0.5f, 0.5f, floorAlpha};
+        floor.shadowStrength = 0.8f;
+        SceneObject& sun = scene.world.createObject("Sun");
+        Light& light = sun.addComponent<Light>();
+        light.type = LightType::Directional;
+        light.shadows = shadows;
+        sun.transform().setPosition({-1, 1, 0});
+        sun.transform().lookAt({0, 0, 0});
+        const Image image = scene.render(128, 96, 4);
+        return std::pair{brightness(atWorld(image, *scene.camera, {0.5f, 0, 0})),
+                         brightness(atWorld(image, *scene.camera, {-0.5f, 0, 0}))};
+    };
+    for (float alpha : {0.0f, 0.3f}) {
+        const auto [shadowed, lit] = render(true, alpha);
+        EXPECT_LT(shadowed, lit - 150) << "the shadow, floor alpha " << alpha;
+        const auto [unshadowedHere, litThere] = render(false, alpha);
+        EXPECT_NEAR(unshadowedHere, litThere, 6) << "no shadow without the flag, alpha " << alpha;
+    }
+}
+
+TEST(SceneRenderer, GlobalKeywordsAndValuesChangeThePixelsOfTheFeaturesTheyName) {
+    REQUIRE_GPU();
+    auto render = [](const std::function<void(ShaderGlobals&)>& set) {
+        Scene scene;
+        scene.add(matte({0.3f, 0.5f, 0.7f, 1.0f}));
+        SceneObject& object = scene.world.createObject("Light");
+        Light& light = object.addComponent<Light>();
+        light.type = LightType::Directional;
+        light.intensity = 0.5f;
+        object.transform().setPosition({0, 0, 2});
+        object.transform().lookAt({0, 0, 0});
+        set(shaderGlobals());
+        return at(scene.render(), 32, 24);
+    };
+    const auto plain = render([](ShaderGlobals&) {});
+    struct Case {
+        const char* name;
+        std::function<void(ShaderGlobals&)> set;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"an unknown keyword", [](ShaderGlobals& g) { g.enableKeyword("_NO_SUCH_FEATURE"); },
+         false},
+        {"an unknown value", [](ShaderGlobals& g) { g.setFloat("_NO_SUCH_VALUE", 9.0f); }, false},
+        {"image light only", [](ShaderGlobals& g) { g.enableKeyword("_ONLYIBL_ON"); }, true},
+        {"Reinhard", [](ShaderGlobals& g) { g.enableKeyword("_TONEMAP_REINHARD"); }, true},
+        {"Uncharted 2", [](ShaderGlobals& g) { g.enableKeyword("_TONEMAP_UNCHARTED2"); }, true},
+        {"exposure", [](ShaderGlobals& g) { g.setFloat("_EXPOSURE", 1.35f); }, true},
+        {"black level", [](ShaderGlobals& g) { g.setFloat("_BLACKLEVEL", 0.1f); }, true},
+        {"colour temperature",
+         [](ShaderGlobals& g) {
+             g.setVector("_COLORTEMPMODIFIER", {1.0f, 0.7f, 0.5f, 1.0f});
+         },
+         true},
+        {"reflections boosted", [](ShaderGlobals& g) { g.setFloat("_INDIRECTSPEC_BOOST", 4.0f); },
+         true},
+        {"a keyword switched on and off again",
+         [](ShaderGlobals& g) {
+             g.enableKeyword("_ONLYIBL_ON");
+             g.disableKeyword("_ONLYIBL_ON");
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        const auto p = render(c.set);
+        int largest = 0;
+        for (int channel = 0; channel < 3; ++channel) {
+            largest = std::max(largest, std::abs(p[channel] - plain[channel]));
+        }
+        if (c.changes) {
+            EXPECT_GT(largest, 8) << c.name;
+        } else {
+            EXPECT_LE(largest, 1) << c.name;
+        }
+    }
+    // What they say, in direction: fewer lights darken, the warm tint cools blue.
+    EXPECT_LT(brightness(render([](ShaderGlobals& g) { g.enableKeyword("_ONLYIBL_ON"); })),
+              brightness(plain) - 30);
+    EXPECT_LT(render([](ShaderGlobals& g) {
+                  g.setVector("_COLORTEMPMODIFIER", {1.0f, 0.7f, 0.5f, 1.0f});
+              })[2],
+              plain[2] - 10);
+    EXPECT_TRUE(shaderGlobals().enabledKeywords().empty() ||
+                shaderGlobals().isKeywordEnabled("_ONLYIBL_ON"));
+    shaderGlobals().reset();
+}
+
+TEST(SceneRenderer, ACustomCubeMapReplacesWhatTheProbesRenderersReflect) {
+    REQUIRE_GPU();
+    auto cube = [](std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+        std::array<std::shared_ptr<Texture>, 6> faces;
+        for (auto& face : faces) {
+            face = solid(r, g, b, 8, 8);
+        }
+        return std::make_shared<Cubemap>("Showroom", faces);
+    };
+    struct Setup {
+        Scene scene;
+        MeshRenderer* mirror = nullptr;
+        ReflectionProbe* probe = nullptr;
+        Setup() {
+            auto chrome = matte({0.9f, 0.9f, 0.9f, 1.0f});
+            chrome->setFloat("_Metallic", 1.0f);
+            chrome->setFloat("_Roughness", 0.2f);
+            mirror = &scene.add(chrome);
+            probe = &scene.world.createObject("Probe").addComponent<ReflectionProbe>();
+            probe->size = {4, 4, 4};
+        }
+    };
+    Setup studio;
+    const auto plain = at(studio.scene.render(), 32, 24);
+
+    Setup red;
+    red.probe->mode = ReflectionProbeMode::Custom;
+    red.probe->customBakedTexture = cube(255, 0, 0);
+    const auto reddened = at(red.scene.render(), 32, 24);
+    EXPECT_GT(reddened[0], reddened[1] + 60) << "the red showroom is reflected";
+
+    red.probe->customBakedTexture = cube(0, 0, 255); // replaced, as a cube-map replacer does
+    const auto blued = at(red.scene.render(), 32, 24);
+    EXPECT_GT(blued[2], blued[0] + 60) << "the replacing cube map is reflected";
+
+    red.probe->transform().setPosition({10, 0, 0}); // its box no longer holds the mirror
+    const auto outside = at(red.scene.render(), 32, 24);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(outside[c], plain[c], 2) << "the studio again, channel " << c;
+    }
+    red.mirror->probeAnchor = &red.probe->sceneObject(); // anchored: its probe wherever it is
+    EXPECT_GT(at(red.scene.render(), 32, 24)[2], plain[2] + 40);
+
+    Setup baked; // a baked probe without a cube map of its own: the studio it is baked from
+    EXPECT_EQ(at(baked.scene.render(), 32, 24), plain);
+}
+
+TEST(SceneRenderer, ALightmapOnTheSecondCoordinatesDarkensWhereItIsDark) {
+    REQUIRE_GPU();
+    // A square whose second coordinates run across a lightmap dark on the left, light on the
+    // right; its first coordinates are all zero, so only the second set can tell the halves.
+    Image halves;
+    halves.width = 2;
+    halves.height = 1;
+    halves.rgba = {10, 10, 10, 255, 230, 230, 230, 255};
+    auto lightmap = std::make_shared<Texture>("Baked", encodePng(halves));
+    MeshPrimitive primitive = square()->primitives().front();
+    primitive.uvs = std::vector<float>(8, 0.0f);
+    primitive.uvs2 = {0, 0, 1, 0, 1, 1, 0, 1};
+    auto mesh = std::make_shared<Mesh>(MeshData{"Baked", {primitive}});
+
+    auto render = [&](int index, glm::vec4 scaleOffset) {
+        Scene scene;
+        lightmapSettings().lightmaps = {{nullptr}, {lightmap}};
+        MeshRenderer& renderer = scene.add(matte({0.8f, 0.8f, 0.8f, 1.0f}));
+        renderer.setMesh(mesh);
+        renderer.lightmapIndex = index;
+        renderer.lightmapScaleOffset = scaleOffset;
+        const Image image = scene.render();
+        lightmapSettings().reset();
+        return std::pair{brightness(at(image, 24, 24)), brightness(at(image, 40, 24))};
+    };
+    const auto [plainLeft, plainRight] = render(-1, {1, 1, 0, 0});
+    EXPECT_NEAR(plainLeft, plainRight, 10) << "without a lightmap the halves match";
+    const auto [left, right] = render(1, {1, 1, 0, 0});
+    EXPECT_LT(left, right - 150) << "dark where the lightmap is dark";
+    EXPECT_LT(left, plainLeft - 60);
+    // Scale and offset pick the right texel only: light all over.
+    const auto [shiftedLeft, shiftedRight] = render(1, {0, 1, 0.75f, 0});
+    EXPECT_NEAR(shiftedLeft, shiftedRight, 10);
+    EXPECT_GT(shiftedLeft, left + 150);
+    // An entry without a texture, or past the list: lit by the environment.
+    EXPECT_NEAR(render(0, {1, 1, 0, 0}).first, plainLeft, 2);
+    EXPECT_NEAR(render(7, {1, 1, 0, 0}).first, plainLeft, 2);
+}
+
+TEST(SceneRenderer, AMeshsTangentsOrientItsNormalMap) {
+    REQUIRE_GPU();
+    // A normal map tilting towards +tangent: with the tangent along +x or -x the surface turns
+    // to opposite sides, so a light from +x lights one and not the other.
+    auto render = [](float tangentX) {
+        Scene scene;
+        MeshPrimitive primitive = square()->primitives().front();
+        primitive.tangents.clear();
+        for (int i = 0; i < 4; ++i) {
+            primitive.tangents.insert(primitive.tangents.end(), {tangentX, 0, 0, 1});
+        }
+        auto material = matte({0.6f, 0.6f, 0.6f, 1.0f});
+        material->setTexture("_BumpMap", solid(240, 128, 160));
+        scene.add(material).setMesh(std::make_shared<Mesh>(MeshData{"Tangent", {primitive}}));
+        SceneObject& object = scene.world.createObject("Light");
+        Light& light = object.addComponent<Light>();
+        light.type = LightType::Directional;
+        object.transform().setPosition({3, 0, 0.5f});
+        object.transform().lookAt({0, 0, 0});
+        return brightness(at(scene.render(), 32, 24));
+    };
+    EXPECT_GT(render(1.0f), render(-1.0f) + 60);
 }
 
 } // namespace

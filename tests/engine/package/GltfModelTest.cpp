@@ -62,6 +62,30 @@ TEST(GltfModel, ReadsAGltfWithFilesAndDataUrisAndTheSameAsAGlb) {
     EXPECT_EQ(glb.model->textures[0].png, gltf.model->textures[0].png);
 }
 
+TEST(GltfModel, ReadsTheSecondCoordinatesAndTangents) {
+    TempFolder folder;
+    Fixture fixture;
+    // Tangents in a buffer of their own (a data URI); the second set shares the first's accessor.
+    const std::vector<float> tangents{1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, -1};
+    std::string bytes;
+    gltftest::append(bytes, tangents);
+    fixture.gltf["buffers"].push_back(
+        {{"byteLength", bytes.size()},
+         {"uri", "data:application/octet-stream;base64," + gltftest::base64(bytes)}});
+    fixture.gltf["bufferViews"].push_back({{"buffer", 2}, {"byteLength", bytes.size()}});
+    fixture.gltf["accessors"].push_back(
+        {{"bufferView", 5}, {"componentType", 5126}, {"count", 4}, {"type", "VEC4"}});
+    auto& attributes = fixture.gltf["meshes"][0]["primitives"][0]["attributes"];
+    attributes["TEXCOORD_1"] = 2;
+    attributes["TANGENT"] = 5;
+    GltfReadResult read = readGltfFile(fixture.write(folder));
+    ASSERT_TRUE(read.model) << read.error;
+    EXPECT_EQ(joined(read.model->problems), "");
+    const MeshPrimitive& quad = read.model->meshes[0].primitives[0];
+    EXPECT_EQ(quad.uvs2, quad.uvs);
+    EXPECT_EQ(quad.tangents, tangents);
+}
+
 TEST(GltfModel, MakesTheNodeTreeWithTransformsMeshesAndLights) {
     TempFolder folder;
     Fixture fixture;

@@ -14,6 +14,7 @@
 #include "engine/platform/Files.h"
 
 #include <cmath>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -103,6 +104,23 @@ TEST(Package, TemplatesRoundTripWithReferencesTransformsAndMeshes) {
     EXPECT_EQ(package->assets()[0].name, "TableFinishes");
     EXPECT_EQ(package->assets()[0].document, content.assets[0].document);
     EXPECT_FALSE(f.log.contains(LogLevel::Error, ""));
+}
+
+TEST(Package, SecondCoordinatesAndTangentsRoundTrip) {
+    PackageContent content = tableContent();
+    MeshPrimitive& triangle = content.meshes[0].primitives[0];
+    triangle.uvs2 = {0.5f, 0.5f, 0.75f, 0.5f, 0.5f, 0.75f};
+    triangle.tangents = {1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, -1};
+    PackageWriteResult written = writePackage(content);
+    ASSERT_TRUE(written.ok()) << written.error;
+    std::unique_ptr<Package> package = openTable(written.bytes);
+    ASSERT_NE(package, nullptr);
+    const MeshPrimitive& out = package->meshes()[0].primitives[0];
+    EXPECT_EQ(out.uvs2, triangle.uvs2);
+    EXPECT_EQ(out.tangents, triangle.tangents);
+
+    triangle.tangents.pop_back();
+    EXPECT_THAT(writePackage(content).error, testing::HasSubstr("one tangent"));
 }
 
 TEST(Package, TemplatesOutliveTheirPackage) {

@@ -227,6 +227,8 @@ TEST_F(PackageRender, LightsRoundTripAsPunctualLights) {
         {R"({})", LightType::Point, 10.0f, 30.0f, 0xFFFFFFFFu},
         {R"({"type": "Directional", "intensity": 0.5})", LightType::Directional, 10.0f, 30.0f,
          0xFFFFFFFFu},
+        {R"({"type": "Directional", "shadows": true, "shadowStrength": 0.75})",
+         LightType::Directional, 10.0f, 30.0f, 0xFFFFFFFFu},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fields);
@@ -263,6 +265,8 @@ TEST_F(PackageRender, LightsRoundTripAsPunctualLights) {
         EXPECT_FLOAT_EQ(light->range, c.range);
         EXPECT_NEAR(light->spotAngle, c.spotAngle, 1e-4f);
         EXPECT_EQ(light->cullingMask, c.cullingMask);
+        EXPECT_EQ(light->shadows, expected.shadows);
+        EXPECT_FLOAT_EQ(light->shadowStrength, expected.shadowStrength);
     }
     EXPECT_EQ(log.count(LogLevel::Error), 0) << log.dump();
 }

@@ -47,6 +47,8 @@ struct MeshPrimitive {
     std::vector<float> positions;       // x, y, z per vertex
     std::vector<float> normals;         // x, y, z per vertex, or empty
     std::vector<float> uvs;             // u, v per vertex, or empty
+    std::vector<float> uvs2;            // second set (lightmaps): u, v per vertex, or empty
+    std::vector<float> tangents;        // x, y, z, w (handedness) per vertex, or empty
     std::vector<std::uint32_t> indices; // triangles; empty: the vertices in order
     int material = -1;
 };

@@ -3,7 +3,9 @@
 // which layers it lights.
 //
 // Scene-file fields: "type" ("Directional", "Point", "Spot"), "color", "intensity", "range",
-// "spotAngle" (the full cone, degrees) and "cullingMask" (layer bits). In model packages a light
+// "spotAngle" (the full cone, degrees), "cullingMask" (layer bits), "shadows" (whether it casts
+// shadows; the renderer gives the first directional light with it a soft shadow map) and
+// "shadowStrength" (0 no darkening .. 1 none of its light in the shadow). In model packages a light
 // travels as a glTF punctual light on its node (PackageData.h), so viewers show it too; the
 // colour's alpha, and the spot angle of a light that is no spot, are not kept there.
 
@@ -27,6 +29,8 @@ public:
     float range = 10.0f;
     float spotAngle = 30.0f;
     std::uint32_t cullingMask = 0xFFFFFFFFu;
+    bool shadows = false;
+    float shadowStrength = 1.0f;
 
     // The scene-file fields above, for code that reads or writes a light's fields without a
     // component registry (the package writer).

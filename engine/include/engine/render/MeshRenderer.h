@@ -15,9 +15,11 @@
 // is drawn here; the state is what a renderer (or a test) reads.
 //
 // Scene-file fields: "_mesh" ({"mesh": name}), "_sharedMaterials" ([{"material": name}, ...]),
-// "_lightmapIndex" and "_lightmapScaleOffset".
+// "_lightmapIndex", "_lightmapScaleOffset" (Lightmaps.h) and "_probeAnchor" ({"ref": id} of the
+// object whose reflection probe it reflects, ReflectionProbe.h).
 
 #include "engine/core/Component.h"
+#include "engine/core/SceneObject.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 
@@ -52,6 +54,8 @@ public:
     // Baked lighting: which lightmap, and where in it (scale x, y, offset x, y); -1 is none.
     int lightmapIndex = -1;
     glm::vec4 lightmapScaleOffset{1.0f, 1.0f, 0.0f, 0.0f};
+    // The reflection probe to use: the one on this object; empty: chosen by place.
+    Ref<SceneObject> probeAnchor;
 
     const char* typeName() const override { return "MeshRenderer"; }
 

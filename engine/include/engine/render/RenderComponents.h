@@ -1,7 +1,7 @@
 #pragma once
-// Registers the render components for scene and template files: MeshRenderer, Light,
-// Camera, LODGroup and Animator, with their fields and methods. The application and each test
-// call it once.
+// Registers the render components for scene and template files: MeshRenderer, Light, Floor,
+// ReflectionProbe, Camera, LODGroup and Animator, with their fields and methods. The application
+// and each test call it once.
 
 namespace engine {
 
