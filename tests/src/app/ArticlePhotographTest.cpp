@@ -163,6 +163,54 @@ TEST(ArticlePhotograph, ATopMaterialChangeRepaintsTheTopAndNothingElse) {
     EXPECT_LT(difference.pixels, 320 * 240 * 9 / 10);
 }
 
+// Where a world point shows in a photograph taken with these settings (the studio's camera,
+// rebuilt): the image's column and row.
+std::pair<int, int> pixelOf(engine::World& world, const ArticleInstance& instance,
+                            const PhotoSettings& settings, glm::vec3 point) {
+    glm::vec3 target(0.0f);
+    const OrbitPose pose = ArticlePhotoStudio::Framing(instance, settings, &target);
+    const float azimuth = glm::radians(pose.azimuthDegrees);
+    const float polar = glm::radians(pose.polarDegrees);
+    engine::SceneObject& object = world.createObject("Probe camera");
+    auto& camera = object.addComponent<engine::Camera>();
+    camera.fieldOfView = settings.fieldOfView;
+    object.transform().setPosition(
+        target + pose.radius * glm::vec3(std::sin(polar) * std::sin(azimuth), std::cos(polar),
+                                         std::sin(polar) * std::cos(azimuth)));
+    object.transform().lookAt(target);
+    camera.setTargetSize(settings.width, settings.height);
+    const glm::vec3 screen = camera.worldToScreenPoint(point);
+    world.destroyImmediate(object);
+    return {static_cast<int>(screen.x), settings.height - 1 - static_cast<int>(screen.y)};
+}
+
+TEST(ArticlePhotograph, TheKeyLightsShadowDarkensTheFloorUnderTheArticle) {
+    REQUIRE_STUDIO();
+    ArticleApplySession session(ZELVAR_TEST_DATA_DIR);
+    ASSERT_TRUE(session.Ready()) << session.Error();
+    ArticleInstance* table = session.Spawn(*ArticleFromName("TableArvelund"));
+    ASSERT_TRUE(table) << session.Error();
+    session.Step();
+    // Low enough to see the floor under the top: the key light, high at the front right, puts
+    // the top's shadow behind and left of the table's middle.
+    PhotoSettings settings = smallPhoto();
+    settings.orbit = OrbitPose{30.0f, 82.0f, 4.0f};
+    std::string why;
+    const auto photo = studio().studio->Photograph(session.GetWorld(), *table, settings, &why);
+    ASSERT_TRUE(photo) << why;
+    auto brightness = [&](glm::vec3 point) {
+        const auto [x, y] = pixelOf(session.GetWorld(), *table, settings, point);
+        EXPECT_TRUE(x >= 0 && x < photo->width && y >= 0 && y < photo->height) << x << ", " << y;
+        const std::uint8_t* p =
+            photo->pixel(std::clamp(x, 0, photo->width - 1), std::clamp(y, 0, photo->height - 1));
+        return p[0] + p[1] + p[2];
+    };
+    const int under = brightness({-0.3f, 0.0f, -0.3f});
+    const int away = brightness({1.3f, 0.0f, 1.0f});
+    EXPECT_LT(under, away - 60) << "the floor under the table is in its shadow";
+    EXPECT_GT(under, 120) << "a soft shadow, not black";
+}
+
 TEST(ArticlePhotograph, TheOutlineRingsTheArticleAndLeavesTheBackgroundElsewhere) {
     REQUIRE_STUDIO();
     PhotoSettings settings = smallPhoto();
@@ -226,53 +274,6 @@ TEST(ArticlePhotograph, ARenderScaleDrawsFewerPixelsForTheSamePicture) {
     const Difference difference = compare(*full, *half, 40);
     EXPECT_LT(difference.pixels, 320 * 240 / 20);
     EXPECT_GT(compare(*full, *half, 2).pixels, 0) << "and it really was drawn smaller";
-
-// Where a world point shows in a photograph taken with these settings (the studio's camera,
-// rebuilt): the image's column and row.
-std::pair<int, int> pixelOf(engine::World& world, const ArticleInstance& instance,
-                            const PhotoSettings& settings, glm::vec3 point) {
-    glm::vec3 target(0.0f);
-    const OrbitPose pose = ArticlePhotoStudio::Framing(instance, settings, &target);
-    const float azimuth = glm::radians(pose.azimuthDegrees);
-    const float polar = glm::radians(pose.polarDegrees);
-    engine::SceneObject& object = world.createObject("Probe camera");
-    auto& camera = object.addComponent<engine::Camera>();
-    camera.fieldOfView = settings.fieldOfView;
-    object.transform().setPosition(
-        target + pose.radius * glm::vec3(std::sin(polar) * std::sin(azimuth), std::cos(polar),
-                                         std::sin(polar) * std::cos(azimuth)));
-    object.transform().lookAt(target);
-    camera.setTargetSize(settings.width, settings.height);
-    const glm::vec3 screen = camera.worldToScreenPoint(point);
-    world.destroyImmediate(object);
-    return {static_cast<int>(screen.x), settings.height - 1 - static_cast<int>(screen.y)};
-}
-
-TEST(ArticlePhotograph, TheKeyLightsShadowDarkensTheFloorUnderTheArticle) {
-    REQUIRE_STUDIO();
-    ArticleApplySession session(ZELVAR_TEST_DATA_DIR);
-    ASSERT_TRUE(session.Ready()) << session.Error();
-    ArticleInstance* table = session.Spawn(*ArticleFromName("TableArvelund"));
-    ASSERT_TRUE(table) << session.Error();
-    session.Step();
-    // Low enough to see the floor under the top: the key light, high at the front right, puts
-    // the top's shadow behind and left of the table's middle.
-    PhotoSettings settings = smallPhoto();
-    settings.orbit = OrbitPose{30.0f, 82.0f, 4.0f};
-    std::string why;
-    const auto photo = studio().studio->Photograph(session.GetWorld(), *table, settings, &why);
-    ASSERT_TRUE(photo) << why;
-    auto brightness = [&](glm::vec3 point) {
-        const auto [x, y] = pixelOf(session.GetWorld(), *table, settings, point);
-        EXPECT_TRUE(x >= 0 && x < photo->width && y >= 0 && y < photo->height) << x << ", " << y;
-        const std::uint8_t* p =
-            photo->pixel(std::clamp(x, 0, photo->width - 1), std::clamp(y, 0, photo->height - 1));
-        return p[0] + p[1] + p[2];
-    };
-    const int under = brightness({-0.3f, 0.0f, -0.3f});
-    const int away = brightness({1.3f, 0.0f, 1.0f});
-    EXPECT_LT(under, away - 60) << "the floor under the table is in its shadow";
-    EXPECT_GT(under, 120) << "a soft shadow, not black";
 }
 
 } // namespace
