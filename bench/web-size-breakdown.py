@@ -124,9 +124,13 @@ class Module:
             flags, pos = leb(data, pos)
             if flags == 2:
                 _, pos = leb(data, pos)
-            if flags in (0, 2):  # an offset expression up to its end opcode
-                while data[pos] != 0x0B:
-                    pos += 1
+            if flags in (0, 2):  # an offset expression: i32.const N or global.get N, then end
+                opcode = data[pos]
+                if opcode in (0x41, 0x23):
+                    _, pos = leb(data, pos + 1)
+                else:  # another constant form: scan to its end opcode
+                    while data[pos] != 0x0B:
+                        pos += 1
                 pos += 1
             size, pos = leb(data, pos)
             self.data_bytes += size

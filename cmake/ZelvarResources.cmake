@@ -2,7 +2,8 @@
 # the apps and tests read their resources, scenes and catalogue from. The web build's test suites
 # embed the same folder into their virtual file system; the page's application fetches it as
 # zelvar.data (apps/zelvar/CMakeLists.txt). The package sources in content/packages are not
-# staged: the model packages built from them are (ZelvarPackages.cmake).
+# staged: the model packages built from them are (ZelvarPackages.cmake). Nor are the designer
+# models of content/models, which no article uses yet.
 
 set(ZELVAR_DATA_DIR "${CMAKE_BINARY_DIR}/data")
 include(ZelvarPackages)
@@ -22,6 +23,7 @@ endforeach()
 add_custom_target(zelvar_data_stage
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CMAKE_SOURCE_DIR}/content" "${ZELVAR_DATA_DIR}"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/packages"
+    COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/models"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZELVAR_DATA_DIR}/resources/Fonts"
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${ZELVAR_FONT_DIR}/NotoSans-Regular.ttf"
             "${ZELVAR_FONT_DIR}/NotoSans-Bold.ttf" "${ZELVAR_DATA_DIR}/resources/Fonts"

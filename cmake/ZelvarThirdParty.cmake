@@ -91,3 +91,82 @@ else()
     add_library(zelvar_pugixml INTERFACE)
     target_link_libraries(zelvar_pugixml INTERFACE pugixml::pugixml)
 endif()
+
+# QR codes of links: Debian's libqrencode natively; the web build compiles its upstream sources
+# from Debian's source package, fetched by scripts/install-deps like pugixml's.
+if(EMSCRIPTEN)
+    if(NOT ZELVAR_QRENCODE_SOURCE_DIR)
+        file(GLOB qrencode_source_candidates
+            "$ENV{ZELVAR_SOURCES_DIR}/qrencode-[0-9]*"
+            "/opt/zelvar-sources/qrencode-[0-9]*"
+            "$ENV{HOME}/.cache/zelvar/sources/qrencode-[0-9]*")
+        set(qrencode_first_candidate "")
+        if(qrencode_source_candidates)
+            list(GET qrencode_source_candidates 0 qrencode_first_candidate)
+        endif()
+        set(ZELVAR_QRENCODE_SOURCE_DIR "${qrencode_first_candidate}" CACHE PATH
+            "Folder with qrencode.c and qrencode.h for the web build" FORCE)
+    endif()
+    if(NOT EXISTS "${ZELVAR_QRENCODE_SOURCE_DIR}/qrencode.c")
+        message(FATAL_ERROR "qrencode's source is missing (ZELVAR_QRENCODE_SOURCE_DIR="
+            "'${ZELVAR_QRENCODE_SOURCE_DIR}'): run scripts/install-deps")
+    endif()
+    set(qrencode_sources)
+    foreach(name qrencode qrinput bitstream qrspec rsecc split mask mqrspec mmask)
+        list(APPEND qrencode_sources "${ZELVAR_QRENCODE_SOURCE_DIR}/${name}.c")
+    endforeach()
+    enable_language(C)
+    string(REGEX MATCH "qrencode-([0-9]+)\\.([0-9]+)\\.([0-9]+)" qrencode_version
+        "${ZELVAR_QRENCODE_SOURCE_DIR}")
+    add_library(zelvar_qrencode STATIC ${qrencode_sources})
+    target_include_directories(zelvar_qrencode SYSTEM PUBLIC "${ZELVAR_QRENCODE_SOURCE_DIR}")
+    target_compile_definitions(zelvar_qrencode PRIVATE MAJOR_VERSION=${CMAKE_MATCH_1}
+        MINOR_VERSION=${CMAKE_MATCH_2} MICRO_VERSION=${CMAKE_MATCH_3}
+        VERSION="${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3}"
+        STATIC_IN_RELEASE=static HAVE_STRDUP=1)
+    target_compile_options(zelvar_qrencode PRIVATE -w -Oz)
+else()
+    find_package(PkgConfig REQUIRED)
+    pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+    add_library(zelvar_qrencode INTERFACE)
+    target_link_libraries(zelvar_qrencode INTERFACE PkgConfig::QRENCODE)
+endif()
+
+# Debug panels and the in-app log: Dear ImGui. Natively Debian's library (its static archive; the
+# font rasteriser it calls comes from Debian's stb library). The web build compiles the core
+# files of Debian's source package, fetched by scripts/install-deps like pugixml's; their own
+# copies of the rasteriser are compiled into them there. No backend file of either is used: the
+# engine draws ImGui's lists with its own GL ES 3.0 code (engine/gpu/ImGuiLayer.h).
+add_library(zelvar_imgui INTERFACE)
+if(EMSCRIPTEN)
+    if(NOT ZELVAR_IMGUI_SOURCE_DIR)
+        file(GLOB imgui_source_candidates
+            "$ENV{ZELVAR_SOURCES_DIR}/imgui-*/imgui.cpp"
+            "/opt/zelvar-sources/imgui-*/imgui.cpp"
+            "$ENV{HOME}/.cache/zelvar/sources/imgui-*/imgui.cpp")
+        set(imgui_first_candidate "")
+        if(imgui_source_candidates)
+            list(GET imgui_source_candidates 0 imgui_first_candidate)
+            get_filename_component(imgui_first_candidate "${imgui_first_candidate}" DIRECTORY)
+        endif()
+        set(ZELVAR_IMGUI_SOURCE_DIR "${imgui_first_candidate}" CACHE PATH
+            "Folder with imgui.cpp and imgui.h for the web build" FORCE)
+    endif()
+    if(NOT EXISTS "${ZELVAR_IMGUI_SOURCE_DIR}/imgui.cpp")
+        message(FATAL_ERROR "Dear ImGui's source is missing (ZELVAR_IMGUI_SOURCE_DIR="
+            "'${ZELVAR_IMGUI_SOURCE_DIR}'): run scripts/install-deps")
+    endif()
+    add_library(zelvar_imgui_sources STATIC
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui.cpp"
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui_draw.cpp"
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui_tables.cpp"
+        "${ZELVAR_IMGUI_SOURCE_DIR}/imgui_widgets.cpp")
+    target_include_directories(zelvar_imgui_sources SYSTEM PUBLIC "${ZELVAR_IMGUI_SOURCE_DIR}")
+    target_link_libraries(zelvar_imgui INTERFACE zelvar_imgui_sources)
+else()
+    find_path(ZELVAR_IMGUI_INCLUDE_DIR imgui.h PATH_SUFFIXES imgui REQUIRED)
+    find_library(ZELVAR_IMGUI_LIBRARY NAMES libimgui.a imgui REQUIRED)
+    find_library(ZELVAR_STB_LIBRARY NAMES stb REQUIRED)
+    target_include_directories(zelvar_imgui SYSTEM INTERFACE "${ZELVAR_IMGUI_INCLUDE_DIR}")
+    target_link_libraries(zelvar_imgui INTERFACE "${ZELVAR_IMGUI_LIBRARY}" "${ZELVAR_STB_LIBRARY}")
+endif()

@@ -14,7 +14,11 @@
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "app/Headless/ArticleApply.h"
 #include "engine/core/Log.h"
+#include "engine/gpu/Image.h"
 #include "engine/platform/Files.h"
+#include "sharing/GetDirectLink.h"
+#include "sharing/QRCode.h"
+#include "sharing/URLFunctions.h"
 
 #include <chrono>
 #include <cstdint>
@@ -45,7 +49,9 @@ void PrintUsage(std::FILE* out) {
         "usage: zelvar-cli COMMAND CONFIG.json CUSTOM.json [OPTIONS]\n"
         "       zelvar-cli lang FILE.xml... [--verbose]\n"
         "       zelvar-cli apply ARTICLE [--configuration SKU] [--set GROUP=OPTIONSKU]...\n"
-        "                        [--data FOLDER] [--verbose]\n"
+        "                        [--link URL] [--data FOLDER] [--verbose]\n"
+        "       zelvar-cli link ARTICLE --base URL [--configuration SKU]\n"
+        "                       [--set GROUP=OPTIONSKU]... [--qr FILE.png] [--data FOLDER]\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -74,8 +80,13 @@ void PrintUsage(std::FILE* out) {
         "           light\n"
         "             --configuration SKU        switch to this configuration first\n"
         "             --set GROUP=OPTIONSKU      choose an option; repeatable, applied in order\n"
+        "             --link URL                 first apply the configuration a link carries\n"
         "             --data FOLDER              the shipped data (default: the build's)\n"
         "           (exit 1 when the article or a choice is unknown or not on offer)\n"
+        "  link     print the direct link of an article's configuration (the choices as for\n"
+        "           apply), which opens that configuration again (apply --link)\n"
+        "             --base URL                 where the configurator is published\n"
+        "             --qr FILE.png              also write the link as a QR code\n"
         "\n"
         "options for every command:\n"
         "  --verbose   also show the engine's information lines (standard error)\n"
@@ -149,6 +160,9 @@ struct Arguments {
     std::vector<std::pair<std::string, std::string>> sets;
     std::uint64_t limit = kDefaultLimit;
     bool limitGiven = false;
+    std::string link;   // apply --link
+    std::string base;   // link --base
+    std::string qrFile; // link --qr
     bool verbose = false;
     bool help = false;
 };
@@ -209,6 +223,18 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
                 return fail("--data needs a folder");
             }
             arguments.dataGiven = true;
+        } else if (argument == "--link") {
+            if (!value(arguments.link) || arguments.link.empty()) {
+                return fail("--link needs a link");
+            }
+        } else if (argument == "--base") {
+            if (!value(arguments.base) || arguments.base.empty()) {
+                return fail("--base needs the address the configurator is published at");
+            }
+        } else if (argument == "--qr") {
+            if (!value(arguments.qrFile) || arguments.qrFile.empty()) {
+                return fail("--qr needs a PNG file to write");
+            }
         } else if (argument == "--limit") {
             std::string number;
             if (!value(number) || !ParseUnsigned(number, arguments.limit)) {
@@ -230,7 +256,7 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     arguments.command = positional[0];
     if (arguments.command != "check" && arguments.command != "sku" &&
         arguments.command != "export" && arguments.command != "lang" &&
-        arguments.command != "apply") {
+        arguments.command != "apply" && arguments.command != "link") {
         return fail("unknown command \"" + arguments.command + "\"");
     }
     if (arguments.command == "lang") {
@@ -243,15 +269,28 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         arguments.languageFiles.assign(positional.begin() + 1, positional.end());
         return true;
     }
-    if (arguments.command == "apply") {
+    if (arguments.command == "apply" || arguments.command == "link") {
         if (positional.size() != 2) {
-            return fail("apply needs one article name");
+            return fail(arguments.command + " needs one article name");
         }
         if (arguments.limitGiven) {
-            return fail("apply takes --configuration, --set, --data and --verbose");
+            return fail(arguments.command + " takes no --limit");
+        }
+        if (arguments.command == "apply" &&
+            (!arguments.base.empty() || !arguments.qrFile.empty())) {
+            return fail("--base and --qr belong to the link command");
+        }
+        if (arguments.command == "link" && !arguments.link.empty()) {
+            return fail("--link belongs to the apply command");
+        }
+        if (arguments.command == "link" && arguments.base.empty()) {
+            return fail("link needs --base URL, the address the configurator is published at");
         }
         arguments.article = positional[1];
         return true;
+    }
+    if (!arguments.link.empty() || !arguments.base.empty() || !arguments.qrFile.empty()) {
+        return fail("--link, --base and --qr belong to the apply and link commands");
     }
     if (arguments.dataGiven) {
         return fail("--data belongs to the apply command");
@@ -487,8 +526,10 @@ int RunLang(const Arguments& arguments) {
 
 // Spawns the article headless, applies the choices in order and prints the model's state. A bad
 // choice stops the run: a later choice may depend on it.
-int RunApply(const Arguments& arguments) {
-    using namespace Brenvik::Zelvar;
+// Spawns the article and makes the choices (a link's first, then --configuration and --set);
+// null after printing what went wrong.
+ArticleInstance* SpawnConfigured(const Arguments& arguments, ArticleApplySession& session) {
+    const char* command = arguments.command.c_str();
     const auto article = ArticleFromName(arguments.article);
     if (!article) {
         std::string names;
@@ -496,31 +537,93 @@ int RunApply(const Arguments& arguments) {
             names += (names.empty() ? "" : ", ") + std::string(name);
         }
         std::fprintf(stderr,
-                     "zelvar-cli: apply: no catalogue article named \"%s\"; the catalogue has %s\n",
-                     arguments.article.c_str(), names.c_str());
-        return kExitProblems;
+                     "zelvar-cli: %s: no catalogue article named \"%s\"; the catalogue has %s\n",
+                     command, arguments.article.c_str(), names.c_str());
+        return nullptr;
     }
-    ArticleApplySession session(arguments.dataFolder);
     ArticleInstance* instance = session.Ready() ? session.Spawn(*article) : nullptr;
     if (!instance) {
-        std::fprintf(stderr, "zelvar-cli: apply: %s\n", session.Error().c_str());
-        return kExitProblems;
+        std::fprintf(stderr, "zelvar-cli: %s: %s\n", command, session.Error().c_str());
+        return nullptr;
+    }
+    if (!arguments.link.empty()) {
+        std::string why;
+        const auto parsed = Brenvik::Sharing::URLFunctions::ParseLink(
+            arguments.link, Brenvik::Sharing::URLFunctions::ShortCodes(),
+            instance->ArticleConfigurationGroup().get(), &why);
+        if (!parsed) {
+            std::fprintf(stderr, "zelvar-cli: --link: %s\n", why.c_str());
+            return nullptr;
+        }
+        if (!instance->SetConfigurationSKU(parsed->skuConfiguration)) {
+            std::fprintf(stderr, "zelvar-cli: --link: the article has no configuration %s\n",
+                         parsed->skuConfiguration.c_str());
+            return nullptr;
+        }
+        for (const auto& [groupID, optionSKU] : parsed->options) {
+            if (!optionSKU) {
+                continue;
+            }
+            if (const auto problem = ApplyChoice(*instance, groupID, *optionSKU)) {
+                std::fprintf(stderr, "zelvar-cli: --link: %s=%s: %s\n", groupID.c_str(),
+                             optionSKU->c_str(), problem->c_str());
+                return nullptr;
+            }
+        }
     }
     if (arguments.configuration && !instance->SetConfigurationSKU(arguments.configuration)) {
         std::fprintf(stderr,
                      "zelvar-cli: --configuration %s: the article has no such configuration\n",
                      arguments.configuration->c_str());
-        return kExitProblems;
+        return nullptr;
     }
     for (const auto& [groupID, optionSKU] : arguments.sets) {
         if (const auto problem = ApplyChoice(*instance, groupID, optionSKU)) {
             std::fprintf(stderr, "zelvar-cli: --set %s=%s: %s\n", groupID.c_str(),
                          optionSKU.c_str(), problem->c_str());
-            return kExitProblems;
+            return nullptr;
         }
     }
     session.Step();
+    return instance;
+}
+
+int RunApply(const Arguments& arguments) {
+    ArticleApplySession session(arguments.dataFolder);
+    ArticleInstance* instance = SpawnConfigured(arguments, session);
+    if (!instance) {
+        return kExitProblems;
+    }
     std::printf("%s\n", DumpArticleState(*instance).c_str());
+    return kExitOK;
+}
+
+int RunLink(const Arguments& arguments) {
+    ArticleApplySession session(arguments.dataFolder);
+    ArticleInstance* instance = SpawnConfigured(arguments, session);
+    if (!instance) {
+        return kExitProblems;
+    }
+    const std::string link = Brenvik::Sharing::BuildDirectLink(*instance, arguments.base);
+    if (link.empty()) {
+        std::fprintf(stderr, "zelvar-cli: link: the article has no current configuration\n");
+        return kExitProblems;
+    }
+    if (!arguments.qrFile.empty()) {
+        std::string why;
+        const auto code = Brenvik::Sharing::QRCode::Encode(link, &why);
+        if (!code) {
+            std::fprintf(stderr, "zelvar-cli: --qr: %s\n", why.c_str());
+            return kExitProblems;
+        }
+        const auto written =
+            engine::files::writeBytes(arguments.qrFile, engine::encodePng(code->ToImage()));
+        if (!written) {
+            std::fprintf(stderr, "zelvar-cli: --qr: %s\n", written.error.c_str());
+            return kExitProblems;
+        }
+    }
+    std::printf("%s\n", link.c_str());
     return kExitOK;
 }
 
@@ -541,6 +644,9 @@ int main(int argc, char** argv) {
     }
     if (arguments.command == "apply") {
         return RunApply(arguments);
+    }
+    if (arguments.command == "link") {
+        return RunLink(arguments);
     }
     Documents documents;
     if (!ReadDocuments(arguments, documents)) {

@@ -1,8 +1,9 @@
 #include "CameraFlags.h"
 
+#include "engine/platform/NumberText.h"
+
 #include <cmath>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -10,14 +11,29 @@ namespace {
 
 // Reads exactly count finite numbers separated by spaces.
 bool ParseNumbers(const char* text, int count, float* out) {
-    std::istringstream stream(text);
+    std::string_view rest(text);
+    const auto isSpace = [](char c) {
+        return c == ' ' || (c >= '\t' && c <= '\r');
+    };
     for (int i = 0; i < count; ++i) {
-        if (!(stream >> out[i]) || !std::isfinite(out[i])) {
+        while (!rest.empty() && isSpace(rest.front())) {
+            rest.remove_prefix(1);
+        }
+        std::size_t length = 0;
+        while (length < rest.size() && !isSpace(rest[length])) {
+            ++length;
+        }
+        const auto number = engine::numbertext::parseNumber(rest.substr(0, length));
+        if (!number || !std::isfinite(static_cast<float>(*number))) {
             return false;
         }
+        out[i] = static_cast<float>(*number);
+        rest.remove_prefix(length);
     }
-    std::string rest;
-    return !(stream >> rest);
+    while (!rest.empty() && isSpace(rest.front())) {
+        rest.remove_prefix(1);
+    }
+    return rest.empty();
 }
 
 CameraFlag Bad(const char* program, const char* flag, const char* takes, const char* value) {

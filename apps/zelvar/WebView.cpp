@@ -2,24 +2,42 @@
 
 #ifdef __EMSCRIPTEN__
 
+#include "BCamera/CameraOrbit.h"
 #include "app/Headless/ArticleApply.h"
-#include "app/Headless/ArticlePhotograph.h"
+#include "app/Window/ConfiguratorView.h"
+#include "app/Window/DebugPanel.h"
+#include "app/Window/ViewRig.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
 #include "engine/gpu/GpuContext.h"
+#include "engine/gpu/GpuLimits.h"
+#include "engine/gpu/ImGuiLayer.h"
 #include "engine/gpu/RenderTexture.h"
+#include "engine/gpu/SceneRenderer.h"
+#include "engine/input/CanvasInputSource.h"
+#include "engine/input/Input.h"
+#include "engine/package/GltfModel.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <glm/geometric.hpp>
 #include <memory>
 
 namespace {
 
 using namespace Brenvik::Zelvar;
+using Brenvik::App::ConfiguratorView;
+using Brenvik::App::ViewRig;
 
 constexpr const char* kCanvas = "#view";
+constexpr int kSamples = 4;
 
 // A parameter of the page's address (?name=value), decoded; empty when absent.
 EM_JS(char*, PageParameter, (const char* name), {
@@ -43,18 +61,156 @@ EM_JS(void, CanvasPageSize, (int* width, int* height), {
 });
 
 EM_JS(void, TellPage,
-      (const char* article, int width, int height, double frames, const char* renderer), {
-          Module.zelvarView = {
-              article : UTF8ToString(article),
+      (const char* what, const char* name, int width, int height, double frames,
+       const char* renderer, int restored, double azimuth, double elevation, double distance),
+      {
+          const view = {
               width : width,
               height : height,
               frames : frames,
-              renderer : UTF8ToString(renderer)
+              renderer : UTF8ToString(renderer),
+              restored : restored,
+              orbit : {azimuth : azimuth, elevation : elevation, distance : distance}
           };
+          view[UTF8ToString(what)] = UTF8ToString(name);
+          Module.zelvarView = view;
       });
 
-EM_JS(void, TellPageError, (const char* error),
-      { Module.zelvarView = {error : UTF8ToString(error)}; });
+// The reason on the page: in Module.zelvarView for scripts, over the canvas for people.
+EM_JS(void, TellPageError, (const char* error), {
+    const text = UTF8ToString(error);
+    Module.zelvarView = {error : text};
+    const box = document.getElementById('message');
+    if (box) {
+        box.textContent = text;
+        box.hidden = false;
+    }
+});
+
+// Fetches the model the page names into the in-memory file system, with the files a .gltf
+// names beside it. Only the page's own origin is asked: the address and every file of the model
+// must resolve to it. Module.zelvarModel says how it went: {pending}, {path} once every file is
+// written, or {error}.
+EM_JS(void, FetchModel, (const char* address), {
+    // (Written without arrow functions: this text goes through the C preprocessor.)
+    Module.zelvarModel = {pending : true};
+    function fail(why) {
+        Module.zelvarModel = {error : why};
+    }
+    let url;
+    try {
+        url = new URL(UTF8ToString(address), location.href);
+    } catch (e) {
+        fail("the model address '" + UTF8ToString(address) + "' is not a URL");
+        return;
+    }
+    if (url.origin != location.origin) {
+        fail("the model " + url.href + " is not on this page's origin (" + location.origin +
+             "); only models from the page's own server open");
+        return;
+    }
+    const folderPath = url.pathname.slice(0, url.pathname.lastIndexOf('/') + 1);
+    let fileName;
+    try {
+        fileName =
+            checkedName(decodeURIComponent(url.pathname.slice(folderPath.length)) || 'model.glb');
+    } catch (e) {
+        fail("the model address '" + url.href + "' names no file: " + (e.message || e));
+        return;
+    }
+    function get(where) {
+        return fetch(where.href, {credentials : 'same-origin'}).then(function(response) {
+            if (!response.ok) {
+                throw new Error(where.href + " answered " + response.status + " " +
+                                response.statusText);
+            }
+            return response.arrayBuffer();
+        });
+    }
+    // A decoded file name that stays inside the model's folder: no empty, "." or ".." parts.
+    function checkedName(relative) {
+        const backslash = String.fromCharCode(92);
+        if (relative.indexOf(backslash) >= 0 || relative.split('/').some(function(part) {
+                return part == '' || part == '.' || part == '..';
+            })) {
+            throw new Error("the model's file name '" + relative + "' leaves its folder");
+        }
+        return relative;
+    }
+    function write(relative, bytes) {
+        const path = '/model/' + relative;
+        FS.mkdirTree(path.slice(0, path.lastIndexOf('/')));
+        FS.writeFile(path, new Uint8Array(bytes));
+        return path;
+    }
+    // A .gltf's buffers and images in files beside it (data: URIs are inside the file).
+    function sideFiles(bytes) {
+        let json;
+        try {
+            json = JSON.parse(new TextDecoder().decode(bytes));
+        } catch (e) {
+            return []; // not JSON: the reader says what is wrong with it
+        }
+        const files = [];
+        for (const list of[json.buffers, json.images]) {
+            for (const entry of Array.isArray(list) ? list : []) {
+                if (!entry || typeof entry.uri != 'string' || entry.uri.startsWith('data:')) {
+                    continue;
+                }
+                let file;
+                try {
+                    file = new URL(entry.uri, url);
+                } catch (e) {
+                    continue; // the reader names the bad URI
+                }
+                if (file.origin != location.origin) {
+                    throw new Error("the model names " + file.href + ", which is not on this " +
+                                    "page's origin; only files from the page's own server are " +
+                                    "fetched");
+                }
+                // Files outside the model's folder are not fetched: the reader refuses them.
+                if (file.pathname.startsWith(folderPath)) {
+                    files.push({
+                        url : file,
+                        name :
+                            checkedName(decodeURIComponent(file.pathname.slice(folderPath.length)))
+                    });
+                }
+            }
+        }
+        return files;
+    }
+    get(url)
+        .then(function(bytes) {
+            const main = write(fileName, bytes);
+            const head = new Uint8Array(bytes, 0, Math.min(4, bytes.byteLength));
+            const binary = head.length == 4 && head[0] == 0x67 && head[1] == 0x6c &&
+                           head[2] == 0x54 && head[3] == 0x46; // "glTF"
+            const files = binary ? [] : sideFiles(bytes);
+            return Promise
+                .all(files.map(function(file) {
+                    return get(file.url).then(function(data) { write(file.name, data); });
+                }))
+                .then(function() { return main; });
+        })
+        .then(
+            function(path) { Module.zelvarModel = {path : path}; },
+            function(error) { fail("cannot fetch the model: " + (error.message || error)); });
+});
+
+// 0 while the fetch is under way, 1 with the path in *text, -1 with the reason in *text.
+EM_JS(int, ModelFetchState, (char** text), {
+    const state = Module.zelvarModel;
+    if (!state || state.pending) {
+        return 0;
+    }
+    const value = state.path || state.error;
+    const size = lengthBytesUTF8(value) + 1;
+    const out = _malloc(size);
+    stringToUTF8(value, out, size);
+    HEAP32[text >> 2] = out;
+    return state.path ? 1 : -1;
+});
 
 std::string Parameter(const char* name) {
     char* text = PageParameter(name);
@@ -67,50 +223,223 @@ std::string Parameter(const char* name) {
 }
 
 struct WebView {
-    std::unique_ptr<ArticleApplySession> session;
-    std::unique_ptr<ArticlePhotoStudio> studio;
+    std::string dataFolder;
+    // The GPU side, made anew when the browser restores a lost context.
+    std::unique_ptr<engine::GpuContext> context;
+    std::unique_ptr<engine::SceneRenderer> renderer;
     std::unique_ptr<engine::RenderTexture> target;
-    ArticleInstance* instance = nullptr;
-    std::string article;
-    std::string renderer;
-    PhotoSettings settings;
+    std::unique_ptr<engine::ImGuiLayer> panels; // the in-app log; null when the GPU refused it
+    std::unique_ptr<DebugPanelBlocker> blocker;
+    std::string rendererName;
+    bool lost = false;
+    int restored = 0;
+    // The scene: a catalogue article in the configurator's view, or a model with the rig alone.
+    std::unique_ptr<ArticleApplySession> session;
+    std::unique_ptr<ConfiguratorView> configurator;
+    std::unique_ptr<engine::World> modelWorld;
+    std::unique_ptr<ViewRig> modelRig;
+    std::unique_ptr<engine::Input> input;
+    std::string modelAddress;
+    bool modelPending = false;
+    // The drawing size and what is reported.
+    int width = 0;
+    int height = 0;
     bool fixedSize = false;
     double frames = 0;
+    double lastTime = -1.0;
+    bool failed = false;
+
+    engine::World* World() { return session ? &session->GetWorld() : modelWorld.get(); }
+    ViewRig* Rig() { return configurator ? &configurator->Rig() : modelRig.get(); }
 };
 
-void Fail(const std::string& why) {
-    engine::log::error("[zelvar] The page cannot show the article: " + why);
+void Fail(WebView& view, const std::string& why) {
+    engine::log::error("[zelvar] The page cannot show the view: " + why);
     TellPageError(why.c_str());
+    view.failed = true;
 }
 
-EM_BOOL DrawFrame(double, void* data) {
-    auto& view = *static_cast<WebView*>(data);
-    int width = view.settings.width;
-    int height = view.settings.height;
-    if (!view.fixedSize) {
-        CanvasPageSize(&width, &height);
+// The drawing size the canvas should have now.
+glm::ivec2 DrawingSize(const WebView& view) {
+    if (view.fixedSize) {
+        return {view.width, view.height};
     }
-    if (!view.target || view.target->width() != width || view.target->height() != height) {
-        std::string why;
-        view.target.reset();
-        view.target = engine::RenderTexture::create(width, height, view.settings.samples, &why);
-        if (!view.target) {
-            Fail(why);
+    int width = 1;
+    int height = 1;
+    CanvasPageSize(&width, &height);
+    return {width, height};
+}
+
+bool MakeRenderer(WebView& view, std::string* why) {
+    view.renderer = engine::SceneRenderer::create(*view.context, why);
+    if (!view.renderer) {
+        return false;
+    }
+    // The debug panels and the in-app log; the page works without them.
+    std::string problem;
+    view.panels = engine::ImGuiLayer::create(*view.context, &problem);
+    if (!view.panels) {
+        engine::log::warning("[zelvar] No in-app log on the page: " + problem);
+    }
+    if (view.blocker) {
+        view.blocker->SetLayer(view.panels.get());
+    }
+    return true;
+}
+
+EM_BOOL OnContextLost(int, const void*, void* data) {
+    auto& view = *static_cast<WebView*>(data);
+    engine::log::info("[zelvar] The WebGL context was lost; drawing waits for the browser to "
+                      "restore it");
+    view.lost = true;
+    // Every GPU object went with the context; their handles are only let go.
+    view.target.reset();
+    view.panels.reset();
+    if (view.blocker) {
+        view.blocker->SetLayer(nullptr);
+    }
+    view.renderer.reset();
+    return EM_TRUE; // asks the browser to restore the context
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* data) {
+    auto& view = *static_cast<WebView*>(data);
+    std::string why;
+    if (!view.context->restore() || !MakeRenderer(view, &why)) {
+        Fail(view, "the restored WebGL context cannot draw: " +
+                       (why.empty() ? std::string("see the log") : why));
+        return EM_TRUE;
+    }
+    view.lost = false;
+    ++view.restored;
+    engine::log::info("[zelvar] The WebGL context is back; the view is drawn again");
+    return EM_TRUE;
+}
+
+// The model once it is on the in-memory file system: read, placed in a world of its own and
+// framed. False (the page told) when it is no glTF 2.0.
+bool OpenModel(WebView& view, const std::string& path) {
+    engine::GltfReadOptions options;
+    options.maxTextureSize = engine::maxTextureSize();
+    engine::GltfReadResult read = engine::readGltfFile(path, options);
+    if (!read.model) {
+        Fail(view, view.modelAddress + ": " + read.error);
+        return false;
+    }
+    if (!read.model->problems.empty()) {
+        engine::log::warning("[zelvar] " + std::to_string(read.model->problems.size()) +
+                             " fault(s) in " + view.modelAddress +
+                             " (see above); the rest is drawn");
+    }
+    engine::SceneObject& root = engine::instantiateGltf(*view.modelWorld, *read.model);
+    engine::Bounds all;
+    for (const engine::MeshRenderer* renderer :
+         root.getComponentsInChildren<engine::MeshRenderer>()) {
+        const engine::Bounds box = renderer->worldBounds();
+        if (!box.empty) {
+            all.extend(box.min);
+            all.extend(box.max);
+        }
+    }
+    const glm::vec3 centre = all.empty ? glm::vec3(0.0f) : all.center();
+    const float radius = all.empty ? 0.5f : std::max(glm::length(all.size()) * 0.5f, 1e-4f);
+    view.modelRig->AimAtSphere(centre, radius, false);
+    engine::log::info("[zelvar] Showing the model " + view.modelAddress);
+    return true;
+}
+
+EM_BOOL DrawFrame(double time, void* data) {
+    auto& view = *static_cast<WebView*>(data);
+    if (view.failed) {
+        return EM_FALSE;
+    }
+    if (view.modelPending) {
+        char* text = nullptr;
+        const int state = ModelFetchState(&text);
+        if (state == 0) {
+            return EM_TRUE;
+        }
+        const std::string value = text ? text : "";
+        std::free(text);
+        view.modelPending = false;
+        if (state < 0) {
+            Fail(view, value);
             return EM_FALSE;
         }
-        emscripten_set_canvas_element_size(kCanvas, width, height);
-        view.settings.width = width;
-        view.settings.height = height;
+        if (!OpenModel(view, value)) {
+            return EM_FALSE;
+        }
     }
-    std::string why;
-    if (!view.studio->Render(view.session->GetWorld(), *view.instance, view.settings, *view.target,
-                             &why) ||
-        !view.target->presentToScreen()) {
-        Fail(why.empty() ? "the frame cannot be shown (see the log)" : why);
+    const float seconds =
+        view.lastTime < 0.0
+            ? 1.0f / 60.0f
+            : std::clamp(static_cast<float>((time - view.lastTime) / 1000.0), 0.0f, 0.1f);
+    view.lastTime = time;
+    const glm::ivec2 size = DrawingSize(view);
+    if (!view.fixedSize) {
+        view.width = size.x;
+        view.height = size.y;
+    }
+    engine::World& world = *view.World();
+    world.step(seconds);
+    // Keys typed into a debug panel's field are not the configurator's.
+    const bool keysFree = !view.panels || !view.panels->wantsKeyboard();
+    if (view.configurator && keysFree &&
+        view.configurator->HandleKeys(*view.input) == ConfiguratorView::KeyResult::Failed) {
+        Fail(view, "the next article cannot be shown (see the log)");
+        return EM_FALSE;
+    }
+    if (!view.lost && emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) {
+        // Lost since the last frame; the browser's event follows.
+        view.lost = true;
+        view.target.reset();
+        view.panels.reset();
+        if (view.blocker) {
+            view.blocker->SetLayer(nullptr);
+        }
+        view.renderer.reset();
+    }
+    if (view.lost) {
+        return EM_TRUE; // the scene goes on; drawing waits for the context
+    }
+    if (!view.target || view.target->width() != view.width ||
+        view.target->height() != view.height) {
+        std::string why;
+        view.target.reset();
+        view.target = engine::RenderTexture::create(view.width, view.height, kSamples, &why);
+        if (!view.target) {
+            if (view.lost) {
+                return EM_TRUE;
+            }
+            Fail(view, why);
+            return EM_FALSE;
+        }
+        emscripten_set_canvas_element_size(kCanvas, view.width, view.height);
+    }
+    ViewRig& rig = *view.Rig();
+    const bool drawn = view.renderer->render(world, rig.Camera(), *view.target);
+    if (drawn && view.panels) {
+        view.panels->newFrame(view.input.get(), {view.width, view.height}, seconds);
+        view.panels->render(*view.target);
+    }
+    if (!drawn || !view.target->presentToScreen()) {
+        if (view.lost) {
+            return EM_TRUE; // lost while drawing: the restore draws again
+        }
+        Fail(view, "the frame cannot be shown (see the log)");
         return EM_FALSE;
     }
     view.frames += 1;
-    TellPage(view.article.c_str(), width, height, view.frames, view.renderer.c_str());
+    const auto& orbit = rig.Orbit();
+    if (view.configurator) {
+        TellPage("article", view.configurator->ArticleName().c_str(), view.width, view.height,
+                 view.frames, view.rendererName.c_str(), view.restored, orbit.Azimut(),
+                 orbit.Elevation(), orbit.Distance());
+    } else {
+        TellPage("model", view.modelAddress.c_str(), view.width, view.height, view.frames,
+                 view.rendererName.c_str(), view.restored, orbit.Azimut(), orbit.Elevation(),
+                 orbit.Distance());
+    }
     return EM_TRUE;
 }
 
@@ -118,55 +447,89 @@ EM_BOOL DrawFrame(double, void* data) {
 
 void StartWebView(const std::string& dataFolder) {
     auto* view = new WebView; // lives as long as the page
-    view->article = Parameter("article");
-    if (view->article.empty()) {
-        view->article = std::string(ArticleNames().front());
-    }
-    const auto article = ArticleFromName(view->article);
-    if (!article) {
-        std::string names;
-        for (std::string_view name : ArticleNames()) {
-            names += (names.empty() ? "" : ", ") + std::string(name);
-        }
-        Fail("no catalogue article named '" + view->article + "'; the catalogue has " + names);
-        return;
-    }
+    view->dataFolder = dataFolder;
     if (const std::string size = Parameter("size"); !size.empty()) {
         int width = 0;
         int height = 0;
         char end = 0;
         if (std::sscanf(size.c_str(), "%dx%d%c", &width, &height, &end) != 2 || width <= 0 ||
-            height <= 0) {
-            Fail("the size '" + size + "' is not WIDTHxHEIGHT in pixels");
+            height <= 0 || width > 8192 || height > 8192) {
+            Fail(*view, "the size '" + size + "' is not WIDTHxHEIGHT in pixels (up to 8192)");
             return;
         }
-        view->settings.width = width;
-        view->settings.height = height;
+        view->width = width;
+        view->height = height;
         view->fixedSize = true;
     }
+    view->modelAddress = Parameter("model");
+    std::size_t article = 0;
+    if (view->modelAddress.empty()) {
+        const std::string name = Parameter("article");
+        const auto names = ArticleNames();
+        if (!name.empty()) {
+            const auto found = std::find(names.begin(), names.end(), name);
+            if (found == names.end()) {
+                std::string list;
+                for (std::string_view known : names) {
+                    list += (list.empty() ? "" : ", ") + std::string(known);
+                }
+                Fail(*view, "no catalogue article named '" + name + "'; the catalogue has " + list);
+                return;
+            }
+            article = static_cast<std::size_t>(found - names.begin());
+        }
+    }
     std::string why;
-    auto context = engine::createCanvasGpuContext(kCanvas, &why);
-    if (!context) {
-        Fail(why);
+    view->blocker = std::make_unique<DebugPanelBlocker>(nullptr);
+    view->context = engine::createCanvasGpuContext(kCanvas, &why);
+    if (!view->context) {
+        Fail(*view, why);
         return;
     }
-    view->renderer = context->description();
-    view->studio = ArticlePhotoStudio::Create(std::move(context), &why);
-    if (!view->studio) {
-        Fail(why);
+    view->rendererName = view->context->description();
+    if (!MakeRenderer(*view, &why)) {
+        Fail(*view, "the renderer cannot start on " + view->rendererName + ": " + why);
         return;
     }
-    view->session = std::make_unique<ArticleApplySession>(dataFolder);
-    if (!view->session->Ready()) {
-        Fail(view->session->Error());
+    emscripten_set_webglcontextlost_callback(kCanvas, view, EM_FALSE, OnContextLost);
+    emscripten_set_webglcontextrestored_callback(kCanvas, view, EM_FALSE, OnContextRestored);
+    auto source = engine::CanvasInputSource::create(kCanvas, &why);
+    if (!source) {
+        Fail(*view, why);
         return;
     }
-    view->instance = view->session->Spawn(*article);
-    if (!view->instance) {
-        Fail(view->session->Error());
-        return;
+    const glm::ivec2 first = DrawingSize(*view);
+    view->width = first.x;
+    view->height = first.y;
+    auto viewSize = [view] {
+        return glm::ivec2(view->width, view->height);
+    };
+    if (!view->modelAddress.empty()) {
+        view->modelWorld = std::make_unique<engine::World>();
+        view->input = std::make_unique<engine::Input>(*view->modelWorld, std::move(source));
+        view->modelRig = std::make_unique<ViewRig>(*view->modelWorld, viewSize);
+        view->modelPending = true;
+        FetchModel(view->modelAddress.c_str());
+    } else {
+        view->session = std::make_unique<ArticleApplySession>(dataFolder);
+        if (!view->session->Ready()) {
+            Fail(*view, view->session->Error());
+            return;
+        }
+        view->input = std::make_unique<engine::Input>(view->session->GetWorld(), std::move(source));
+        view->configurator = std::make_unique<ConfiguratorView>(*view->session, viewSize);
+        if (!view->configurator->ShowArticle(article, false)) {
+            Fail(*view, view->session->Error());
+            return;
+        }
     }
-    view->session->Step(); // as the screenshot does, so both show the same state
+    // The in-app log and its toggle; ?log=1 opens it at once.
+    AddDebugPanel(*view->World(), Parameter("log") == "1");
+    std::printf(
+        "zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom%s; ` the "
+        "in-app log\n",
+        view->configurator ? "; Left/Right article, Up/Down option group, Space next option" : "");
+    std::fflush(stdout);
     emscripten_request_animation_frame_loop(DrawFrame, view);
 }
 

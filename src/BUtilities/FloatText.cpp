@@ -1,10 +1,9 @@
 #include "BUtilities/FloatText.h"
 
+#include "engine/platform/NumberText.h"
+
 #include <cmath>
-#include <cstdio>
-#include <locale>
 #include <optional>
-#include <sstream>
 
 namespace Brenvik::BUtilities {
 
@@ -12,22 +11,13 @@ namespace {
 
 // Formatting in the classic locale, whatever the process locale is.
 std::string Format(float value, int precision, bool fixed) {
-    std::ostringstream out;
-    out.imbue(std::locale::classic());
-    if (fixed) {
-        out << std::fixed;
-    }
-    out.precision(precision);
-    out << static_cast<double>(value);
-    return out.str();
+    using engine::numbertext::FloatStyle;
+    return engine::numbertext::formatDouble(static_cast<double>(value), precision,
+                                            fixed ? FloatStyle::Fixed : FloatStyle::General);
 }
 
 float Read(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    double value = 0;
-    in >> value;
-    return static_cast<float>(value);
+    return static_cast<float>(engine::numbertext::parseNumber(text).value_or(0.0));
 }
 
 // The first precision whose text reads back as the value; none when nine do not (nine

@@ -7,6 +7,7 @@
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/Http.h"
+#include "engine/platform/HostPage.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/OpenUrl.h"
 
@@ -15,6 +16,14 @@ namespace Brenvik::Sharing {
 namespace {
 
 using Code = EExternalShoppingCartResultCode;
+
+// What the embedding page hears of a hand-over: {"sku": the SKU options, "id": the configuration}.
+std::string CartDetail(const std::string& sku, const std::string& id) {
+    engine::JsonTree detail = engine::JsonTree::object();
+    detail["sku"] = sku;
+    detail["id"] = id;
+    return detail.dump(-1, ' ', false, engine::JsonTree::error_handler_t::replace);
+}
 
 void Report(ExternalShoppingCart* sender, const DelegateExternalCommunicationResultArgument& onDone,
             Code code, std::string message) {
@@ -124,7 +133,8 @@ void ExternalShoppingCart::AddToCartExternalURL(const std::string& urlBase,
                                                 const Parameters& parameterValidatePOST,
                                                 const Parameters& parameterGET,
                                                 DelegateExternalCommunicationResultArgument onDone,
-                                                const Zelvar::ArticleSKUReference&) {
+                                                const Zelvar::ArticleSKUReference& reference) {
+    const std::string cartDetail = CartDetail(reference.SKUOptions(), ConfigurationID(reference));
     const std::string unescaped = urlBase + QueryText(parameterValidateGET);
     engine::log::info("urlValidate (pre-escaping): " + unescaped);
     const std::string urlValidate = engine::HttpClient::escapeUrl(unescaped);
@@ -160,8 +170,8 @@ void ExternalShoppingCart::AddToCartExternalURL(const std::string& urlBase,
     const std::string urlBrowser = engine::HttpClient::escapeUrl(urlBase + QueryText(parameterGET));
     engine::Ref<ExternalShoppingCart> self(this);
     engine::HttpClient::instance().send(
-        std::move(request),
-        [self, urlBrowser, onDone = std::move(onDone)](const engine::HttpOperation& done) {
+        std::move(request), [self, urlBrowser, cartDetail,
+                             onDone = std::move(onDone)](const engine::HttpOperation& done) {
             if (!done.succeeded()) {
                 engine::log::error("Error: " + done.error());
                 Report(self.get(), onDone, Code::NoConnection, done.error());
@@ -177,6 +187,7 @@ void ExternalShoppingCart::AddToCartExternalURL(const std::string& urlBase,
                     return;
                 }
                 Report(self.get(), onDone, Code::Success, "Success");
+                engine::hostPage().emit("cart", cartDetail);
                 if (self) {
                     self->_onSuccessGlobal.invoke();
                 }
@@ -225,13 +236,14 @@ void ExternalShoppingCart::AddToCartExternalCall(
     const std::string id = ConfigurationID(reference);
     engine::log::info("[ExternalShoppingCart.AddToCartExternalCall] sku: " + sku +
                       " prodID: " + id + " redirect: 0");
-    if (!HostPageCall || !HostPageCall(externalFunction, {sku, id, "0"})) {
+    if (!engine::hostPage().call(externalFunction, {sku, id, "0"})) {
         engine::log::error("[ExternalShoppingCart.AddToCartExternalCall] there is no host page "
                            "to hand the article to");
         Report(this, onDone, Code::Unknown, "no host page");
         return;
     }
     Report(this, onDone, Code::Success, "");
+    engine::hostPage().emit("cart", CartDetail(sku, id));
     _onSuccessGlobal.invoke();
 }
 

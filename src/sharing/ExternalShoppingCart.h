@@ -12,8 +12,9 @@
 // ExternalURL: asks the shop's service whether it knows the article (GET, or a form POST with
 // Basic authentication when _bUseAuth is set) at URLCart + "?prodId=<configuration id>&sku=<SKU
 // options>&redirect=0"; an answer without the text "error" opens the same address with
-// redirect=1 in the browser. ExternalCall: asks the host page's "cartAdd" function.
-// SimpleURL: opens the article's own shop address. DebugOnly: only logs.
+// redirect=1 in the browser. ExternalCall: calls the host page's "cartAdd" function
+// (engine/platform/HostPage.h). SimpleURL: opens the article's own shop address. DebugOnly: only
+// logs.
 //
 // Every outcome is a value: no connection, an HTTP error status and a time-out give
 // NoConnection with the cause, an answer with "error" gives ArticleInvalid with the shop's text;
@@ -21,6 +22,9 @@
 // with "&", "=" or "#" cannot add or end a parameter. The credential (_sAuth, user:password)
 // goes into the Authorization header only, never into a log, and only over https or to this
 // machine: over plain http to another host the request is refused.
+//
+// A successful hand-over (ExternalURL, ExternalCall) also tells the embedding page the event
+// "cart" with {"sku": the SKU options, "id": the configuration id}.
 //
 // Results arrive in a later frame (ExternalURL) or inside the call (the other modes). The caller
 // gets its result also when the cart is destroyed meanwhile (the sender is then null).
@@ -124,12 +128,6 @@ public:
     std::string URLCart() const;
     bool UseAuth() const { return _bUseAuth; }
     const std::string& Auth() const { return _sAuth; }
-
-    // Calls a function of the host web page with text arguments; false when there is no page.
-    // Set by the host-page bridge (and by tests); unset, there is no page to call.
-    static inline std::function<bool(const std::string& function,
-                                     const std::vector<std::string>& arguments)>
-        HostPageCall;
 
     // Set in the scene.
     EExternalShoppingCartMode _mode = EExternalShoppingCartMode::Unset;

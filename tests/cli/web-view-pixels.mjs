@@ -40,7 +40,7 @@ const server = http.createServer((request, response) => {
         file = nativePng;
     } else if (url.pathname === '/other.png' && otherPng) {
         file = otherPng;
-    } else if (/^\/[a-z]+\.(html|js|wasm|data)$/.test(url.pathname)) {
+    } else if (/^\/[a-z-]+\.(html|js|wasm|data)$/.test(url.pathname)) {
         file = path.join(webFolder, url.pathname.slice(1));
     }
     if (!file || !fs.existsSync(file)) {

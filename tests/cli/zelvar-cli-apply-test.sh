@@ -94,8 +94,39 @@ contains "$err" 'no catalogue article named "NoSuchArticle"; the catalogue has T
 run 1 "$T" --configuration ARV-Z
 contains "$err" "no such configuration" "unknown configuration"
 
+# ---- links: the link of a configuration opens the same configuration in a new run, also when
+# read back from its QR code by a real scanner
+base=https://shop.example.invalid/configure
+"$cli" link "$T" --set matTop=WAL --set geoEdge=BEV --base "$base" --qr "$work/qr.png" \
+    --data "$data" >"$work/link" 2>"$work/err" || fail "link exited $?: $(cat "$work/err")"
+link=$(cat "$work/link")
+case "$link" in
+"$base?"*) ;;
+*) fail "the link does not start with the base: $link" ;;
+esac
+run 0 "$T" --set matTop=WAL --set geoEdge=BEV
+expected=$(grep -o '"sku": "[^"]*"' "$work/out" | head -n 1)
+run 0 "$T" --link "$link"
+got=$(grep -o '"sku": "[^"]*"' "$work/out" | head -n 1)
+[ -n "$expected" ] && [ "$got" = "$expected" ] || fail "the link opened $got, not $expected"
+if command -v zbarimg >/dev/null; then
+    scanned=$(zbarimg --raw -q "$work/qr.png" 2>/dev/null)
+    [ "$scanned" = "$link" ] || fail "the QR code reads [$scanned], not the link [$link]"
+else
+    echo "note: zbarimg is missing (scripts/install-deps installs it); the QR code is not read back"
+fi
+run 1 "$T" --link "$base?NOPE+matTop+WAL"
+contains "$err" "the article has no configuration NOPE" "a link of another article"
+run 1 "$T" --link "$base?AF+matTop+%ZZ"
+contains "$err" "--link:" "a link with a bad escape"
+"$cli" link "$T" --data "$data" >/dev/null 2>"$work/err" && fail "link without --base exited 0"
+contains "$(cat "$work/err")" "link needs --base URL" "link without a base"
+"$cli" link "$T" --base "$base$(head -c 3000 /dev/zero | tr '\0' x)" --qr "$work/long.png" \
+    --data "$data" >/dev/null 2>"$work/err" && fail "a link too long for a QR code exited 0"
+contains "$(cat "$work/err")" "too long for a QR code" "a link too long for a QR code"
+
 if [ "$failures" -ne 0 ]; then
     echo "$failures failure(s)"
     exit 1
 fi
-echo "zelvar-cli apply: all checks passed"
+echo "zelvar-cli apply and link: all checks passed"

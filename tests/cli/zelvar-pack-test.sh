@@ -137,7 +137,7 @@ png_at=$(LC_ALL=C grep -obUaP '\x89PNG' "$work/damaged.glb" | head -n 1 | cut -d
 printf 'X' | dd of="$work/damaged.glb" bs=1 seek="$png_at" conv=notrunc status=none
 run 1 info "$work/damaged.glb"
 contains "$out" "1 piece(s) could not be read" "info on a damaged package"
-contains "$err" "is not a PNG image" "info names the broken piece"
+contains "$err" "is not a PNG or JPEG image" "info names the broken piece"
 cp "$work/first/Linux/stoolvendra.glb" "$work/nul-name.glb"
 LC_ALL=C sed -i 's/ash_grain/\\u0000ain/g' "$work/nul-name.glb" # same length: a NUL in a name
 run 0 info "$work/nul-name.glb"

@@ -119,6 +119,18 @@ awk -v a="$start" -v b="$turned" 'BEGIN { d = b - a; exit !(d > 30 && d < 70) }'
     fail "a drag did not turn the camera by about 56° (from $start to $turned)"
 grep -q '^[A-Z][A-Za-z]*: [A-Za-z]* = ' <<<"$out" || fail "Space changed no option: $out"
 
+# Back-quote opens the in-app log over the whole view: the same drag on it leaves the camera
+# where it was; back-quote again closes it and the drag turns the camera once more.
+driven key grave wait 0.5 drag 700 360 300 360 1 wait 1.0 key Escape
+equals "$status" 0 "the run with the in-app log's exit status"
+held=$(azimuth)
+echo "drag on the in-app log: azimuth $start -> $held"
+awk -v a="$start" -v b="$held" 'BEGIN { d = b - a; exit !(d > -3 && d < 3) }' ||
+    fail "a drag on the open in-app log turned the camera (from $start to $held)"
+driven key grave wait 0.3 key grave wait 0.5 drag 700 360 300 360 1 wait 1.5 key Escape
+awk -v a="$start" -v b="$(azimuth)" 'BEGIN { d = b - a; exit !(d > 30 && d < 70) }' ||
+    fail "after closing the in-app log a drag did not turn the camera (to $(azimuth))"
+
 driven key Right wait 0.3 key Escape
 second=$(grep '^[A-Z][A-Za-z]*: ' <<<"$out" | sed -n '2s/:.*//p')
 echo "Right: ${first%%:*} -> $second"

@@ -67,7 +67,15 @@ std::optional<PackageDescription> describePackage(std::span<const std::uint8_t> 
         out += "  " + std::to_string(i) + " " + printable(mesh.name) + ": " +
                std::to_string(mesh.primitives.size()) + " primitive(s), " +
                std::to_string(vertices) + " vertices, " + std::to_string(triangles) +
-               " triangles; materials " + materials + "\n";
+               " triangles; materials " + materials;
+        for (const engine::MeshLevelOfDetail& lod : package.levels()) {
+            if (lod.levelMesh == i) {
+                out += "; level of detail " + std::to_string(lod.level) + " of " +
+                       printable(package.meshes()[lod.mesh].name) + " (error " + number(lod.error) +
+                       ", below " + number(lod.screenHeight) + " of the view's height)";
+            }
+        }
+        out += "\n";
     }
     out += "materials:\n";
     for (std::size_t i = 0; i < package.materials().size(); ++i) {
@@ -97,7 +105,9 @@ std::optional<PackageDescription> describePackage(std::span<const std::uint8_t> 
         out += "  " + std::to_string(i) + " " + printable(texture.name) + ": " +
                (header ? std::to_string(header->width) + "x" + std::to_string(header->height) +
                              " PNG, "
-                       : std::string("not a PNG, ")) +
+                : texture.png.size() >= 3 && texture.png[0] == 0xFF && texture.png[1] == 0xD8
+                    ? std::string("JPEG, ")
+                    : std::string("not a PNG, ")) +
                std::to_string(texture.png.size()) + " bytes\n";
     }
     // Line by line: names in it may hold any character.

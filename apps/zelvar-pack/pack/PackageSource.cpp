@@ -5,6 +5,7 @@
 #include "engine/platform/Json.h"
 #include "pack/Colour.h"
 #include "pack/Geometry.h"
+#include "pack/ModelSource.h"
 #include "pack/Text.h"
 #include "pack/TextureImage.h"
 
@@ -104,8 +105,9 @@ public:
         if (!root.is_object()) {
             error("$", "expected a JSON object");
         } else {
-            checkKeys(root, "$",
-                      {"package", "textures", "materials", "meshes", "assets", "templates"});
+            checkKeys(
+                root, "$",
+                {"package", "textures", "materials", "meshes", "models", "assets", "templates"});
             readPackageName(root);
             forEach(root, "textures", "$", false,
                     [this](const JsonTree& e, const std::string& p) { readTexture(e, p); });
@@ -117,6 +119,9 @@ public:
                     [this](const JsonTree& e, const std::string& p) { readAsset(e, p); });
             forEach(root, "templates", "$", true,
                     [this](const JsonTree& e, const std::string& p) { readTemplate(e, p); });
+            // Models go onto the templates' objects, so they follow them.
+            forEach(root, "models", "$", false,
+                    [this](const JsonTree& e, const std::string& p) { readModel(e, p); });
         }
         result.errors = std::move(m_errors);
         if (result.errors.empty()) {
@@ -791,6 +796,111 @@ private:
         if (resolveMeshes(*document, file, "$") && name) {
             m_source.content.templates.push_back({*name, std::move(*document)});
         }
+    }
+
+    // A designer's glTF file whose nodes become template objects (ModelSource.h).
+    void readModel(const JsonTree& entry, const std::string& path) {
+        checkKeys(entry, path, {"file", "objects", "lods"});
+        ModelEntry model;
+        model.at = path;
+        std::optional<std::string> file = readFilePath(entry, path);
+        bool ok = file.has_value();
+        if (file) {
+            model.file = *file;
+            model.shownFile = entry["file"].get<std::string>();
+        }
+        auto objects = entry.find("objects");
+        if (objects == entry.end() || !objects->is_array() || objects->empty()) {
+            error(member(path, "objects"),
+                  "expected a non-empty array of {\"node\", \"template\", \"object\"}");
+            ok = false;
+        } else {
+            for (std::size_t i = 0; i < objects->size(); ++i) {
+                const std::string at = element(member(path, "objects"), i);
+                const JsonTree& object = (*objects)[i];
+                if (!object.is_object()) {
+                    error(at, "expected an object");
+                    ok = false;
+                    continue;
+                }
+                checkKeys(object, at, {"node", "template", "object", "mesh"});
+                std::optional<std::string> node = readString(object, "node", at, true);
+                std::optional<std::string> templateName = readString(object, "template", at, true);
+                std::optional<std::string> target = readString(object, "object", at, true);
+                std::optional<std::string> mesh = readString(object, "mesh", at, false);
+                if (!node || !templateName || !target || (!mesh && object.contains("mesh"))) {
+                    ok = false;
+                    continue;
+                }
+                model.objects.push_back({*node, *templateName, *target, mesh.value_or(""), at});
+            }
+        }
+        if (auto lods = entry.find("lods"); lods != entry.end()) {
+            ok = readLevels(*lods, member(path, "lods"), model.levels) && ok;
+        }
+        if (!ok) {
+            return;
+        }
+        const std::size_t meshes = m_source.content.meshes.size();
+        const std::size_t textures = m_source.content.textures.size();
+        std::vector<std::string> errors = importModel(model, m_file, m_source.content,
+                                                      kMaxTextureSize, m_options.maxPackageBytes);
+        if (!errors.empty()) {
+            m_errors.insert(m_errors.end(), errors.begin(), errors.end());
+            return;
+        }
+        std::uint64_t bytes = 0;
+        for (std::size_t m = meshes; m < m_source.content.meshes.size(); ++m) {
+            for (const engine::MeshPrimitive& primitive : m_source.content.meshes[m].primitives) {
+                bytes += primitiveBytes(primitive);
+            }
+        }
+        for (std::size_t t = textures; t < m_source.content.textures.size(); ++t) {
+            bytes += m_source.content.textures[t].png.size();
+        }
+        addContent(bytes, path);
+    }
+
+    // {"ratios": [0.5, 0.25], "maxError": 0.02}: the levels' shares of the triangles, each
+    // smaller than the one before, and how far a level may stray from the full mesh.
+    bool readLevels(const JsonTree& value, const std::string& path, LevelSettings& out) {
+        if (!value.is_object()) {
+            error(path, "expected an object {\"ratios\": [...], \"maxError\": ...}");
+            return false;
+        }
+        checkKeys(value, path, {"ratios", "maxError"});
+        constexpr std::size_t kMaxLevels = 8;
+        auto ratios = value.find("ratios");
+        bool ok = true;
+        if (ratios == value.end() || !ratios->is_array() || ratios->empty() ||
+            ratios->size() > kMaxLevels) {
+            error(member(path, "ratios"), "expected an array of 1 to " +
+                                              std::to_string(kMaxLevels) +
+                                              " shares of the triangles, e.g. [0.5, 0.25]");
+            ok = false;
+        } else {
+            double previous = 1.0;
+            for (std::size_t i = 0; i < ratios->size(); ++i) {
+                const JsonTree& ratio = (*ratios)[i];
+                if (!ratio.is_number() || !(ratio.get<double>() > 0.0) ||
+                    !(ratio.get<double>() < previous)) {
+                    error(element(member(path, "ratios"), i),
+                          "expected a number above 0 and below " +
+                              (i == 0 ? std::string("1") : "the ratio before it") + ", got " +
+                              shown(ratio));
+                    ok = false;
+                    break;
+                }
+                previous = ratio.get<double>();
+                out.ratios.push_back(static_cast<float>(previous));
+            }
+        }
+        std::optional<double> maxError =
+            readNumber(value, "maxError", path, {0.0, 1.0, true}, out.maxError);
+        if (maxError) {
+            out.maxError = static_cast<float>(*maxError);
+        }
+        return ok && maxError.has_value();
     }
 
     std::string m_folder;

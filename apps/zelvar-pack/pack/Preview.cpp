@@ -101,6 +101,9 @@ private:
         if (!mesh.is_object() || !mesh.contains("primitives") || !mesh["primitives"].is_array()) {
             return fail(node.name + ": mesh " + std::to_string(node.mesh) + " has no primitives");
         }
+        // A copy drawn in other materials is the preview's alone: the levels of detail stay
+        // with the package's mesh.
+        mesh.erase("extras");
         engine::JsonTree& primitives = mesh["primitives"];
         bool changed = false;
         for (std::size_t p = 0; p < primitives.size(); ++p) {

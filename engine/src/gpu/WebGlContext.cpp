@@ -15,6 +15,14 @@ namespace engine {
 
 namespace {
 
+// Rendering to half floats (the high-range buffers) is an extension in WebGL2; without it
+// the renderer falls back to 8-bit buffers (gl::highRangeColorFormat).
+void enableExtensions(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) {
+    if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) {
+        emscripten_webgl_enable_extension(context, "EXT_color_buffer_half_float");
+    }
+}
+
 class WebGlCanvasContext final : public GpuContext {
 public:
     explicit WebGlCanvasContext(EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context) : m_context(context) {}
@@ -27,6 +35,13 @@ public:
                        std::to_string(result) + ")");
             return false;
         }
+        return true;
+    }
+    bool restore() override {
+        if (!makeCurrent()) {
+            return false;
+        }
+        enableExtensions(m_context); // extensions are turned off with the lost context
         return true;
     }
     const char* shaderVersionLine() const override { return "#version 300 es"; }
@@ -72,11 +87,7 @@ std::unique_ptr<GpuContext> createCanvasGpuContext(const char* canvasSelector, s
         }
         return nullptr;
     }
-    // Rendering to half floats (the high-range buffers) is an extension in WebGL2; without it
-    // the renderer falls back to 8-bit buffers (gl::highRangeColorFormat).
-    if (!emscripten_webgl_enable_extension(context, "EXT_color_buffer_float")) {
-        emscripten_webgl_enable_extension(context, "EXT_color_buffer_half_float");
-    }
+    enableExtensions(context);
     return result;
 }
 

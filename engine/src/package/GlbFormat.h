@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace engine::glb {
 
@@ -53,6 +54,19 @@ inline std::optional<std::size_t> memberIndex(const JsonTree& object, const char
         return std::nullopt;
     }
     return indexOf(object[key]);
+}
+
+// The image types packages carry, told by their first bytes: "image/png", "image/jpeg", or null
+// for anything else.
+inline const char* imageMimeType(std::span<const std::uint8_t> bytes) {
+    static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (bytes.size() >= sizeof(kPng) && std::memcmp(bytes.data(), kPng, sizeof(kPng)) == 0) {
+        return "image/png";
+    }
+    if (bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF) {
+        return "image/jpeg";
+    }
+    return nullptr;
 }
 
 } // namespace engine::glb

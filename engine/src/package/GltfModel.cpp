@@ -193,7 +193,9 @@ private:
 
     void problem(const std::string& text) {
         const std::string message = m_model.name + ": " + text;
-        log::error("[glTF] " + message);
+        if (m_options.logProblems) {
+            log::error("[glTF] " + message);
+        }
         m_model.problems.push_back(message);
     }
 
@@ -919,10 +921,13 @@ private:
     std::size_t m_decoded = 0;
 };
 
-GltfReadResult failure(const std::string& name, const std::string& cause) {
+GltfReadResult failure(const GltfReadOptions& options, const std::string& name,
+                       const std::string& cause) {
     GltfReadResult result;
     result.error = name + ": " + cause;
-    log::error("[glTF] " + result.error);
+    if (options.logProblems) {
+        log::error("[glTF] " + result.error);
+    }
     return result;
 }
 
@@ -935,11 +940,12 @@ GltfReadResult readGltf(std::span<const std::uint8_t> bytes, std::string name,
     bool hasBinary = false;
     if (bytes.size() >= 4 && readU32(bytes.data()) == glb::kMagic) {
         if (bytes.size() < glb::kHeaderSize + glb::kChunkHeaderSize) {
-            return failure(name, "truncated: shorter than a .glb header");
+            return failure(options, name, "truncated: shorter than a .glb header");
         }
         if (readU32(bytes.data() + 4) != glb::kVersion) {
-            return failure(name, ".glb version " + std::to_string(readU32(bytes.data() + 4)) +
-                                     " is not supported (2 is)");
+            return failure(options, name,
+                           ".glb version " + std::to_string(readU32(bytes.data() + 4)) +
+                               " is not supported (2 is)");
         }
         const std::size_t length = std::min<std::size_t>(readU32(bytes.data() + 8), bytes.size());
         std::size_t offset = glb::kHeaderSize;
@@ -949,11 +955,12 @@ GltfReadResult readGltf(std::span<const std::uint8_t> bytes, std::string name,
             const std::uint32_t type = readU32(bytes.data() + offset + 4);
             offset += glb::kChunkHeaderSize;
             if (size > length - offset) {
-                return failure(name, "truncated: a chunk of " + std::to_string(size) +
-                                         " bytes runs past the end of the file");
+                return failure(options, name,
+                               "truncated: a chunk of " + std::to_string(size) +
+                                   " bytes runs past the end of the file");
             }
             if (first && type != glb::kJsonChunk) {
-                return failure(name, "the first chunk of the .glb is not JSON");
+                return failure(options, name, "the first chunk of the .glb is not JSON");
             }
             if (first) {
                 json = std::string_view(reinterpret_cast<const char*>(bytes.data() + offset), size);
@@ -966,17 +973,17 @@ GltfReadResult readGltf(std::span<const std::uint8_t> bytes, std::string name,
             offset += size;
         }
         if (first) {
-            return failure(name, "truncated: the .glb has no JSON chunk");
+            return failure(options, name, "truncated: the .glb has no JSON chunk");
         }
     }
     JsonParseResult parsed = parseJson(json);
     if (!parsed.ok()) {
-        return failure(name, "is neither glTF JSON nor a .glb: " + parsed.error->message);
+        return failure(options, name, "is neither glTF JSON nor a .glb: " + parsed.error->message);
     }
     const JsonTree& gltf = parsed.tree;
     if (!gltf.is_object() || !gltf.contains("asset") ||
         stringMember(gltf["asset"], "version").rfind("2.", 0) != 0) {
-        return failure(name, "$.asset.version: is not glTF 2");
+        return failure(options, name, "$.asset.version: is not glTF 2");
     }
     GltfReadResult result;
     result.model = std::make_unique<GltfModel>();
@@ -987,7 +994,9 @@ GltfReadResult readGltf(std::span<const std::uint8_t> bytes, std::string name,
             const std::string message = name + ": $.extensionsRequired: '" +
                                         log::excerpt(extension, 60) +
                                         "' is not supported; the model may look wrong";
-            log::error("[glTF] " + message);
+            if (options.logProblems) {
+                log::error("[glTF] " + message);
+            }
             result.model->problems.push_back(message);
         }
     }
@@ -1002,11 +1011,12 @@ GltfReadResult readGltfFile(std::string_view path, const GltfReadOptions& option
     std::error_code code;
     const auto size = fs::file_size(file, code);
     if (!code && size > options.maxFileBytes) {
-        return failure(name, "is larger than " + std::to_string(options.maxFileBytes) + " bytes");
+        return failure(options, name,
+                       "is larger than " + std::to_string(options.maxFileBytes) + " bytes");
     }
     FileResult<std::vector<std::uint8_t>> bytes = files::readBytes(path);
     if (!bytes) {
-        return failure(name, bytes.error);
+        return failure(options, name, bytes.error);
     }
     std::string folder = file.parent_path().string();
     if (folder.empty()) {

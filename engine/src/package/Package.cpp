@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <optional>
 
@@ -566,13 +567,12 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
         std::span<const std::uint8_t> png;
         std::size_t stride = 0;
         std::string error;
-        static constexpr std::uint8_t kPng[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
         if (!view) {
             dropped(what, "has no image inside the package");
         } else if (!data.view(*view, png, stride, error)) {
             dropped(what, error);
-        } else if (png.size() < sizeof(kPng) || std::memcmp(png.data(), kPng, sizeof(kPng)) != 0) {
-            dropped(what, "is not a PNG image");
+        } else if (glb::imageMimeType(png) == nullptr) {
+            dropped(what, "is not a PNG or JPEG image");
         } else if (!data.charge(png.size(), error)) {
             dropped(what, error);
         } else {
@@ -634,6 +634,36 @@ PackageOpenResult Package::open(std::span<const std::uint8_t> bytes, std::string
         }
         package->m_meshes.push_back(std::move(mesh));
     }
+    // Levels of detail (PackageWriter.h), in the full meshes' extras.
+    const JsonTree& meshEntries = arrayOf(tree, "meshes");
+    for (std::size_t m = 0; m < meshEntries.size(); ++m) {
+        const JsonTree& entry = meshEntries[m];
+        if (!entry.is_object() || !entry.contains("extras") || !entry["extras"].is_object()) {
+            continue;
+        }
+        const JsonTree& lods = arrayOf(entry["extras"], "lods");
+        for (std::size_t l = 0; l < lods.size(); ++l) {
+            MeshLevelOfDetail lod;
+            lod.mesh = m;
+            const std::optional<std::size_t> levelMesh = memberIndex(lods[l], "mesh");
+            const std::optional<std::size_t> level = memberIndex(lods[l], "level");
+            if (!levelMesh || *levelMesh >= package->m_meshes.size() || *levelMesh == m ||
+                level != l + 1 ||
+                package->m_meshes[*levelMesh].primitives.size() !=
+                    package->m_meshes[m].primitives.size()) {
+                dropped("mesh '" + package->m_meshes[m].name + "' level of detail " +
+                            std::to_string(l + 1),
+                        "does not name a mesh of its own with the same primitives, level for "
+                        "level");
+                break;
+            }
+            lod.levelMesh = *levelMesh;
+            lod.level = static_cast<int>(*level);
+            lod.error = numberOr(lods[l], "error", 0.0f);
+            lod.screenHeight = numberOr(lods[l], "screenHeight", 1.0f);
+            package->m_levels.push_back(lod);
+        }
+    }
 
     // Data assets live in the root's extras; an entry that is not a typed document is left out.
     const JsonTree& extras =
@@ -676,6 +706,13 @@ void Package::makeObjects() {
     for (const MeshData& data : m_meshes) {
         m_meshObjects.push_back(shareLoaded(std::make_unique<Mesh>(data)));
     }
+}
+
+std::vector<MeshLevelOfDetail> Package::levelsOf(std::size_t mesh) const {
+    std::vector<MeshLevelOfDetail> found;
+    std::copy_if(m_levels.begin(), m_levels.end(), std::back_inserter(found),
+                 [mesh](const MeshLevelOfDetail& lod) { return lod.mesh == mesh; });
+    return found;
 }
 
 std::shared_ptr<Mesh> Package::findMesh(std::string_view name) const {

@@ -386,16 +386,15 @@ private:
     bool writeTextures() {
         for (std::size_t i = 0; i < m_content.textures.size(); ++i) {
             const TextureData& texture = m_content.textures[i];
-            static constexpr std::uint8_t kPngSignature[] = {0x89, 'P',  'N',  'G',
-                                                             '\r', '\n', 0x1A, '\n'};
-            if (texture.png.size() < sizeof(kPngSignature) ||
-                std::memcmp(texture.png.data(), kPngSignature, sizeof(kPngSignature)) != 0) {
-                m_error = "texture '" + texture.name + "': not a PNG image";
+            // Kept as they come: PNG, or JPEG as designers' models often carry photographs.
+            const char* mimeType = glb::imageMimeType(texture.png);
+            if (mimeType == nullptr) {
+                m_error = "texture '" + texture.name + "': not a PNG or JPEG image";
                 return false;
             }
             std::size_t view = addBufferView(texture.png.data(), texture.png.size(), 0);
             m_images.push_back(
-                {{"name", texture.name}, {"bufferView", view}, {"mimeType", "image/png"}});
+                {{"name", texture.name}, {"bufferView", view}, {"mimeType", mimeType}});
             m_textures.push_back({{"sampler", 0}, {"source", i}});
         }
         return true;
@@ -469,6 +468,43 @@ private:
                 return false;
             }
             m_meshes.push_back({{"name", mesh.name}, {"primitives", primitives}});
+        }
+        return writeLevels();
+    }
+
+    // Each level in its full mesh's extras and the full mesh's index in the level's.
+    bool writeLevels() {
+        std::vector<int> role(m_content.meshes.size(), 0); // 1: has levels, 2: is a level
+        for (const MeshLevelOfDetail& lod : m_content.levels) {
+            const std::string where = "level of detail " + std::to_string(lod.level);
+            if (lod.mesh >= m_content.meshes.size() || lod.levelMesh >= m_content.meshes.size() ||
+                lod.mesh == lod.levelMesh) {
+                m_error = where + ": mesh " + std::to_string(lod.mesh) + " or " +
+                          std::to_string(lod.levelMesh) + " is not one of the package's " +
+                          std::to_string(m_content.meshes.size()) + " meshes, or both are one";
+                return false;
+            }
+            const MeshData& full = m_content.meshes[lod.mesh];
+            const MeshData& level = m_content.meshes[lod.levelMesh];
+            JsonTree& fullEntry = m_meshes[lod.mesh];
+            const std::size_t earlier =
+                fullEntry.contains("extras") ? fullEntry["extras"]["lods"].size() : 0;
+            const float numbers[] = {lod.error, lod.screenHeight};
+            if (role[lod.mesh] == 2 || role[lod.levelMesh] != 0 ||
+                lod.level != static_cast<int>(earlier) + 1 ||
+                level.primitives.size() != full.primitives.size() || !allFinite(numbers)) {
+                m_error = "mesh '" + level.name + "' as " + where + " of '" + full.name +
+                          "': levels count up from 1 per mesh, are meshes of their own with "
+                          "the full mesh's primitives, and have finite error and screen height";
+                return false;
+            }
+            role[lod.mesh] = 1;
+            role[lod.levelMesh] = 2;
+            fullEntry["extras"]["lods"].push_back({{"mesh", lod.levelMesh},
+                                                   {"level", lod.level},
+                                                   {"error", lod.error},
+                                                   {"screenHeight", lod.screenHeight}});
+            m_meshes[lod.levelMesh]["extras"] = {{"lodOf", lod.mesh}, {"level", lod.level}};
         }
         return true;
     }

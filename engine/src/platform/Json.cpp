@@ -1,6 +1,6 @@
 #include "engine/platform/Json.h"
 
-#include "platform/NumberText.h"
+#include "engine/platform/NumberText.h"
 
 #include <cctype>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include "engine/platform/Files.h"
 #include "engine/platform/Folders.h"
 #include "engine/platform/Json.h"
-#include "platform/NumberText.h"
+#include "engine/platform/NumberText.h"
 
 #include <chrono>
 #include <cmath>

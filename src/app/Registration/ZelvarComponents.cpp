@@ -3,6 +3,9 @@
 #include "BPreferences/PreferenceManager.h"
 #include "BUtilities/Localisation/LocalisationManager.h"
 #include "BUtilities/Localisation/WebGLLanguageID.h"
+#include "BUtilities/Logging/DebugLoggingManager.h"
+#include "BUtilities/Logging/ToggleDebugPanel.h"
+#include "BUtilities/Logging/UILog.h"
 #include "BUtilities/UIPanelVersion.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
@@ -65,6 +68,25 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     registry.add<BUtilities::UIPanelVersion>("UIPanelVersion")
         .field("_uiTextVersion", &BUtilities::UIPanelVersion::_uiTextVersion)
         .field("_sVersionString", &BUtilities::UIPanelVersion::_sVersionString);
+
+    // The in-app log, the debug panel toggle and the build's logging switch.
+    using BUtilities::Logging::UILog;
+    registry.add<UILog>("UILog")
+        .field("_bShowLog", &UILog::_bShowLog)
+        .field("_iLogLength", &UILog::_iLogLength)
+        .field("_fLogDisplayTime", &UILog::_fLogDisplayTime)
+        .field("_colorText", &UILog::_colorText)
+        .field("_colorBackground", &UILog::_colorBackground)
+        .field("_bCollectEngineLog", &UILog::_bCollectEngineLog)
+        .method("ToggleShow", &UILog::ToggleShow);
+    using BUtilities::Logging::ToggleDebugPanel;
+    registry.add<ToggleDebugPanel>("ToggleDebugPanel")
+        .field("_goDebugPanel", &ToggleDebugPanel::_goDebugPanel)
+        .field("_bActiveAtStart", &ToggleDebugPanel::_bActiveAtStart)
+        .method("Toggle", &ToggleDebugPanel::Toggle);
+    using BUtilities::Logging::DebugLoggingManager;
+    registry.add<DebugLoggingManager>("DebugLoggingManager")
+        .field("DebugLogEnabled", &DebugLoggingManager::DebugLogEnabled);
 
     registry.add<ArticleInstance>("ArticleInstance")
         .field("CrosshairGroundMarker", &ArticleInstance::CrosshairGroundMarker)

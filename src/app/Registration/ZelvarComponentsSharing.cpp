@@ -1,12 +1,15 @@
 // Registers the component types of sharing and commerce: the link builders, the request mail,
 // the shop cart and the configuration iterator.
+#include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "sharing/ArticleInstanceConfigIterator.h"
+#include "sharing/ExternalSharing.h"
 #include "sharing/ExternalShoppingCart.h"
 #include "sharing/GetDirectLink.h"
 #include "sharing/MailUtility.h"
+#include "sharing/WebGLArticleConfigurationCom.h"
 
 namespace Brenvik::Zelvar {
 
@@ -48,6 +51,26 @@ void RegisterSharingComponents(engine::ComponentRegistry& registry) {
         .method("SetURI", &ExternalShoppingCart::SetURI)
         .method("AddToCart",
                 static_cast<void (ExternalShoppingCart::*)()>(&ExternalShoppingCart::AddToCart));
+
+    registry.add<ExternalSharing>("ExternalSharing")
+        .field("_getSceneObject", &ExternalSharing::_getSceneObject)
+        .field("_items", &ExternalSharing::_items)
+        .method("ShareMoodboard", &ExternalSharing::ShareMoodboard)
+        .method("ShareFacebook", &ExternalSharing::ShareFacebook)
+        .method("SharePinterest", &ExternalSharing::SharePinterest)
+        .method("ShareTwitter", &ExternalSharing::ShareTwitter)
+        .method("ShareMail", &ExternalSharing::ShareMail);
+
+    // The host page's bridge (web builds; without a page every request has no answer).
+    using PageCom = WebGLArticleConfigurationCom;
+    registry.add<PageCom>("WebGLArticleConfigurationCom")
+        .field("_getSceneObject", &PageCom::_getSceneObject)
+        .field("_articleInstanceConfigurationParser", &PageCom::_articleInstanceConfigurationParser)
+        .field("_receiverName", &PageCom::_receiverName)
+        .field("_onArticleDisplayScene", &PageCom::_onArticleDisplayScene)
+        .field("_onArticleSelectScene", &PageCom::_onArticleSelectScene)
+        .method("StartScene", &PageCom::StartScene)
+        .method("RequestJSON", static_cast<void (PageCom::*)()>(&PageCom::RequestJSON));
 
     // A developer's tool.
     using Iterator = ArticleInstanceConfigIterator;

@@ -2,29 +2,21 @@
 
 #ifdef ZELVAR_GLFW_INPUT
 
-#include "BCamera/CameraManager.h"
 #include "BCamera/CameraOrbit.h"
-#include "BCamera/CameraOrbitPreset.h"
-#include "BCamera/EngineCameraLens.h"
-#include "BInput/InputProcessor.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/Instance/ArticleInstanceOption.h"
-#include "Zelvar/Model/ArticleConfiguration.h"
-#include "Zelvar/Model/ArticleConfigurationOption.h"
-#include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
-#include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 #include "app/Headless/ArticleApply.h"
-#include "app/Headless/ArticlePhotograph.h"
+#include "app/Window/ConfiguratorView.h"
+#include "app/Window/DebugPanel.h"
 #include "engine/core/Log.h"
-#include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/gpu/GlfwWindow.h"
+#include "engine/gpu/ImGuiLayer.h"
 #include "engine/gpu/SceneRenderer.h"
 #include "engine/input/GlfwInputSource.h"
 #include "engine/input/Input.h"
-#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 
+#include <GLFW/glfw3.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -35,171 +27,7 @@ namespace Brenvik::App {
 
 namespace {
 
-using BCamera::CameraOrbit::CameraOrbit;
-using BCamera::CameraOrbit::CameraOrbitPreset;
-using Zelvar::ApplyChoice;
-using Zelvar::ArticleApplySession;
-using Zelvar::ArticleInstance;
-
-constexpr float kFieldOfView = 30.0f;
 constexpr int kSamples = 4; // per pixel, after the first frame
-
-// The option groups of the instance's configuration that have an ID and options.
-std::vector<std::shared_ptr<Zelvar::ArticleConfigurationOptionGroup>>
-OptionGroups(const ArticleInstance& instance) {
-    std::vector<std::shared_ptr<Zelvar::ArticleConfigurationOptionGroup>> groups;
-    const auto& configuration = instance.ArticleConfigurationCurrent();
-    if (!configuration) {
-        return groups;
-    }
-    for (const auto& group : configuration->ArticelConfigurationOptionGroups()) {
-        if (group && group->IDName() && group->OptionCollectionAllOptions() &&
-            !group->OptionCollectionAllOptions()->Options().empty()) {
-            groups.push_back(group);
-        }
-    }
-    return groups;
-}
-
-std::string ChosenOption(const ArticleInstance& instance, const std::string& groupID) {
-    const Zelvar::ArticleInstanceOption* option = instance.GetArticleInstanceOption(groupID);
-    return option && option->SKU() ? *option->SKU() : std::string("none");
-}
-
-// Everything the window shows, and the keys' state.
-class ConfiguratorView {
-public:
-    ConfiguratorView(ArticleApplySession& session, engine::GlfwWindow& window)
-        : _session(session), _window(window), _world(session.GetWorld()) {}
-
-    // The input processor, the camera rig and the manager that starts the orbit.
-    void BuildRig() {
-        _world.createObject("Input").addComponent<BInput::InputProcessor>();
-        engine::SceneObject& cameraObject = _world.createObject("Camera");
-        _camera = &cameraObject.addComponent<engine::Camera>();
-        _camera->fieldOfView = kFieldOfView;
-        _camera->clearFlags = engine::CameraClearFlags::SolidColor;
-        _camera->backgroundColor = {0.93f, 0.93f, 0.93f, 1.0f};
-        _camera->nearClipPlane = 0.02f;
-        _camera->farClipPlane = 200.0f;
-        cameraObject.addComponent<BCamera::EngineCameraLens>();
-        _orbit = &cameraObject.addComponent<CameraOrbit>();
-        _presetObject = &_world.createObject("ArticleView");
-        _fallbackPreset = &_presetObject->addComponent<CameraOrbitPreset>();
-        _bounds = &_presetObject->addComponent<engine::BoxCollider>();
-        auto& manager = _world.createObject("Cameras").addComponent<BCamera::CameraManager>();
-        manager._ccCameraController = _orbit;
-    }
-
-    bool Show(Zelvar::ArticlePrefab::EArticle article, bool glide) {
-        if (_instance) {
-            _world.destroyImmediate(_instance->sceneObject());
-            _instance = nullptr;
-        }
-        _instance = _session.Spawn(article);
-        if (!_instance) {
-            std::fprintf(stderr, "zelvar: %s\n", _session.Error().c_str());
-            return false;
-        }
-        _articleName = std::string(engine::enumName(article));
-        _group = 0;
-        AimAtArticle(glide);
-        _window.setTitle("Zelvar - " + _articleName);
-        std::printf("%s: %s, %.2f\n", _articleName.c_str(), _instance->ArticleSKU().SKU().c_str(),
-                    static_cast<double>(_instance->Price()));
-        std::fflush(stdout);
-        return true;
-    }
-
-    // The model's own orbit preset, else one framed to the model's bounds.
-    void AimAtArticle(bool glide) {
-        CameraOrbitPreset* preset =
-            _instance->sceneObject().getComponentInChildren<CameraOrbitPreset>(true);
-        if (!preset) {
-            Zelvar::PhotoSettings framing;
-            framing.fieldOfView = kFieldOfView;
-            const glm::ivec2 size = _window.framebufferSize();
-            framing.width = std::max(size.x, 1);
-            framing.height = std::max(size.y, 1);
-            glm::vec3 centre{0.0f};
-            const Zelvar::OrbitPose pose =
-                Zelvar::ArticlePhotoStudio::Framing(*_instance, framing, &centre);
-            preset = _fallbackPreset;
-            _presetObject->transform().setPosition(centre);
-            // The photograph's azimuth counts from +z, the orbit's puts the camera at −z.
-            preset->_fRotateX = pose.azimuthDegrees + 180.0f;
-            preset->_fRotateY = 90.0f - pose.polarDegrees;
-            preset->_fDistance = pose.radius;
-            preset->_fDistanceMin = pose.radius * 0.4f;
-            preset->_fDistanceMax = pose.radius * 2.5f;
-            preset->_fFOV = kFieldOfView;
-            _bounds->size = glm::vec3(pose.radius); // pans keep the target near the model
-        }
-        _orbit->SetOrbitPreset(preset, glide);
-    }
-
-    void StepGroup(int direction) {
-        const auto groups = OptionGroups(*_instance);
-        if (groups.empty()) {
-            std::printf("%s has no options\n", _articleName.c_str());
-            return;
-        }
-        const int count = static_cast<int>(groups.size());
-        _group = ((_group + direction) % count + count) % count;
-        const std::string id = *groups[_group]->IDName();
-        std::printf("%s: group %s (%d of %d), chosen %s\n", _articleName.c_str(), id.c_str(),
-                    _group + 1, count, ChosenOption(*_instance, id).c_str());
-    }
-
-    // The group's next option on offer with the other choices.
-    void NextOption() {
-        const auto groups = OptionGroups(*_instance);
-        if (groups.empty()) {
-            std::printf("%s has no options\n", _articleName.c_str());
-            return;
-        }
-        _group = std::min(_group, static_cast<int>(groups.size()) - 1);
-        const std::string id = *groups[_group]->IDName();
-        std::vector<std::string> skus;
-        for (const auto& option : groups[_group]->OptionCollectionAllOptions()->Options()) {
-            if (option && option->SKU()) {
-                skus.push_back(*option->SKU());
-            }
-        }
-        const std::string chosen = ChosenOption(*_instance, id);
-        const auto at = std::find(skus.begin(), skus.end(), chosen);
-        std::size_t next = at == skus.end() ? 0 : static_cast<std::size_t>(at - skus.begin()) + 1;
-        for (std::size_t tried = 0; tried < skus.size(); ++tried, ++next) {
-            const std::string& sku = skus[next % skus.size()];
-            if (sku == chosen) {
-                continue;
-            }
-            if (!ApplyChoice(*_instance, id, sku)) {
-                std::printf("%s: %s = %s, %s %.2f\n", _articleName.c_str(), id.c_str(), sku.c_str(),
-                            _instance->ArticleSKU().SKU().c_str(),
-                            static_cast<double>(_instance->Price()));
-                return;
-            }
-        }
-        std::printf("%s: group %s offers no other option now\n", _articleName.c_str(), id.c_str());
-    }
-
-    engine::Camera& Camera() { return *_camera; }
-    CameraOrbit& Orbit() { return *_orbit; }
-
-private:
-    ArticleApplySession& _session;
-    engine::GlfwWindow& _window;
-    engine::World& _world;
-    engine::Camera* _camera = nullptr;
-    CameraOrbit* _orbit = nullptr;
-    engine::SceneObject* _presetObject = nullptr;
-    CameraOrbitPreset* _fallbackPreset = nullptr;
-    engine::BoxCollider* _bounds = nullptr;
-    ArticleInstance* _instance = nullptr;
-    std::string _articleName;
-    int _group = 0;
-};
 
 } // namespace
 
@@ -252,11 +80,30 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     steps += ", scene " + since() + " ms";
     engine::World& world = session.GetWorld();
     engine::Input input(world, std::make_unique<engine::GlfwInputSource>(window->handle()));
-    ConfiguratorView view(session, *window);
-    view.BuildRig();
+    // Debug panels and the in-app log; the window works without them.
+    std::unique_ptr<engine::ImGuiLayer> panels = engine::ImGuiLayer::create(*window, &problem);
+    if (panels) {
+        GLFWwindow* handle = window->handle();
+        panels->setClipboard(
+            [handle] {
+                const char* text = glfwGetClipboardString(handle);
+                return std::string(text ? text : "");
+            },
+            [handle](const std::string& text) { glfwSetClipboardString(handle, text.c_str()); });
+    } else {
+        engine::log::warning("[zelvar] No debug panels or in-app log in the window: " + problem);
+    }
+    const DebugPanelBlocker blocker(panels.get());
+    engine::GlfwWindow& shown = *window;
+    ConfiguratorView view(session, [&shown] { return shown.framebufferSize(); });
+    AddDebugPanel(world, false);
+    view.onShown = [&shown](const std::string& article) {
+        shown.setTitle("Zelvar - " + article);
+    };
     std::printf("zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom; "
-                "Left/Right article, Up/Down option group, Space next option, Esc quits\n");
-    if (!view.Show(*ArticleFromName(names[current]), false)) {
+                "Left/Right article, Up/Down option group, Space next option, ` the in-app log, "
+                "Esc quits\n");
+    if (!view.ShowArticle(current, false)) {
         return 3;
     }
     steps += ", article " + since() + " ms";
@@ -276,24 +123,15 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         previous = now;
         world.step(count == 0 ? 1.0f / 60.0f : seconds);
 
-        const int step = input.keyDown(engine::Key::Right)  ? 1
-                         : input.keyDown(engine::Key::Left) ? -1
-                                                            : 0;
-        if (step != 0) {
-            const std::size_t n = names.size();
-            current = (current + n + static_cast<std::size_t>(step + static_cast<int>(n))) % n;
-            if (!view.Show(*ArticleFromName(names[current]), true)) {
-                status = 3;
-                break;
-            }
+        // Keys typed into a debug panel's field are not the configurator's.
+        const bool keysFree = !panels || !panels->wantsKeyboard();
+        const ConfiguratorView::KeyResult keys =
+            keysFree ? view.HandleKeys(input) : ConfiguratorView::KeyResult::None;
+        if (keys == ConfiguratorView::KeyResult::Failed) {
+            status = 3;
+            break;
         }
-        if (input.keyDown(engine::Key::Up) || input.keyDown(engine::Key::Down)) {
-            view.StepGroup(input.keyDown(engine::Key::Up) ? -1 : 1);
-        }
-        if (input.keyDown(engine::Key::Space)) {
-            view.NextOption();
-        }
-        if (input.keyDown(engine::Key::Escape) || input.keyDown(engine::Key::Q)) {
+        if (keys == ConfiguratorView::KeyResult::Quit) {
             window->requestClose();
         }
         std::fflush(stdout);
@@ -315,6 +153,10 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                 }
             }
             renderer->render(world, view.Camera(), *frame);
+            if (panels) {
+                panels->newFrame(&input, size, seconds);
+                panels->render(*frame);
+            }
             window->present(*frame);
         }
         if (count == 0) {
@@ -323,11 +165,12 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         }
     }
     const glm::vec3 position = view.Camera().transform().position();
+    auto& orbit = view.Rig().Orbit();
     engine::log::info("[zelvar] Window closed; camera at (" + std::to_string(position.x) + ", " +
                       std::to_string(position.y) + ", " + std::to_string(position.z) +
-                      "), orbit azimuth " + std::to_string(view.Orbit().Azimut()) + ", elevation " +
-                      std::to_string(view.Orbit().Elevation()) + ", distance " +
-                      std::to_string(view.Orbit().Distance()));
+                      "), orbit azimuth " + std::to_string(orbit.Azimut()) + ", elevation " +
+                      std::to_string(orbit.Elevation()) + ", distance " +
+                      std::to_string(orbit.Distance()));
     return status;
 }
 

@@ -12,7 +12,9 @@
 //
 // Mouse and touch: drag orbits, the secondary button or two fingers pan, wheel or pinch zoom.
 // Keys: Left/Right the previous/next article, Up/Down the option group, Space the group's next
-// option, Escape or Q quits. A one-line help goes to standard output at the start; each step
+// option, Escape or Q quits; back-quote (or holding three fingers and tapping a fourth three
+// times) shows the in-app log, drawn with the debug panel layer, whose pointer and typed keys do
+// not reach the view. A one-line help goes to standard output at the start; each step
 // says on standard output what is shown.
 //
 // The article is spawned as the headless tools spawn it (ArticleApply.h): shipped and built-in

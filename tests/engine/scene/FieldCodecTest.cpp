@@ -256,3 +256,46 @@ TEST(ReadFields, WriteFieldsRoundTrips) {
 }
 
 } // namespace
+
+// A record whose fields sit in two bases, the second one not at the record's start, and behind a
+// virtual table: each member is still found where it is.
+struct Stamp {
+    virtual ~Stamp() = default;
+    std::string _sLabel = "none";
+};
+struct Size {
+    float _fWidth = 1.0f;
+    std::vector<int> _aSteps;
+};
+struct Shelf : Stamp, Size {
+    int _iCount = 2;
+};
+
+TEST(ReadFields, MembersOfEveryBaseAreReadWrittenAndCopied) {
+    FieldTable<Shelf> table;
+    table.field("_sLabel", &Stamp::_sLabel)
+        .field("_fWidth", &Size::_fWidth)
+        .field("_aSteps", &Size::_aSteps)
+        .field("_iCount", &Shelf::_iCount)
+        .field("_fWidth", &Shelf::_iCount); // taken: the first member stays
+    ASSERT_EQ(table.size(), 4u);
+
+    Shelf shelf;
+    std::string error;
+    ASSERT_TRUE(readFields(R"({"_sLabel": "oak", "_fWidth": 0.5, "_aSteps": [1, 2], "_iCount": 7})",
+                           shelf, table, &error))
+        << error;
+    EXPECT_EQ(shelf._sLabel, "oak");
+    EXPECT_EQ(shelf._fWidth, 0.5f);
+    EXPECT_EQ(shelf._aSteps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(shelf._iCount, 7);
+    EXPECT_EQ(writeFields(shelf, table).dump(),
+              R"({"_sLabel":"oak","_fWidth":0.5,"_aSteps":[1,2],"_iCount":7})");
+
+    Shelf copy;
+    CopyContext context;
+    table.copy(shelf, copy, context);
+    EXPECT_EQ(copy._sLabel, "oak");
+    EXPECT_EQ(copy._aSteps, (std::vector<int>{1, 2}));
+    EXPECT_EQ(copy._iCount, 7);
+}

@@ -146,19 +146,20 @@ TEST(ExternalShoppingCart, TheOtherModes) {
 
     // The host page's cart function, with the SKU options, the configuration id and "0".
     scene.cart->_mode = EExternalShoppingCartMode::ExternalCall;
-    std::vector<std::string> call;
-    ExternalShoppingCart::HostPageCall = [&](const std::string& f,
-                                             const std::vector<std::string>& args) {
-        call = {f};
-        call.insert(call.end(), args.begin(), args.end());
-        return true;
-    };
+    auto page = std::make_shared<sharingtest::StandInPage>();
+    page->answers["cartAdd"] = "";
+    engine::setHostPage(page);
     ASSERT_TRUE(scene.AddAndWait());
     EXPECT_EQ(scene.result->Code, 0);
-    EXPECT_EQ(call, (std::vector<std::string>{"cartAdd", scene.Options(), "1101", "0"}));
+    ASSERT_EQ(page->calls.size(), 1u);
+    EXPECT_EQ(page->calls[0].first, "cartAdd");
+    EXPECT_EQ(page->calls[0].second, (std::vector<std::string>{scene.Options(), "1101", "0"}));
+    ASSERT_EQ(page->events.size(), 1u); // the embedding page hears of it
+    EXPECT_EQ(page->events[0].first, "cart");
+    EXPECT_EQ(page->events[0].second, "{\"sku\":\"" + scene.Options() + "\",\"id\":\"1101\"}");
     EXPECT_EQ(scene.successes, 1);
     // Without a page the hand-over did not happen, and says so.
-    ExternalShoppingCart::HostPageCall = nullptr;
+    engine::setHostPage(nullptr);
     ASSERT_TRUE(scene.AddAndWait());
     EXPECT_EQ(scene.result->Code, 1);
     EXPECT_EQ(scene.successes, 1);

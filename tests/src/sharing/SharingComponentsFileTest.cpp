@@ -7,9 +7,11 @@
 #include "engine/core/World.h"
 #include "engine/scene/ObjectTemplate.h"
 #include "sharing/ArticleInstanceConfigIterator.h"
+#include "sharing/ExternalSharing.h"
 #include "sharing/ExternalShoppingCart.h"
 #include "sharing/GetDirectLink.h"
 #include "sharing/MailUtility.h"
+#include "sharing/WebGLArticleConfigurationCom.h"
 #include "src/sharing/SharingFixture.h"
 
 #include <gtest/gtest.h>
@@ -41,7 +43,15 @@ constexpr const char* kScene = R"({
             "_getSceneObject": {"ref": "tracker"}, "_useSKUFilter": false, "_skuFilter": "X",
             "_getQueryList": true, "_skipFiltering": false, "Filter1": "A", "Filter2": "B",
             "saveAsTXTfile": true, "filePath": "Export", "_sOutputFolder": "/tmp/x",
-            "_onArticleSKUSet": []}}]}
+            "_onArticleSKUSet": []}}]},
+        {"name": "Share", "components": [{"type": "ExternalSharing", "fields": {
+            "_getSceneObject": {"ref": "tracker"}, "_items": [{"_platform": "Moodboard",
+            "_sFunctionName": "shareMoodboard", "_arguments": [
+                {"_key": "SKUOptions", "_value": ""}, {"_key": "Custom", "_value": "x"}],
+            "_onDone": [{"target": {"ref": "mail"}, "method": "OpenMailClient"}]}]}}]},
+        {"name": "PageCom", "components": [{"type": "WebGLArticleConfigurationCom", "fields": {
+            "_getSceneObject": {"ref": "tracker"}, "_receiverName": "Shop",
+            "_onArticleSelectScene": [{"target": {"ref": "mail"}, "method": "OpenMailClient"}]}}]}
     ]
 })";
 
@@ -98,6 +108,24 @@ TEST(SharingComponentsFile, EveryFieldReadsFromItsFileForm) {
     EXPECT_EQ(iterator->Filter1 + iterator->Filter2, "AB");
     EXPECT_TRUE(iterator->saveAsTXTfile);
     EXPECT_EQ(iterator->_sOutputFolder, "/tmp/x");
+
+    auto* share = Find<ExternalSharing>(*scene, "Share");
+    ASSERT_NE(share, nullptr);
+    ASSERT_EQ(share->_items.size(), 1u);
+    const auto& item = share->_items[0];
+    EXPECT_EQ(item._platform, EExternalSharingPlatform::Moodboard);
+    EXPECT_EQ(item._sFunctionName, "shareMoodboard");
+    ASSERT_EQ(item._arguments.size(), 2u);
+    EXPECT_EQ(item._arguments[1].Key(), EExternalSharingArgument::Custom);
+    EXPECT_EQ(item._arguments[1].Value(), "x");
+    auto* com = Find<WebGLArticleConfigurationCom>(*scene, "PageCom");
+    ASSERT_NE(com, nullptr);
+    EXPECT_EQ(com->_receiverName, "Shop");
+    EXPECT_EQ(com->_getSceneObject.get(), tracker);
+    opener.opened.clear();
+    share->_items[0]._onDone.invoke();
+    com->_onArticleSelectScene.invoke();
+    EXPECT_EQ(opener.opened.size(), 2u);
 }
 
 } // namespace

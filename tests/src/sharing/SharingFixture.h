@@ -7,11 +7,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/HostPage.h"
 #include "engine/platform/OpenUrl.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -55,6 +59,40 @@ struct RecordingOpener {
         });
     }
     ~RecordingOpener() { engine::setUrlOpener({}); }
+};
+
+// A page as a shop would write it: the functions it offers answer with fixed texts (or later,
+// as a promise would), and it records every call and event.
+class StandInPage : public engine::HostPage {
+public:
+    std::map<std::string, std::string> answers; // function -> its answer
+    bool answerLater = false;
+    std::vector<std::pair<std::string, std::vector<std::string>>> calls;
+    std::vector<std::pair<std::string, std::string>> events;
+    std::vector<std::function<void()>> pending;
+
+    bool call(const std::string& function, const std::vector<std::string>& arguments) override {
+        calls.emplace_back(function, arguments);
+        return answers.count(function) > 0;
+    }
+    std::optional<std::string> ask(const std::string& function,
+                                   const std::vector<std::string>& arguments) override {
+        calls.emplace_back(function, arguments);
+        auto found = answers.find(function);
+        return found == answers.end() ? std::nullopt : std::optional<std::string>(found->second);
+    }
+    void request(const std::string& function, const std::vector<std::string>& arguments,
+                 std::function<void(std::optional<std::string>)> onAnswer) override {
+        std::optional<std::string> answer = ask(function, arguments);
+        if (answerLater) {
+            pending.push_back([onAnswer, answer] { onAnswer(answer); });
+        } else {
+            onAnswer(answer);
+        }
+    }
+    void emit(const std::string& event, const std::string& detail) override {
+        events.emplace_back(event, detail);
+    }
 };
 
 } // namespace sharingtest

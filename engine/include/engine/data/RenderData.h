@@ -1,8 +1,8 @@
 #pragma once
-// The plain data of what a model shows: meshes, PBR metallic-roughness materials and PNG textures,
-// as loaders produce them and the render objects (Mesh.h, Material.h) are made from. Indices
-// between them (a primitive's material, a material's texture) are positions in the lists of the
-// container that holds them (a package); -1 means none. No engine dependencies.
+// The plain data of what a model shows: meshes, PBR metallic-roughness materials and PNG (or JPEG)
+// textures, as loaders produce them and the render objects (Mesh.h, Material.h) are made from.
+// Indices between them (a primitive's material, a material's texture) are positions in the lists of
+// the container that holds them (a package); -1 means none. No engine dependencies.
 
 #include <array>
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace engine {
 
 struct TextureData {
     std::string name;
-    std::vector<std::uint8_t> png; // the encoded image, kept as it is
+    std::vector<std::uint8_t> png; // the encoded image (PNG, or JPEG), kept as it is
 };
 
 // How a material's alpha is used, as glTF has it: ignored, a cut-off, or blending.

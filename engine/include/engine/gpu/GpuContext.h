@@ -28,6 +28,10 @@ public:
     virtual const char* shaderVersionLine() const = 0;
     // The driver's name and version, for logs ("llvmpipe ... OpenGL ES 3.2 Mesa ...").
     virtual std::string description() const = 0;
+    // After the platform gave a lost context back (a web page's WebGL context): makes it current
+    // and turns on again the extensions it had. Everything made on it before is gone; a new
+    // renderer and new render textures are needed. False (logged) when it cannot.
+    virtual bool restore() { return makeCurrent(); }
 };
 
 // A context with no window, current on the calling thread; null, with the reason in *error,

@@ -74,6 +74,7 @@ struct GltfReadOptions {
     int maxTextureSize = 0; // pixels per side; 0: no limit
     std::size_t maxFileBytes =
         1024u * 1024u * 1024u; // per file read (the model, a buffer, an image)
+    bool logProblems = true;   // false: problems and errors are only returned, not logged
 };
 
 struct GltfReadResult {

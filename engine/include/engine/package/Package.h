@@ -121,6 +121,10 @@ public:
     // The data asset of that name, made on first use and shared afterwards; null, logged, when
     // the package has none or it cannot be made.
     std::shared_ptr<DataAsset> loadAsset(std::string_view name) const;
+    // The meshes' simplified levels of detail (PackageData.h), by full mesh and then level, and
+    // those of one mesh (none when it has none).
+    const std::vector<MeshLevelOfDetail>& levels() const { return m_levels; }
+    std::vector<MeshLevelOfDetail> levelsOf(std::size_t mesh) const;
     // Meshes, materials, textures and assets left out or emptied while opening (each logged).
     std::size_t errorCount() const { return m_errorCount; }
 
@@ -140,6 +144,7 @@ private:
     std::vector<MaterialData> m_materials;
     std::vector<TextureData> m_textures;
     std::vector<AssetSource> m_assets;
+    std::vector<MeshLevelOfDetail> m_levels;
     std::vector<std::shared_ptr<Material>> m_materialObjects;
     std::vector<std::shared_ptr<Texture>> m_textureObjects;
     std::vector<std::shared_ptr<Mesh>> m_meshObjects;

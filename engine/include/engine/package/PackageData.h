@@ -29,12 +29,27 @@ struct AssetSource {
     JsonTree document;
 };
 
+// A simplified level of detail of one of the package's meshes: a mesh of its own in the
+// package's list (named "<mesh>.LOD<level>"), with the full mesh's primitives one for one and
+// fewer triangles, for a level-of-detail group to draw in place of the full mesh when the object
+// is small on the screen. The package keeps it in the meshes' glTF extras (PackageWriter.h).
+struct MeshLevelOfDetail {
+    std::size_t mesh = 0;      // the full mesh
+    std::size_t levelMesh = 0; // this level's mesh
+    int level = 1;             // 1 is the finest below the full mesh
+    float error = 0.0f;        // how far its surface strays from the full mesh's, per mesh size
+    // The share of the view's height below which this level is suggested: there its error is
+    // under one pixel of a 1080-pixel-high view.
+    float screenHeight = 1.0f;
+};
+
 struct PackageContent {
     std::vector<TemplateSource> templates;
     std::vector<AssetSource> assets;
     std::vector<MeshData> meshes;
     std::vector<MaterialData> materials;
     std::vector<TextureData> textures;
+    std::vector<MeshLevelOfDetail> levels; // by full mesh, then level
 };
 
 } // namespace engine

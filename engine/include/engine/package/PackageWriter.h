@@ -6,6 +6,14 @@
 //
 //     "extras": {"assets": {"TableMaterials": {"type": ..., "fields": ...}, ...}}
 //
+// Levels of detail (PackageData.h) are meshes of their own that no node draws, so viewers show
+// the full meshes; the full mesh lists them in its extras, finest first, and each level names
+// its full mesh:
+//
+//     {"name": "Shade", "primitives": [...], "extras": {"lods": [
+//         {"mesh": 7, "level": 1, "error": 0.004, "screenHeight": 0.23}, ...]}}
+//     {"name": "Shade.LOD1", "primitives": [...], "extras": {"lodOf": 2, "level": 1}}
+//
 // Writing is deterministic: the same content gives the same bytes, and so the same content
 // hash, on every platform.
 

@@ -10,6 +10,7 @@
 #include "engine/scene/FieldCodec.h"
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,26 @@ using BoundArgument = std::variant<std::monostate, bool, int, float, std::string
 
 ArgumentKind argumentKind(const BoundArgument& argument);
 
+// A call of a member function on a target object: a plain function pointer and the member
+// function pointer it calls, kept as bytes. Cheaper in code than a std::function per method.
+template <class... Args>
+class BoundCall {
+public:
+    using Thunk = void (*)(const void* member, Object& target, Args... args);
+    BoundCall() = default;
+    template <class F>
+    BoundCall(Thunk thunk, F member) : m_thunk(thunk) {
+        static_assert(sizeof(F) <= sizeof(m_member) && std::is_trivially_copyable_v<F>);
+        std::memcpy(m_member, &member, sizeof(F));
+    }
+    explicit operator bool() const { return m_thunk != nullptr; }
+    void operator()(Object& target, Args... args) const { m_thunk(m_member, target, args...); }
+
+private:
+    Thunk m_thunk = nullptr;
+    alignas(std::max_align_t) unsigned char m_member[2 * sizeof(void*)] = {};
+};
+
 struct BoundMethod {
     std::string name;
     std::size_t arity = 0;
@@ -38,9 +59,9 @@ struct BoundMethod {
     // void(P...) of the decayed parameter types; matched against an event's arguments.
     std::type_index signature = typeid(void());
     // Calls with no argument (arity 0) or with the constant (constantKind set).
-    std::function<void(Object& target, const BoundArgument& argument)> callConstant;
+    BoundCall<const BoundArgument&> callConstant;
     // Calls with an event's arguments: argv[i] points at the i-th one.
-    std::function<void(Object& target, const void* const* argv)> callDynamic;
+    BoundCall<const void* const*> callDynamic;
     // For a reference parameter: the object in the form the parameter takes, or null.
     Object* (*fitReference)(Object*) = nullptr;
 };
@@ -123,28 +144,44 @@ void callWithArguments(C& self, F fn, const void* const* argv, std::index_sequen
         static_cast<const std::remove_cvref_t<A>*>(argv[I]))...);
 }
 
+template <class F>
+F storedMember(const void* bytes) {
+    F member;
+    std::memcpy(&member, bytes, sizeof(F));
+    return member;
+}
+
 template <class C, class F, class... A>
-BoundMethod makeBoundMethod(std::string name, F fn, std::tuple<A...>*) {
+void callDynamicThunk(const void* member, Object& target, const void* const* argv) {
+    callWithArguments<C, F, A...>(static_cast<C&>(target), storedMember<F>(member), argv,
+                                  std::index_sequence_for<A...>{});
+}
+
+template <class C, class F>
+void callNoArgumentThunk(const void* member, Object& target, const BoundArgument&) {
+    (static_cast<C&>(target).*storedMember<F>(member))();
+}
+
+template <class C, class F, class P>
+void callConstantThunk(const void* member, Object& target, const BoundArgument& argument) {
+    (static_cast<C&>(target).*storedMember<F>(member))(fromConstant<P>(argument));
+}
+
+template <class C, class F, class... A>
+BoundMethod makeBoundMethod(std::string_view name, F fn, std::tuple<A...>*) {
     BoundMethod method;
-    method.name = std::move(name);
+    method.name = std::string(name);
     method.arity = sizeof...(A);
     method.signature = typeid(void(std::remove_cvref_t<A>...));
-    method.callDynamic = [fn](Object& target, const void* const* argv) {
-        callWithArguments<C, F, A...>(static_cast<C&>(target), fn, argv,
-                                      std::index_sequence_for<A...>{});
-    };
+    method.callDynamic = BoundCall<const void* const*>(&callDynamicThunk<C, F, A...>, fn);
     if constexpr (sizeof...(A) == 0) {
-        method.callConstant = [fn](Object& target, const BoundArgument&) {
-            (static_cast<C&>(target).*fn)();
-        };
+        method.callConstant = BoundCall<const BoundArgument&>(&callNoArgumentThunk<C, F>, fn);
     } else if constexpr (sizeof...(A) == 1) {
         using P = std::remove_cvref_t<std::tuple_element_t<0, std::tuple<A...>>>;
         constexpr ArgumentKind kind = constantKindOf<P>();
         if constexpr (kind != ArgumentKind::None) {
             method.constantKind = kind;
-            method.callConstant = [fn](Object& target, const BoundArgument& argument) {
-                (static_cast<C&>(target).*fn)(fromConstant<P>(argument));
-            };
+            method.callConstant = BoundCall<const BoundArgument&>(&callConstantThunk<C, F, P>, fn);
             if constexpr (kind == ArgumentKind::Reference) {
                 method.fitReference = [](Object* object) -> Object* {
                     return referenceTarget<P>(object);
@@ -159,12 +196,11 @@ BoundMethod makeBoundMethod(std::string name, F fn, std::tuple<A...>*) {
 
 // A bound method of C from a member function pointer (also one of a base class of C).
 template <class C, class F>
-BoundMethod makeBoundMethod(std::string name, F fn) {
+BoundMethod makeBoundMethod(std::string_view name, F fn) {
     using Traits = detail::MethodTraits<F>;
     static_assert(std::is_base_of_v<typename Traits::Owner, C>, "the method is not one of C");
     static_assert(std::is_base_of_v<Object, C>, "methods are bound on objects and components");
-    return detail::makeBoundMethod<C>(std::move(name), fn,
-                                      static_cast<typename Traits::Params*>(nullptr));
+    return detail::makeBoundMethod<C>(name, fn, static_cast<typename Traits::Params*>(nullptr));
 }
 
 } // namespace engine

@@ -98,16 +98,16 @@ public:
     explicit ComponentRegistration(detail::TypedComponentType<C>& type) : m_type(type) {}
 
     template <class V, class Base>
-    ComponentRegistration& field(std::string name, V Base::*member) {
-        m_type.table.field(std::move(name), member);
+    ComponentRegistration& field(std::string_view name, V Base::*member) {
+        m_type.table.field(name, member);
         return *this;
     }
     // A method stored calls can name: member functions of C (or of a base of C) taking no
     // argument, one constant argument, or an event's arguments. Return values are ignored.
     template <class F>
-    ComponentRegistration& method(std::string name, F fn) {
+    ComponentRegistration& method(std::string_view name, F fn) {
         if (!m_type.findMethod(name)) {
-            m_type.addMethod(makeBoundMethod<C>(std::move(name), fn));
+            m_type.addMethod(makeBoundMethod<C>(name, fn));
         }
         return *this;
     }

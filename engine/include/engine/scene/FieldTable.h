@@ -24,6 +24,8 @@
 #include "engine/scene/FieldContext.h"
 
 #include <concepts>
+#include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,133 +41,111 @@ class FieldTable;
 
 namespace detail {
 
-template <class T>
-class FieldBase {
-public:
-    explicit FieldBase(std::string name) : m_name(std::move(name)) {}
-    virtual ~FieldBase() = default;
-    const std::string& name() const { return m_name; }
-    virtual bool read(const JsonTree& json, T& record, ReadContext& context) const = 0;
-    virtual JsonTree write(const T& record, WriteContext& context) const = 0;
-    virtual void copy(const T& from, T& to, CopyContext& context) const = 0;
+// How one member type is read, written and copied, through untyped pointers to the member: one
+// set of functions per member type, shared by every table that has such a member.
+struct FieldOps {
+    bool (*read)(const JsonTree& json, void* member, ReadContext& context);
+    JsonTree (*write)(const void* member, WriteContext& context);
+    void (*copy)(const void* from, void* to, CopyContext& context);
     // True when copying must remap references (so plain fields copy by assignment).
-    virtual bool remaps() const = 0;
-
-private:
-    std::string m_name;
+    bool remaps;
 };
 
-template <class T, class V>
-class MemberField final : public FieldBase<T> {
-public:
-    MemberField(std::string name, V T::*member) : FieldBase<T>(std::move(name)), m_member(member) {}
-    bool read(const JsonTree& json, T& record, ReadContext& context) const override {
-        return FieldCodec<V>::read(json, record.*m_member, context);
+template <class V>
+struct FieldOpsFor {
+    static bool read(const JsonTree& json, void* member, ReadContext& context) {
+        return FieldCodec<V>::read(json, *static_cast<V*>(member), context);
     }
-    JsonTree write(const T& record, WriteContext& context) const override {
-        return FieldCodec<V>::write(record.*m_member, context);
+    static JsonTree write(const void* member, WriteContext& context) {
+        return FieldCodec<V>::write(*static_cast<const V*>(member), context);
     }
-    void copy(const T& from, T& to, CopyContext& context) const override {
+    static void copy(const void* from, void* to, CopyContext& context) {
         if constexpr (FieldCodec<V>::remaps) {
-            FieldCodec<V>::copy(from.*m_member, to.*m_member, context);
+            FieldCodec<V>::copy(*static_cast<const V*>(from), *static_cast<V*>(to), context);
         } else {
-            to.*m_member = from.*m_member;
+            *static_cast<V*>(to) = *static_cast<const V*>(from);
         }
     }
-    bool remaps() const override { return FieldCodec<V>::remaps; }
+    static constexpr FieldOps ops{&read, &write, &copy, FieldCodec<V>::remaps};
+};
+
+// One named member: where it sits in the record and how its type is handled.
+struct FieldEntry {
+    std::string name;
+    std::ptrdiff_t offset;
+    const FieldOps* ops;
+};
+
+// The byte offset a pointer to a data member stands for. Both of our compilers' ABIs (Itanium
+// natively, its WebAssembly variant on the web) represent such a pointer as exactly that offset.
+template <class T, class V>
+std::ptrdiff_t memberOffset(V T::*member) {
+    static_assert(sizeof(member) == sizeof(std::ptrdiff_t),
+                  "a data member pointer is expected to be a plain offset");
+    std::ptrdiff_t offset = 0;
+    std::memcpy(&offset, &member, sizeof offset);
+    return offset;
+}
+
+// The part of a table that does not depend on the record's type: the work of reading, writing
+// and copying, compiled once for all tables.
+class FieldTableBase {
+public:
+    explicit FieldTableBase(std::string typeName) : m_typeName(std::move(typeName)) {}
+
+    const std::string& typeName() const { return m_typeName; }
+    void setTypeName(std::string name) { m_typeName = std::move(name); }
+    std::size_t size() const { return m_fields.size(); }
+    const FieldEntry* find(std::string_view name) const;
+    std::vector<std::string_view> names() const;
+    // True when some field holds references (copies need a remapping context).
+    bool remaps() const { return m_remaps; }
+
+protected:
+    // A name that is already taken keeps its first member.
+    // Out of line and with a plain name, so that each registration is a small call.
+    void add(std::string_view name, std::ptrdiff_t offset, const FieldOps& ops);
+    bool readRecord(const JsonTree& json, void* record, ReadContext& context,
+                    UnknownFields unknown) const;
+    JsonTree writeRecord(const void* record, WriteContext& context) const;
+    void copyRecord(const void* from, void* to, CopyContext& context) const;
 
 private:
-    V T::*m_member;
+    std::string m_typeName;
+    std::vector<FieldEntry> m_fields;
+    bool m_remaps = false;
 };
 
 } // namespace detail
 
 template <class T>
-class FieldTable {
+class FieldTable : public detail::FieldTableBase {
 public:
     // typeName names the class in messages ("unknown field 'x' for Lamp").
     explicit FieldTable(std::string typeName = std::string(shortTypeName<T>()))
-        : m_typeName(std::move(typeName)) {}
+        : FieldTableBase(std::move(typeName)) {}
     FieldTable(FieldTable&&) noexcept = default;
     FieldTable& operator=(FieldTable&&) noexcept = default;
 
     // Adds a member, also one declared in a base class of T. A name that is already taken keeps
     // its first member.
     template <class V, class Base>
-    requires std::derived_from<T, Base> FieldTable& field(std::string name, V Base::*member) {
+    requires std::derived_from<T, Base> FieldTable& field(std::string_view name, V Base::*member) {
         static_assert(HasFieldCodec<V>, "no FieldCodec for this member type (see FieldCodec.h)");
-        if (!find(name)) {
-            m_fields.push_back(std::make_unique<detail::MemberField<T, V>>(
-                std::move(name), static_cast<V T::*>(member)));
-            m_remaps = m_remaps || m_fields.back()->remaps();
-        }
+        add(name, detail::memberOffset(static_cast<V T::*>(member)), detail::FieldOpsFor<V>::ops);
         return *this;
-    }
-
-    const std::string& typeName() const { return m_typeName; }
-    void setTypeName(std::string name) { m_typeName = std::move(name); }
-    std::size_t size() const { return m_fields.size(); }
-    const detail::FieldBase<T>* find(std::string_view name) const {
-        for (const auto& f : m_fields) {
-            if (f->name() == name) {
-                return f.get();
-            }
-        }
-        return nullptr;
-    }
-    std::vector<std::string_view> names() const {
-        std::vector<std::string_view> result;
-        for (const auto& f : m_fields) {
-            result.push_back(f->name());
-        }
-        return result;
     }
 
     // Reads the members of a JSON object onto the record; a field that fails keeps its value.
     // Returns false when anything was wrong (each problem recorded in the context).
     bool read(const JsonTree& json, T& record, ReadContext& context,
               UnknownFields unknown = UnknownFields::Report) const {
-        if (!json.is_object()) {
-            context.error("expected an object of fields, got " + describeJson(json));
-            return false;
-        }
-        bool ok = true;
-        for (const auto& [key, value] : json.items()) {
-            JsonPathScope at(context.path(), key);
-            const detail::FieldBase<T>* f = find(key);
-            if (!f) {
-                if (unknown == UnknownFields::Report) {
-                    context.error("unknown field '" + key + "' for " + m_typeName);
-                    ok = false;
-                }
-                continue;
-            }
-            ok = f->read(value, record, context) && ok;
-        }
-        return ok;
+        return readRecord(json, &record, context, unknown);
     }
-
     JsonTree write(const T& record, WriteContext& context) const {
-        JsonTree object = JsonTree::object();
-        for (const auto& f : m_fields) {
-            JsonPathScope at(context.path(), f->name());
-            object[f->name()] = f->write(record, context);
-        }
-        return object;
+        return writeRecord(&record, context);
     }
-
-    void copy(const T& from, T& to, CopyContext& context) const {
-        for (const auto& f : m_fields) {
-            f->copy(from, to, context);
-        }
-    }
-    // True when some field holds references (copies need a remapping context).
-    bool remaps() const { return m_remaps; }
-
-private:
-    std::string m_typeName;
-    std::vector<std::unique_ptr<detail::FieldBase<T>>> m_fields;
-    bool m_remaps = false;
+    void copy(const T& from, T& to, CopyContext& context) const { copyRecord(&from, &to, context); }
 };
 
 template <class T>

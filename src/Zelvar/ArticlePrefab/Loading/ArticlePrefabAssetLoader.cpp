@@ -1,6 +1,7 @@
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabAssetLoader.h"
 
 #include "BPreferences/PreferenceHelper.h"
+#include "BUtilities/Logging/UILog.h"
 #include "BUtilities/Types/EnumHelper.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationLoading.h"
 #include "engine/core/Enum.h"
@@ -125,8 +126,10 @@ bool ArticlePrefabAssetLoader::CachedVersion(const std::string& assetBundleName,
 }
 
 void ArticlePrefabAssetLoader::PrintURI() const {
-    engine::log::info("[ArticlePrefabAssetLoader] URI: " + URI() +
-                      " Limit: " + EnumHelper::EnumFlagsToString(_sourceLimit));
+    const std::string line = "[ArticlePrefabAssetLoader] URI: " + URI() +
+                             " Limit: " + EnumHelper::EnumFlagsToString(_sourceLimit);
+    engine::log::info(line);
+    BUtilities::Logging::UILog::Write(line);
 }
 
 // --- Loading ---

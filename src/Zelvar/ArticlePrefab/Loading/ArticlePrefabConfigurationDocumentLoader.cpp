@@ -1,5 +1,6 @@
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationDocumentLoader.h"
 
+#include "BUtilities/Logging/UILog.h"
 #include "BUtilities/Types/EnumHelper.h"
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationCustomLoader.h"
@@ -338,8 +339,10 @@ EArticlePrefabSource ArticlePrefabConfigurationDocumentLoader<Documents>::Availa
 
 template <class Documents>
 void ArticlePrefabConfigurationDocumentLoader<Documents>::PrintURI() const {
-    engine::log::info("[" + std::string(Documents::ClassName) + "] URI: " + URI() +
-                      " Sources: " + EnumHelper::EnumFlagsToString(_sourceLimit));
+    const std::string line = "[" + std::string(Documents::ClassName) + "] URI: " + URI() +
+                             " Sources: " + EnumHelper::EnumFlagsToString(_sourceLimit);
+    engine::log::info(line);
+    BUtilities::Logging::UILog::Write(line);
 }
 
 template class ArticlePrefabConfigurationDocumentLoader<ArticlePrefabConfigurationDocuments>;

@@ -1,5 +1,13 @@
 #pragma once
 // Numbers to and from text, independent of the C locale (a decimal point is always ".").
+//
+//     numbertext::parseNumber(" 2.5e3 ")            -> 2500
+//     numbertext::shortestFloatText(0.1f)           -> "0.1"
+//     numbertext::formatDouble(12.25, 1, Fixed)     -> "12.2" (printf's "%.1f")
+//
+// Built on std::to_chars/from_chars where the standard library has them for floating point, and
+// on the C library's snprintf/strtod otherwise (the web build's C library has no locales), so
+// that no stream or locale machinery is needed.
 
 #include <optional>
 #include <string>
@@ -14,5 +22,9 @@ std::optional<double> parseNumber(std::string_view text);
 std::optional<long long> parseInteger(std::string_view text);
 // The shortest text that reads back as exactly the same float ("0.1", not "0.100000001").
 std::string shortestFloatText(float value);
+
+// printf's "%.*g" (General) or "%.*f" (Fixed) in the classic locale: "1e+20", "12.25".
+enum class FloatStyle { General, Fixed };
+std::string formatDouble(double value, int precision, FloatStyle style);
 
 } // namespace engine::numbertext

@@ -1,0 +1,32 @@
+/**
+ * @fileoverview Names that Closure Compiler must keep in the page's JavaScript: what our EM_JS
+ * code hands to the host page and the browser tests (Module.zelvarView and its members), and the
+ * number format options it passes to the browser.
+ * @externs
+ */
+
+/** @type {Object} */
+var ZelvarPage = {};
+ZelvarPage.zelvarView;
+ZelvarPage.article;
+ZelvarPage.width;
+ZelvarPage.height;
+ZelvarPage.frames;
+ZelvarPage.renderer;
+ZelvarPage.error;
+ZelvarPage.maximumFractionDigits;
+ZelvarPage.minimumFractionDigits;
+ZelvarPage.style;
+ZelvarPage.currency;
+
+// The host page bridge (engine/platform/HostPage.cpp and web/zelvar-host.js): the page's side
+// and the application's side of each call.
+ZelvarPage.zelvarHost;
+ZelvarPage.zelvarApp;
+ZelvarPage.call;
+ZelvarPage.request;
+ZelvarPage.emit;
+ZelvarPage.started;
+ZelvarPage.called;
+ZelvarPage.answer;
+ZelvarPage.send;
