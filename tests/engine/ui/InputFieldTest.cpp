@@ -30,6 +30,9 @@ struct FieldRig : UiRig {
         Clipboard::setBackend(nullptr, nullptr);
         Clipboard::setText("");
     }
+    // The field ends its edit when the world goes (after this rig's members): end it while the
+    // recording lists still exist.
+    ~FieldRig() { field->sceneObject().setActive(false); }
     void chord(Key modifier, Key key) {
         script->pressKey(modifier);
         UiRig::key(key);
