@@ -12,26 +12,9 @@
 set -uo pipefail
 
 folder=$1
-modules=${ZELVAR_MODEL_VIEWER:-${2:-}}
-if [ -z "$modules" ] || [ ! -d "$modules/@google/model-viewer" ]; then
-    modules=$HOME/.cache/zelvar/model-viewer/node_modules
-fi
-chromium=${ZELVAR_CHROMIUM:-/usr/bin/chromium}
-here=$(cd "$(dirname "$0")" && pwd)
-
-if ! command -v node >/dev/null; then
-    echo "SKIPPED: node is missing"
-    exit 77
-fi
-if [ ! -x "$chromium" ]; then
-    echo "SKIPPED: Chromium is missing at $chromium (scripts/install-deps installs it)"
-    exit 77
-fi
-if [ ! -d "$modules/@google/model-viewer" ] || [ ! -d "$modules/playwright-core" ]; then
-    echo "SKIPPED: the npm packages @google/model-viewer and playwright-core are missing" \
-        "(set ZELVAR_MODEL_VIEWER; scripts/test-all installs them)"
-    exit 77
-fi
+modules_argument=${2:-}
+source "$(dirname "$0")/../support/browser-test.sh"
+require_browser @google/model-viewer playwright-core
 shopt -s nullglob
 packages=()
 for package in "$folder"/*.glb; do

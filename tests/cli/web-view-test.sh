@@ -13,35 +13,13 @@ set -uo pipefail
 
 web=$1
 native=$2
-modules=${ZELVAR_MODEL_VIEWER:-${3:-}}
-if [ -z "$modules" ] || [ ! -d "$modules/playwright-core" ]; then
-    modules=$HOME/.cache/zelvar/model-viewer/node_modules
-fi
-chromium=${ZELVAR_CHROMIUM:-/usr/bin/chromium}
-here=$(cd "$(dirname "$0")" && pwd)
+modules_argument=${3:-}
+source "$(dirname "$0")/../support/browser-test.sh"
+require_browser playwright-core
+require_files "$web" index.html zelvar.js zelvar.wasm zelvar.data
 article=TableArvelund
 other=LampHeddrup
 size=480x320
-
-if ! command -v node >/dev/null; then
-    echo "SKIPPED: node is missing"
-    exit 77
-fi
-if [ ! -x "$chromium" ]; then
-    echo "SKIPPED: Chromium is missing at $chromium (scripts/install-deps installs it)"
-    exit 77
-fi
-if [ ! -d "$modules/playwright-core" ]; then
-    echo "SKIPPED: the npm package playwright-core is missing" \
-        "(set ZELVAR_MODEL_VIEWER; scripts/test-all installs it)"
-    exit 77
-fi
-for file in index.html zelvar.js zelvar.wasm zelvar.data; do
-    if [ ! -f "$web/$file" ]; then
-        echo "SKIPPED: the web page is not built ($web/$file is missing)"
-        exit 77
-    fi
-done
 if [ ! -x "$native" ]; then
     echo "SKIPPED: no native zelvar at $native to take the reference screenshot" \
         "(set ZELVAR_HOST_ZELVAR when configuring the web build)"
