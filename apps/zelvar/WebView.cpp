@@ -35,6 +35,8 @@ namespace {
 using namespace Brenvik::Zelvar;
 using Brenvik::App::ConfiguratorView;
 using Brenvik::App::ViewRig;
+using Brenvik::App::AddDebugPanel;
+using Brenvik::App::DebugPanelBlocker;
 
 constexpr const char* kCanvas = "#view";
 constexpr int kSamples = 4;
