@@ -30,3 +30,16 @@ ZelvarPage.started;
 ZelvarPage.called;
 ZelvarPage.answer;
 ZelvarPage.send;
+
+// What the view tells the page and its tests besides the above (apps/zelvar/WebView.cpp).
+ZelvarPage.model;
+ZelvarPage.restored;
+ZelvarPage.orbit;
+ZelvarPage.azimuth;
+ZelvarPage.elevation;
+ZelvarPage.distance;
+
+// Members of a glTF file's JSON that the page's model fetch reads (?model=URL).
+ZelvarPage.buffers;
+ZelvarPage.images;
+ZelvarPage.uri;
