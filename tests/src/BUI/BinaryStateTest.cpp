@@ -211,16 +211,16 @@ TEST(SetInteractableOnState, FollowsItsObjectsVisibility) {
 // Two states in a group with minimum 1, wired in a scene file, switched by a button's click.
 constexpr const char* kScene = R"({"objects": [
     {"id": "group", "name": "Group", "components": [
-        {"type": "BinaryStateGroup", "fields": {"_iCountStatesActiveSimultaneouslyMin": 1}}]},
-    {"id": "a", "name": "A", "components": [{"type": "BinaryState", "fields": {
+        {"type": "BinaryStateGroup", "id": "g", "fields": {"_iCountStatesActiveSimultaneouslyMin": 1}}]},
+    {"name": "A", "components": [{"type": "BinaryState", "id": "a", "fields": {
         "_eInfoState": "NotActive",
-        "_onStateChanged": [{"target": {"ref": "group"}, "method": "HandleBinaryStateChanged"}],
-        "_onStateChangeableCheck": [{"target": {"ref": "group"},
+        "_onStateChanged": [{"target": {"ref": "g"}, "method": "HandleBinaryStateChanged"}],
+        "_onStateChangeableCheck": [{"target": {"ref": "g"},
                                      "method": "HandleBinaryStateChangeableCheck"}]}}]},
-    {"id": "b", "name": "B", "components": [{"type": "BinaryState", "fields": {
+    {"name": "B", "components": [{"type": "BinaryState", "id": "b", "fields": {
         "_eInfoState": "NotActive",
-        "_onStateChanged": [{"target": {"ref": "group"}, "method": "HandleBinaryStateChanged"}],
-        "_onStateChangeableCheck": [{"target": {"ref": "group"},
+        "_onStateChanged": [{"target": {"ref": "g"}, "method": "HandleBinaryStateChanged"}],
+        "_onStateChangeableCheck": [{"target": {"ref": "g"},
                                      "method": "HandleBinaryStateChangeableCheck"}]}}]},
     {"name": "Init", "components": [{"type": "BinaryStateInitialize", "fields": {
         "_states": [{"_key": {"ref": "a"}, "_value": "Active"}]}}]},

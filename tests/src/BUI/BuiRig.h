@@ -54,6 +54,7 @@ struct UiWorld {
 
     std::unique_ptr<engine::InputSource> make() {
         auto source = std::make_unique<engine::ScriptedInputSource>(glm::ivec2{1000, 500});
+        source->moveMouse({990, 490}); // away from the elements the tests place
         script = source.get();
         return source;
     }

@@ -71,8 +71,8 @@ TEST(UIMultiStateTransition, FurtherGraphicsFadeWithTheButtonInRealSecondsWhileP
     rig.w.moveTo({50, 20});
     rig.w.frames(5); // 6 frames of 1/60 s: half of the fade
     const glm::vec4 half = rig.icon.tint();
-    EXPECT_NEAR(half.g, 0.5f, 0.1f);
-    EXPECT_NEAR(half.r, 1.0f, 1e-4f);
+    EXPECT_NEAR(half[1], 0.5f, 0.1f);
+    EXPECT_NEAR(half[0], 1.0f, 1e-4f);
     rig.w.frames(8);
     expectColour(rig.icon.tint(), kRed, "highlighted after the fade");
     EXPECT_EQ(rig.transition.stateCurrent, SelectionStatePublic::Highlighted);
