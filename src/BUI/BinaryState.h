@@ -6,11 +6,12 @@
 // what should follow (show a panel, set a button). A BinaryStateGroup keeps several states in
 // step: at most a number of them active at once (one more deactivates the earliest activated),
 // at least a number (deactivating below it is refused). A state joins a group by having the
-// group's HandleBinaryStateChanged bound to its _onStateChanged and HandleBinaryStateChangeableCheck
-// bound to its _onStateChangeableCheck:
+// group's HandleBinaryStateChanged bound to its _onStateChanged and
+// HandleBinaryStateChangeableCheck bound to its _onStateChangeableCheck:
 //
 //     "_onStateChanged": [{"target": {"ref": 7}, "method": "HandleBinaryStateChanged"}],
-//     "_onStateChangeableCheck": [{"target": {"ref": 7}, "method": "HandleBinaryStateChangeableCheck"}]
+//     "_onStateChangeableCheck": [{"target": {"ref": 7}, "method":
+//     "HandleBinaryStateChangeableCheck"}]
 //
 //     state.ChangeState(EBinaryState::Active);  // guarded: the group may refuse
 //     state.StateForce(EBinaryState::NotActive); // unguarded: always changes and announces

@@ -15,9 +15,10 @@ glm::vec4 UIHelper::GetColorSchemeColor(glm::vec4 colour, const ColorSchemeAsset
     return colour;
 }
 
-engine::ui::ColorBlock UIHelper::GetColorSchemeColorBlockCorrected(
-    engine::ui::ColorBlock colorBlock, const ColorSchemeAsset* scheme, int set,
-    bool /*gammaCorrected*/) {
+engine::ui::ColorBlock
+UIHelper::GetColorSchemeColorBlockCorrected(engine::ui::ColorBlock colorBlock,
+                                            const ColorSchemeAsset* scheme, int set,
+                                            bool /*gammaCorrected*/) {
     if (!scheme) {
         return colorBlock;
     }
@@ -86,12 +87,31 @@ bool UIColorSchemeLink::ApplyScheme() const {
 void UIColorScheme::onStart() {
     for (const UIColorSchemeLink& link : colorSchemeLinks) {
         if (!link.ApplyScheme()) {
-            engine::log::warning("[UIColorScheme] ColorScheme.Start: apply color scheme failed on " +
-                                     name(),
-                                 this);
+            engine::log::warning(
+                "[UIColorScheme] ColorScheme.Start: apply color scheme failed on " + name(), this);
         }
     }
     world().destroy(*this);
+}
+
+const engine::FieldTable<ColorBlockSourceStateItem>& ColorBlockSourceStateItem::fieldTable() {
+    static const engine::FieldTable<ColorBlockSourceStateItem> table = [] {
+        engine::FieldTable<ColorBlockSourceStateItem> t("ColorBlockSourceStateItem");
+        t.field("_source", &ColorBlockSourceStateItem::_source)
+            .field("_color", &ColorBlockSourceStateItem::_color);
+        return t;
+    }();
+    return table;
+}
+
+glm::vec4
+ColorBlockSourceState::GetColor(Zelvar::ArticlePrefab::EArticlePrefabSource source) const {
+    for (const ColorBlockSourceStateItem& item : _sourceColors) {
+        if (item._source == source) {
+            return item._color;
+        }
+    }
+    return _colorDefault;
 }
 
 } // namespace Brenvik::BUI

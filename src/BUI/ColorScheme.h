@@ -11,8 +11,10 @@
 //
 // A link's set is EColorSchemeSet flags: which colours of a control's block the scheme replaces;
 // for a plain graphic, Normal in the set means the scheme's graphic colour. UIColorScheme applies
-// its links when it starts and then removes itself.
+// its links when it starts and then removes itself. ColorBlockSourceState is a colour table keyed
+// by article data source.
 
+#include "Zelvar/ArticlePrefab/Catalogue/EArticlePrefabSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/scene/DataAsset.h"
@@ -55,12 +57,12 @@ enum EColorSchemeSet : int {
 
 struct UIHelper {
     // The scheme's graphic colour when a scheme is given and the set has Normal; else colour.
-    static glm::vec4 GetColorSchemeColor(glm::vec4 colour, const ColorSchemeAsset* scheme,
-                                         int set, bool gammaCorrected);
+    static glm::vec4 GetColorSchemeColor(glm::vec4 colour, const ColorSchemeAsset* scheme, int set,
+                                         bool gammaCorrected);
     // The block with the set's colours taken from the scheme; multiplier and fade stay.
-    static engine::ui::ColorBlock GetColorSchemeColorBlockCorrected(
-        engine::ui::ColorBlock colorBlock, const ColorSchemeAsset* scheme, int set,
-        bool gammaCorrected);
+    static engine::ui::ColorBlock
+    GetColorSchemeColorBlockCorrected(engine::ui::ColorBlock colorBlock,
+                                      const ColorSchemeAsset* scheme, int set, bool gammaCorrected);
     // Colours are kept as authored (no gamma conversion): the same colour.
     static glm::vec4 ConvertGammaColor(glm::vec4 colour) { return colour; }
     // The width and height a text needs with its font, size and style, unwrapped.
@@ -88,6 +90,24 @@ public:
 
 protected:
     void onStart() override;
+};
+
+struct ColorBlockSourceStateItem {
+    Zelvar::ArticlePrefab::EArticlePrefabSource _source =
+        Zelvar::ArticlePrefab::EArticlePrefabSource::Unset;
+    glm::vec4 _color{1.0f};
+    static const engine::FieldTable<ColorBlockSourceStateItem>& fieldTable();
+};
+
+// A colour per article data source (the article chooser colours its buttons by where each
+// article comes from): the first item of exactly that source, else the default.
+class ColorBlockSourceState : public engine::Component {
+public:
+    glm::vec4 _colorDefault{1.0f};
+    std::vector<ColorBlockSourceStateItem> _sourceColors;
+
+    glm::vec4 GetColor(Zelvar::ArticlePrefab::EArticlePrefabSource source) const;
+    const char* typeName() const override { return "ColorBlockSourceState"; }
 };
 
 } // namespace Brenvik::BUI

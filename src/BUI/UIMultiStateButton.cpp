@@ -133,8 +133,8 @@ void UIMultiStateButtonEnableOnState::onStart() {
         return;
     }
     _listening = button;
-    _listener =
-        button->_onStateChanged.addListener([this](UIMultiStateButton&, int state) { Apply(state); });
+    _listener = button->_onStateChanged.addListener(
+        [this](UIMultiStateButton&, int state) { Apply(state); });
     Apply(button->State());
 }
 

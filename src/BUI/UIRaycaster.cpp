@@ -54,7 +54,8 @@ void UIBlockList::AutoFix() {
     if (!_uiGraphicRaycaster) {
         for (const auto& ref : _gosBlocking) {
             if (engine::SceneObject* object = ref.get()) {
-                if (auto* raycaster = object->getComponentInParent<engine::ui::GraphicRaycaster>()) {
+                if (auto* raycaster =
+                        object->getComponentInParent<engine::ui::GraphicRaycaster>()) {
                     _uiGraphicRaycaster = raycaster;
                     break;
                 }
@@ -217,7 +218,8 @@ void UIRaycaster::RemoveUIBlockList(const UIBlockList* uiBlockList) {
             continue;
         }
         for (const auto& ref : uiBlockList->_gosBlocking) {
-            std::erase_if(list._gosBlocking, [&](const auto& own) { return own.get() == ref.get(); });
+            std::erase_if(list._gosBlocking,
+                          [&](const auto& own) { return own.get() == ref.get(); });
         }
     }
     std::erase_if(_uiBlockLists, [](const UIBlockList& list) { return list._gosBlocking.empty(); });
@@ -227,9 +229,8 @@ void UIRaycaster::RemoveUIBlockList(const UIBlockList* uiBlockList) {
 
 void UIBlockable::onStart() {
     if (!UIRaycaster::Instance()) {
-        engine::log::error("[UIBlockable] UI Blocking can't find UIRaycaster.Instance for " +
-                               name(),
-                           this);
+        engine::log::error(
+            "[UIBlockable] UI Blocking can't find UIRaycaster.Instance for " + name(), this);
         world().destroy(*this);
         return;
     }

@@ -240,12 +240,12 @@ unsigned UIMultiColorTransition::handledUiEvents() const {
 
 void UIMultiColorTransition::onPointerEnter(engine::ui::PointerEventData&) {
     SetState(_state == SelectableState::PressedOut ? SelectableState::PressedIn
-                                                    : SelectableState::Highlighted);
+                                                   : SelectableState::Highlighted);
 }
 
 void UIMultiColorTransition::onPointerExit(engine::ui::PointerEventData&) {
     SetState(_state == SelectableState::PressedIn ? SelectableState::PressedOut
-                                                   : SelectableState::Normal);
+                                                  : SelectableState::Normal);
 }
 
 void UIMultiColorTransition::onPointerDown(engine::ui::PointerEventData&) {
@@ -254,7 +254,7 @@ void UIMultiColorTransition::onPointerDown(engine::ui::PointerEventData&) {
 
 void UIMultiColorTransition::onPointerUp(engine::ui::PointerEventData&) {
     SetState(_state == SelectableState::PressedOut ? SelectableState::Normal
-                                                    : SelectableState::Highlighted);
+                                                   : SelectableState::Highlighted);
 }
 
 void UIMultiColorTransition::onStart() {

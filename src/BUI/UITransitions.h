@@ -106,7 +106,13 @@ private:
     engine::ListenerId _listener = 0;
 };
 
-enum class SelectableState { Normal = 0, Highlighted = 1, PressedIn = 2, PressedOut = 3, Disabled = 4 };
+enum class SelectableState {
+    Normal = 0,
+    Highlighted = 1,
+    PressedIn = 2,
+    PressedOut = 3,
+    Disabled = 4
+};
 ENGINE_REFLECT_ENUM(SelectableState, Normal, Highlighted, PressedIn, PressedOut, Disabled)
 
 struct UIMultiColorTransitionItem {

@@ -97,6 +97,10 @@ void RegisterUIComponents(engine::ComponentRegistry& registry) {
     registry.add<UIColorScheme>("UIColorScheme")
         .field("colorSchemeLinks", &UIColorScheme::colorSchemeLinks);
 
+    registry.add<ColorBlockSourceState>("ColorBlockSourceState")
+        .field("_colorDefault", &ColorBlockSourceState::_colorDefault)
+        .field("_sourceColors", &ColorBlockSourceState::_sourceColors);
+
     registry.add<UIRaycaster>("UIRaycaster");
     registry.add<UIBlockable>("UIBlockable")
         .field("_bRegisterOnStart", &UIBlockable::_bRegisterOnStart)

@@ -2,6 +2,7 @@
 // maximum (the earliest activation gives way) and minimum, initial states, the mirror onto a
 // multi-state button, interactability by visibility, and the wiring from a scene file.
 #include "BUI/BinaryState.h"
+
 #include "BUI/UIMultiStateButton.h"
 #include "BuiRig.h"
 #include "app/Registration/ZelvarComponents.h"
@@ -42,14 +43,18 @@ struct States {
             const std::string name(1, static_cast<char>('A' + i));
             auto& s = world.createObject(name).addComponent<BinaryState>();
             s._eInfoState = kOff;
-            s._onStateChanged.addListener([this, name](BinaryState*) { events.push_back(name + "~"); });
-            s._onStateActivate.addListener([this, name](BinaryState*) { events.push_back(name + "+"); });
-            s._onStateNotActive.addListener([this, name](BinaryState*) { events.push_back(name + "-"); });
+            s._onStateChanged.addListener(
+                [this, name](BinaryState*) { events.push_back(name + "~"); });
+            s._onStateActivate.addListener(
+                [this, name](BinaryState*) { events.push_back(name + "+"); });
+            s._onStateNotActive.addListener(
+                [this, name](BinaryState*) { events.push_back(name + "-"); });
             if (group) {
                 s._onStateChanged.addListener(
                     [g = group](BinaryState* b) { g->HandleBinaryStateChanged(b); });
-                s._onStateChangeableCheck.addListener(
-                    [g = group](BinaryStateChangeRequest* r) { g->HandleBinaryStateChangeableCheck(r); });
+                s._onStateChangeableCheck.addListener([g = group](BinaryStateChangeRequest* r) {
+                    g->HandleBinaryStateChangeableCheck(r);
+                });
             }
             states.push_back(&s);
         }
@@ -90,11 +95,10 @@ TEST(BinaryState, UiBindingsMapTheirValues) {
         int value;
         EBinaryState expected;
     };
-    for (const Case& c : {Case{&BinaryState::SetState1Active, 1, kOn},
-                          Case{&BinaryState::SetState1Active, 0, kOff},
-                          Case{&BinaryState::SetState1Active, 2, kOff},
-                          Case{&BinaryState::SetState0Active, 0, kOn},
-                          Case{&BinaryState::SetState0Active, 1, kOff}}) {
+    for (const Case& c :
+         {Case{&BinaryState::SetState1Active, 1, kOn}, Case{&BinaryState::SetState1Active, 0, kOff},
+          Case{&BinaryState::SetState1Active, 2, kOff}, Case{&BinaryState::SetState0Active, 0, kOn},
+          Case{&BinaryState::SetState0Active, 1, kOff}}) {
         States s(1, false);
         s[0]._eInfoState = c.expected == kOn ? kOff : kOn;
         (s[0].*c.set)(c.value);
@@ -110,7 +114,8 @@ TEST(BinaryState, ARefusalWithSetOnFailReannouncesTheUnchangedState) {
     s[0].ChangeState(kOn);
     EXPECT_EQ(s[0].State(), kOff);
     EXPECT_EQ(s.log(), "A~ A-");
-    EXPECT_TRUE(log.contains(engine::LogLevel::Info, "StatetChangeCheck fail. SetStateOnFail: True"));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Info, "StatetChangeCheck fail. SetStateOnFail: True"));
 }
 
 TEST(BinaryStateGroup, ActivatingOneMoreThanTheMaximumDeactivatesTheEarliest) {
@@ -140,7 +145,8 @@ TEST(BinaryStateGroup, TheMinimumRefusesADeactivationWithoutEvents) {
     s[0].ChangeState(kOff);
     EXPECT_EQ(s[0].State(), kOn);
     EXPECT_EQ(s.log(), "");
-    EXPECT_TRUE(log.contains(engine::LogLevel::Info, "StatetChangeCheck fail. SetStateOnFail: False"));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Info, "StatetChangeCheck fail. SetStateOnFail: False"));
     s[1].ChangeState(kOn); // switching to another member still works
     EXPECT_EQ(s.active(), "B");
 
@@ -180,8 +186,8 @@ TEST(BinaryStateChangeHandlerSetMultiStateButton, MirrorsTheStateOntoTheButtonWi
     buttonObject.addComponent<engine::ui::Button>();
     auto& button = buttonObject.addComponent<UIMultiStateButton>();
     button._states.resize(3);
-    auto& mirror = w.world.createObject("Mirror")
-                       .addComponent<BinaryStateChangeHandlerSetMultiStateButton>();
+    auto& mirror =
+        w.world.createObject("Mirror").addComponent<BinaryStateChangeHandlerSetMultiStateButton>();
     mirror._uiButton = &button;
     mirror._binaryStateToButtonStateMappings = {{kOn, 2}};
     state._onStateChanged.addListener([&](BinaryState* b) { mirror.HandleBinaryStateChanged(b); });

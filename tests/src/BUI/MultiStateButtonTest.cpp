@@ -24,7 +24,8 @@ struct ButtonRig {
     std::vector<engine::SceneObject*> shown;
     std::string events;
 
-    explicit ButtonRig(int count, EUIMultiStateButtonMode mode = EUIMultiStateButtonMode::SelfDriven) {
+    explicit ButtonRig(int count,
+                       EUIMultiStateButtonMode mode = EUIMultiStateButtonMode::SelfDriven) {
         button._mode = mode;
         for (int i = 0; i < count; ++i) {
             engine::SceneObject& child =
@@ -79,12 +80,13 @@ TEST(UIMultiStateButton, StateWritesWrapAndTheirEventsFollowTheKind) {
         int before, value, after;
         const char* events;
     };
-    for (const Case& c : {Case{"3 wraps to 0", &UIMultiStateButton::SetState, 1, 3, 0, "(0)[0]"},
-                          Case{"-1 is the last", &UIMultiStateButton::SetState, 0, -1, 2, "(2)[2]"},
-                          Case{"unchanged", &UIMultiStateButton::SetState, 1, 1, 1, ""},
-                          Case{"forced again", &UIMultiStateButton::StateForce, 1, 1, 1, "(1)[1]"},
-                          Case{"quiet", &UIMultiStateButton::StateNoEvent, 0, 2, 2, ""},
-                          Case{"quiet unchanged", &UIMultiStateButton::StateNoEvent, 2, 2, 2, ""}}) {
+    for (const Case& c :
+         {Case{"3 wraps to 0", &UIMultiStateButton::SetState, 1, 3, 0, "(0)[0]"},
+          Case{"-1 is the last", &UIMultiStateButton::SetState, 0, -1, 2, "(2)[2]"},
+          Case{"unchanged", &UIMultiStateButton::SetState, 1, 1, 1, ""},
+          Case{"forced again", &UIMultiStateButton::StateForce, 1, 1, 1, "(1)[1]"},
+          Case{"quiet", &UIMultiStateButton::StateNoEvent, 0, 2, 2, ""},
+          Case{"quiet unchanged", &UIMultiStateButton::StateNoEvent, 2, 2, 2, ""}}) {
         rig.button.StateNoEvent(c.before);
         rig.take();
         (rig.button.*c.write)(c.value);

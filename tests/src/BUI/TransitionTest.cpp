@@ -181,7 +181,8 @@ TEST(UIColorSchemeLink, ColoursControlsAndGraphicsOrSaysWhyNot) {
     EXPECT_FLOAT_EQ(button.colors.fadeDuration, 0.1f);
 
     EXPECT_FALSE(UIColorSchemeLink{}.ApplyScheme());
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "ColorSchemeLink.ApplyScheme: no behaviour set."));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Warning, "ColorSchemeLink.ApplyScheme: no behaviour set."));
     auto& other = object.addComponent<UIMultiStateButton>();
     EXPECT_FALSE((UIColorSchemeLink{&other, scheme(), ColorSchemeSetAll}.ApplyScheme()));
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "behaviour not suitable to set a color."));
@@ -199,6 +200,19 @@ TEST(UIColorScheme, AppliesItsLinksNamesFailuresAndRemovesItself) {
     EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
                              "ColorScheme.Start: apply color scheme failed on Menu"));
     EXPECT_EQ(object.getComponent<UIColorScheme>(), nullptr);
+}
+
+TEST(ColorBlockSourceState, TheFirstItemOfExactlyTheSourceElseTheDefault) {
+    using Brenvik::Zelvar::ArticlePrefab::EArticlePrefabSource;
+    engine::World world;
+    auto& table = world.createObject("Colours").addComponent<ColorBlockSourceState>();
+    table._colorDefault = kWhite;
+    table._sourceColors = {{EArticlePrefabSource::Online, kGreen},
+                           {EArticlePrefabSource::Local, kRed},
+                           {EArticlePrefabSource::Online, kBlue}};
+    expectColour(table.GetColor(EArticlePrefabSource::Online), kGreen, "first of two");
+    expectColour(table.GetColor(EArticlePrefabSource::Local), kRed, "local");
+    expectColour(table.GetColor(EArticlePrefabSource::Reference), kWhite, "no item");
 }
 
 } // namespace

@@ -152,8 +152,8 @@ TEST(UIBlocking, AutoFixMakesAnElementARaycastTargetSoItValidates) {
     engine::SceneObject& bare = w.world.createObject("Bare", w.ui.canvasObject.transform());
     list._gosBlocking.push_back(&bare);
     EXPECT_FALSE(list.Validate());
-    EXPECT_TRUE(log.contains(engine::LogLevel::Warning,
-                             "Graphic Bare does not have [x] Raycast Target"));
+    EXPECT_TRUE(
+        log.contains(engine::LogLevel::Warning, "Graphic Bare does not have [x] Raycast Target"));
 }
 
 TEST(UIBlocking, WithoutARaycasterABlockableLogsAndRemovesItself) {
