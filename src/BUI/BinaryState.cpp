@@ -3,11 +3,28 @@
 #include "BUI/UIMultiStateButton.h"
 #include "BUtilities/ComponentHelper.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
 
 namespace Brenvik::BUI {
+
+namespace {
+
+// A one-shot component goes: its object too when that is childless and carries nothing else,
+// else the component alone.
+void removeSelf(engine::Component& component) {
+    if (component.sceneObject().transform().childCount() > 0) {
+        component.world().destroy(component);
+    } else {
+        BUtilities::ComponentHelper::DestroyEmptySceneObject(&component, true);
+    }
+}
+
+} // namespace
 
 // ---- BinaryState
 
@@ -138,7 +155,7 @@ void BinaryStateInitialize::onStart() {
             state->StateForce(pair._value);
         }
     }
-    BUtilities::ComponentHelper::DestroyEmptySceneObject(this, true);
+    removeSelf(*this);
 }
 
 // ---- BinaryStateChangeHandlerSetMultiStateButton

@@ -4,10 +4,26 @@
 #include "BUtilities/ComponentHelper.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/Graphic.h"
 
 namespace Brenvik::BUI {
+
+namespace {
+
+// A one-shot component goes: its object too when that is childless and carries nothing else,
+// else the component alone.
+void removeSelf(engine::Component& component) {
+    if (component.sceneObject().transform().childCount() > 0) {
+        component.world().destroy(component);
+    } else {
+        BUtilities::ComponentHelper::DestroyEmptySceneObject(&component, true);
+    }
+}
+
+} // namespace
 
 SelectionStatePublic ToPublic(engine::ui::SelectionState state) {
     switch (state) {
@@ -121,7 +137,7 @@ void UIMultiStateTransition::onStart() {
         engine::log::warning("[UIMultiStateTransition] No UIButtonExtendTransition on " + name() +
                                  "; the transition removes itself.",
                              this);
-        BUtilities::ComponentHelper::DestroyEmptySceneObject(this, true);
+        removeSelf(*this);
         return;
     }
     for (StateTransitionItem& item : _transitions) {
@@ -170,7 +186,7 @@ void UIMultiStateButtonMultiStateTransitionFix::onStart() {
                                  " needs a UIMultiStateTransition and a UIMultiStateButton; "
                                  "the fix removes itself.",
                              this);
-        BUtilities::ComponentHelper::DestroyEmptySceneObject(this, true);
+        removeSelf(*this);
         return;
     }
     _button = button;

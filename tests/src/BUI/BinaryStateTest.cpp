@@ -177,6 +177,14 @@ TEST(BinaryStateInitialize, ForcesTheListedStatesThenRemovesItsObject) {
     s.world.step(1.0f / 60.0f);
     EXPECT_EQ(s.active(), "B");
     EXPECT_EQ(s.world.findByName("Init"), nullptr);
+
+    engine::SceneObject& parent = s.world.createObject("Parent");
+    s.world.createObject("Child", parent.transform());
+    parent.addComponent<BinaryStateInitialize>()._states = {{s.states[0], kOn}};
+    s.world.step(1.0f / 60.0f);
+    EXPECT_EQ(s.active(), "A");
+    EXPECT_EQ(s.world.findByName("Parent"), &parent) << "an object with children stays";
+    EXPECT_EQ(parent.getComponent<BinaryStateInitialize>(), nullptr);
 }
 
 TEST(BinaryStateChangeHandlerSetMultiStateButton, MirrorsTheStateOntoTheButtonWithEvents) {
