@@ -62,9 +62,9 @@ struct TransitionRig {
 };
 
 TEST(UIMultiStateTransition, FurtherGraphicsFadeWithTheButtonInRealSecondsWhilePaused) {
+    std::vector<SelectionStatePublic> reported; // outlives the rig, which reports to its end
     TransitionRig rig;
     expectColour(rig.icon.tint(), kWhite, "normal at start");
-    std::vector<SelectionStatePublic> reported;
     rig.button._onSelectionStateChanged.addListener(
         [&](UIButtonExtendTransition&, SelectionStatePublic s) { reported.push_back(s); });
 
