@@ -148,6 +148,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterCameraComponents(registry);
     RegisterSharingComponents(registry);
     RegisterRenderingComponents(registry);
+    RegisterUIComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar
