@@ -17,5 +17,6 @@ void RegisterModelBehaviourComponents(engine::ComponentRegistry& registry);
 void RegisterCameraComponents(engine::ComponentRegistry& registry);
 void RegisterSharingComponents(engine::ComponentRegistry& registry);
 void RegisterRenderingComponents(engine::ComponentRegistry& registry);
+void RegisterStartupComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar
