@@ -17,12 +17,37 @@
 #include "engine/text/Font.h"
 #include "engine/ui/Text.h"
 
+#ifndef __EMSCRIPTEN__
+#include <EGL/egl.h>
+#endif
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 
 namespace {
+
+// Keeps the context that another test of this process made current: the other suites hold theirs
+// across tests and do not make it current again.
+class KeepCurrentContext {
+public:
+#ifndef __EMSCRIPTEN__
+    KeepCurrentContext()
+        : m_display(eglGetCurrentDisplay()), m_draw(eglGetCurrentSurface(EGL_DRAW)),
+          m_read(eglGetCurrentSurface(EGL_READ)), m_context(eglGetCurrentContext()) {}
+    ~KeepCurrentContext() {
+        if (m_context != EGL_NO_CONTEXT) {
+            eglMakeCurrent(m_display, m_draw, m_read, m_context);
+        }
+    }
+
+private:
+    EGLDisplay m_display;
+    EGLSurface m_draw;
+    EGLSurface m_read;
+    EGLContext m_context;
+#endif
+};
 
 struct Gpu {
     std::unique_ptr<engine::GpuContext> context;
@@ -59,11 +84,13 @@ int inkIn(const engine::Image& shot, int x0, int y0, int x1, int y1) {
 }
 
 TEST(ConsentScreenPicture, PolicyPanelIsDrawnWithItsTextsAndButtons) {
+    const KeepCurrentContext keep;
     if (!gpu().ui) {
         GTEST_SKIP() << "no headless GPU context on this machine: " << gpu().why;
     }
     for (const std::string language : {"en", "de"}) {
         SCOPED_TRACE(language);
+        gpu().context->makeCurrent();
         AppEnvironment env;
         Brenvik::Zelvar::RegisterZelvarComponents(engine::ComponentRegistry::global());
         engine::resources::addSearchFolder(std::string(ZELVAR_TEST_DATA_DIR) + "/resources");
