@@ -5,6 +5,7 @@
 #include "AppEnvironment.h"
 #include "BPreferences/PreferenceHelper.h"
 #include "app/Registration/ZelvarComponents.h"
+#include "app/Startup/AppFrame.h"
 #include "app/Startup/PrivacyGUI.h"
 #include "app/Startup/StartupText.h"
 #include "engine/core/SceneObject.h"
@@ -199,6 +200,30 @@ TEST(StartupFlow, PanelsShowTheBuiltInTexts) {
         EXPECT_EQ(label->text(), accept);
         EXPECT_EQ(env.log.count(engine::LogLevel::Warning, "StartupText"), 0) << env.log.dump();
     }
+}
+
+} // namespace
+
+namespace {
+
+// Quitting keeps what was set; the frame rate is the one the scene asks for.
+TEST(AppFrame, QuitFlushesThePreferencesAndTargetFrameRateIsSet) {
+    AppEnvironment env;
+    {
+        engine::World world;
+        auto& frame = world.createObject("Frame");
+        auto& fps = frame.addComponent<Brenvik::App::TargetFPS>();
+        EXPECT_EQ(world.time().targetFrameRate, 30);
+        fps.DesiredFrameRate = 60;
+        auto& quit = frame.addComponent<Brenvik::App::ApplicationQuit>();
+        PreferenceHelper::PutInt("SomeChoice", 4);
+        quit.QuitApplicationNow();
+        EXPECT_TRUE(world.isQuitting());
+    }
+    env.openPreferences();
+    std::int32_t kept = 0;
+    EXPECT_TRUE(PreferenceHelper::FetchInt("SomeChoice", kept));
+    EXPECT_EQ(kept, 4);
 }
 
 } // namespace
