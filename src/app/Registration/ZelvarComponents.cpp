@@ -16,7 +16,6 @@
 #include "app/Startup/FetchDebug.h"
 #include "app/Startup/FetchFinishLoadScene.h"
 #include "app/Startup/FetchLocalization.h"
-#include "app/Startup/SceneLoader.h"
 #include "app/Startup/ZelvarAppSettingsInit.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -117,9 +116,6 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     registry.add<App::FetchDebug>("FetchDebug").field("_mode", &App::FetchDebug::_mode);
     registry.add<App::FetchFinishLoadScene>("FetchFinishLoadScene")
         .method("LoadScene", &App::FetchFinishLoadScene::LoadScene);
-    registry.add<App::SceneLoader>("SceneLoader")
-        .method("SetArticleSelectScene", &App::SceneLoader::SetArticleSelectScene)
-        .method("SetArticleDisplayScene", &App::SceneLoader::SetArticleDisplayScene);
     registry.add<ArticlePrefab::ArticlePrefabSpawnInfo>("ArticlePrefabSpawnInfo")
         .field("_article", &ArticlePrefab::ArticlePrefabSpawnInfo::_article);
 
@@ -149,6 +145,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterSharingComponents(registry);
     RegisterRenderingComponents(registry);
     RegisterUIComponents(registry);
+    RegisterStartupComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

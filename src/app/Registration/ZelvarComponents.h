@@ -18,5 +18,6 @@ void RegisterCameraComponents(engine::ComponentRegistry& registry);
 void RegisterSharingComponents(engine::ComponentRegistry& registry);
 void RegisterRenderingComponents(engine::ComponentRegistry& registry);
 void RegisterUIComponents(engine::ComponentRegistry& registry);
+void RegisterStartupComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar

@@ -12,6 +12,7 @@
 #include "engine/core/World.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/SceneFile.h"
+#include "engine/scene/SceneManager.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -255,6 +256,22 @@ TEST_F(StartUp, FetchDebugRoutineOnlyWaitsAFrame) {
     EXPECT_EQ(initializedAt, std::vector<long long>{2});
 }
 
+// Two empty scenes for the scene loader to open, named as Associate names them.
+std::unique_ptr<engine::SceneManager> ChoiceScenes(AppEnvironment& env, engine::World& world) {
+    env.temp.write("data/build-settings.json",
+                   R"({"scenes": ["scenes/Select.scene.json", "scenes/Display.scene.json"]})");
+    env.temp.write("data/scenes/Select.scene.json", R"({"objects": []})");
+    env.temp.write("data/scenes/Display.scene.json", R"({"objects": []})");
+    auto scenes = std::make_unique<engine::SceneManager>(world, env.temp.file("data"));
+    EXPECT_TRUE(scenes->loadBuildSettings());
+    return scenes;
+}
+
+void Associate(SceneLoader& loader) {
+    loader._sceneAssociations = {{ESceneType::ArticleSelect, "Select"},
+                                 {ESceneType::ArticleDisplay, "Display"}};
+}
+
 struct SceneChoiceCase {
     const char* name;
     bool hasSpawnInfo;
@@ -274,7 +291,9 @@ TEST_P(SceneChoice, FollowsTheSpawnInformationAfterTheDelay) {
     const SceneChoiceCase& c = GetParam();
     AppEnvironment env;
     engine::World world;
+    const auto scenes = ChoiceScenes(env, world);
     auto& loader = world.createObject("loader").addComponent<SceneLoader>();
+    Associate(loader);
     if (c.hasSpawnInfo) {
         auto& spawnInfo = world.createObject("spawn").addComponent<ArticlePrefabSpawnInfo>();
         spawnInfo.SetArticle(c.article);
@@ -345,8 +364,10 @@ TEST(StartScene, FromAFileFetchesThenChoosesTheNextScene) {
         engine::readSceneText(world, world.activeScene(), scene, "Start.scene.json");
     ASSERT_TRUE(read.ok()) << env.log.dump();
 
+    const auto scenes = ChoiceScenes(env, world);
     auto* loader = SceneLoader::Instance();
     ASSERT_NE(loader, nullptr);
+    Associate(*loader);
     world.step(kFrame); // fetches; the article info routine waits a frame
     EXPECT_EQ(env.log.count(engine::LogLevel::Info, "[URIs]"), 1);
     world.step(kFrame); // initialized: the scene choice waits two frames
