@@ -1,4 +1,5 @@
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "rendering/Lightmaps/LightmapParams.h"
 
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
@@ -250,8 +251,9 @@ void ArticlePrefabManager::SpawnArticle(
     if (!instance) {
         return;
     }
-    // Light-map data carried by the instance's parts is restored here once the engine has
-    // light maps (keep the records, do not mark parts static).
+    // The lightmaps the model was baked with join the scene's list (records kept, parts not
+    // marked static).
+    Rendering::LightmapParams::SetLightmapData(*instance, false, false);
     if (auto* articleInstance = instance->getComponent<ArticleInstance>()) {
         articleInstance->Article = articlePrefab->Article();
         articleInstance->SetArticleConfigurationGroup(articlePrefab->ArticleConfigurationGroup());
