@@ -12,7 +12,9 @@ namespace Brenvik::Rendering {
 using Zelvar::ArticlePrefab::ArticlePrefabManager;
 using Zelvar::ArticlePrefab::ArticlePrefabSpawnRequestResult;
 
-void ReflectionProbeManager::onCreate() { Subscribe(); }
+void ReflectionProbeManager::onCreate() {
+    Subscribe();
+}
 
 void ReflectionProbeManager::onStart() {
     if (!Subscribe()) {

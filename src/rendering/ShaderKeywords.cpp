@@ -16,9 +16,9 @@ namespace {
 
 // The tone-mapping keyword of each ToneMapper value, by value.
 constexpr std::array<const char*, 10> kToneMapKeywords = {
-    "_TONEMAP_OFF",      "_TONEMAP_ACESEXP",    "_TONEMAP_ACESCHEAP", "_TONEMAP_REINHARD",
+    "_TONEMAP_OFF",       "_TONEMAP_ACESEXP",    "_TONEMAP_ACESCHEAP", "_TONEMAP_REINHARD",
     "_TONEMAP_REINJODIE", "_TONEMAP_UNCHARTED2", "_TONEMAP_ROMBINDA",  "_TONEMAP_HEJLDAWSON2",
-    "_TONEMAP_HABLE2",   "_TONEMAP_REINHARD2"};
+    "_TONEMAP_HABLE2",    "_TONEMAP_REINHARD2"};
 
 // Switches `on` on and `off` off, or the reverse when the flag is false.
 void SetPair(engine::ShaderGlobals& globals, bool flag, const char* on, const char* off) {

@@ -95,8 +95,7 @@ private:
     std::optional<float> _mainLightBaseIntensity;
 };
 
-ENGINE_REFLECT_ENUM(ShaderKeywords::ToneMapper, Off, ACESExpensive,
-                    ACESControllable, Reinhard, ReinhardJodie, Uncharted2, RomBinDaHouse,
-                    HejlDawson2, Hable2, Reinhard2)
+ENGINE_REFLECT_ENUM(ShaderKeywords::ToneMapper, Off, ACESExpensive, ACESControllable, Reinhard,
+                    ReinhardJodie, Uncharted2, RomBinDaHouse, HejlDawson2, Hable2, Reinhard2)
 
 } // namespace Brenvik::Rendering

@@ -99,9 +99,12 @@ int LodGroup::select(const Camera& camera) {
     for (const Ref<MeshRenderer>& renderer :
          levels[static_cast<std::size_t>(m_current)].renderers) {
         if (renderer) {
-            if (levelsShareMaterials && first && renderer.get() != first &&
-                renderer->sharedMaterials() != first->sharedMaterials()) {
-                renderer->setSharedMaterials(first->sharedMaterials());
+            if (levelsShareMaterials && first && renderer.get() != first) {
+                if (renderer->sharedMaterials() != first->sharedMaterials()) {
+                    renderer->setSharedMaterials(first->sharedMaterials());
+                }
+                renderer->lightmapIndex = first->lightmapIndex;
+                renderer->lightmapScaleOffset = first->lightmapScaleOffset;
             }
             renderer->setEnabled(true);
         }

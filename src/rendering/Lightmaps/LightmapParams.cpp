@@ -120,8 +120,8 @@ bool engine::FieldCodec<LightmapTexture>::read(const JsonTree& json, Value& valu
         context.error("no material '" + result.material + "' in " + resolver->describe() +
                       "; lightmap read as none");
     } else if (result.texture = source->texture(result.property); !result.texture) {
-        context.error("material '" + result.material + "' has no texture in '" +
-                      result.property + "'; lightmap read as none");
+        context.error("material '" + result.material + "' has no texture in '" + result.property +
+                      "'; lightmap read as none");
     }
     value = std::move(result);
     return true;

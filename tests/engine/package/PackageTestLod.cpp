@@ -122,14 +122,14 @@ TEST_F(PackageLod, LevelsSwitchByScreenHeightCappedByTheMaximumLevel) {
         childNamed(*shade, "Shade.LOD1")->getComponent<MeshRenderer>(),
         childNamed(*shade, "Shade.LOD2")->getComponent<MeshRenderer>()};
     // A 1 m object fills 1 / (2 d tan 30°) of the view's height at d metres: 0.58 at 1 m, 0.29
-    // at 2 m, 0.07 at 8 m.
+    // at 3 m, 0.11 at 8 m (thresholds 0.4 and 0.15).
     struct Case {
         float distance;
         int maximumLOD;
         int level;
     };
-    const Case cases[] = {{1, 0, 0}, {2, 0, 1}, {8, 0, 2}, {1, 1, 1}, {8, 1, 2}, {1, 2, 2},
-                          {1, 5, 2}, {1, 0, 0}};
+    const Case cases[] = {{1, 0, 0}, {3, 0, 1}, {8, 0, 2}, {1, 1, 1},
+                          {8, 1, 2}, {1, 2, 2}, {1, 5, 2}, {1, 0, 0}};
     for (const Case& c : cases) {
         qualitySettings().maximumLODLevel = c.maximumLOD;
         camera.transform().setPosition({0, 0, c.distance});
@@ -141,14 +141,18 @@ TEST_F(PackageLod, LevelsSwitchByScreenHeightCappedByTheMaximumLevel) {
     }
 }
 
-TEST_F(PackageLod, AMaterialPutOnTheFullMeshShowsOnTheCoarserLevels) {
+TEST_F(PackageLod, AMaterialAndLightmapPutOnTheFullMeshShowOnTheCoarserLevels) {
     auto& camera = world.createObject("Camera").addComponent<Camera>();
     camera.transform().setPosition({0, 0, 8});
     auto* full = shade->getComponent<MeshRenderer>();
     auto* coarsest = childNamed(*shade, "Shade.LOD2")->getComponent<MeshRenderer>();
     auto walnut = std::make_shared<Material>("Walnut");
     full->setSharedMaterials({walnut, walnut});
+    full->lightmapIndex = 3;
+    full->lightmapScaleOffset = {0.5f, 0.5f, 0.5f, 0.0f};
     updateLodGroups(world, camera);
     ASSERT_TRUE(coarsest->enabled());
     EXPECT_EQ(coarsest->sharedMaterials(), full->sharedMaterials());
+    EXPECT_EQ(coarsest->lightmapIndex, 3);
+    EXPECT_EQ(coarsest->lightmapScaleOffset, glm::vec4(0.5f, 0.5f, 0.5f, 0.0f));
 }

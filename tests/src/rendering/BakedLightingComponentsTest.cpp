@@ -110,8 +110,7 @@ TEST(ShaderKeywords, SwitchesWriteTheirKeywordPairsAndTheSkyboxGoes) {
         {&ShaderKeywords::enableMultiSampling, "_MULTISAMPLE_ON", "_MULTISAMPLE_OFF"},
         {&ShaderKeywords::softDiffuseDirectLight, "_SOFTDIFFUSELIGHTING", nullptr},
         {&ShaderKeywords::DisableSkyboxIngame, "_SKYBOX_OFF", "_SKYBOX_ON"},
-        {&ShaderKeywords::PostProcessAlphablend, "_EXCLUDEBACKGROUND_ON",
-         "_EXCLUDEBACKGROUND_OFF"},
+        {&ShaderKeywords::PostProcessAlphablend, "_EXCLUDEBACKGROUND_ON", "_EXCLUDEBACKGROUND_OFF"},
     };
     const auto& shader = engine::shaderGlobals();
     for (const Pair& pair : pairs) {
@@ -173,7 +172,7 @@ TEST(ShaderKeywords, ValuesAndTheSecondSpecularDirectionFromTheSceneFile) {
     auto* sun = copy->transform().child(1)->sceneObject().getComponent<engine::Light>();
     ASSERT_TRUE(keywords && sun);
     sun->intensity = 2.0f;
-    keywords->ApplyLightEstimate(2700.0f, 1250.0f); // lerp(0.35, 2, 0.5) = 1.175 -> 1
+    keywords->ApplyLightEstimate(2700.0f, 1250.0f);     // lerp(0.35, 2, 0.5) = 1.175 -> 1
     keywords->ApplyLightEstimate(std::nullopt, 625.0f); // lerp(0.35, 2, 0.25) = 0.7625
     EXPECT_FLOAT_EQ(shader.getFloat("_INDIRECTDIFF_DESATURATION"), 1.0f);
     const glm::vec4 warm = shader.getVector("_COLORTEMPMODIFIER");
@@ -243,9 +242,9 @@ TEST(ReflectionProbeManager, ArticlesWithOneCubeMapAndIntensityShareOneProbeOutO
         engine::SceneObject* model;
         engine::SceneObject* anchor;
     };
-    for (const Expect e : {Expect{&first, &one.Probe->sceneObject()},
-                           Expect{&second, &one.Probe->sceneObject()},
-                           Expect{&third, &two.Probe->sceneObject()}, Expect{&plain, nullptr}}) {
+    for (const Expect e :
+         {Expect{&first, &one.Probe->sceneObject()}, Expect{&second, &one.Probe->sceneObject()},
+          Expect{&third, &two.Probe->sceneObject()}, Expect{&plain, nullptr}}) {
         for (const auto* renderer : e.model->getComponentsInChildren<engine::MeshRenderer>(true)) {
             EXPECT_EQ(renderer->probeAnchor.get(), e.anchor) << e.model->name();
         }
@@ -263,8 +262,8 @@ TEST(AssetBundleReflectionProbeCubemapReplacer, PutsTheScenesCubeMapOfTheSameNam
     Globals globals;
     engine::World world;
     auto& manager = world.createObject("Scene").addComponent<ArticlePrefabManager>();
-    auto& replacer = world.createObject("Replacer")
-                         .addComponent<AssetBundleReflectionProbeCubemapReplacer>();
+    auto& replacer =
+        world.createObject("Replacer").addComponent<AssetBundleReflectionProbeCubemapReplacer>();
     replacer._articlePrefabManager = &manager;
     const auto scenes = cubemap("Showroom");
     replacer._cubemaps = {cubemap("Studio"), scenes};
@@ -289,7 +288,8 @@ TEST(AssetBundleReflectionProbeCubemapReplacer, PutsTheScenesCubeMapOfTheSameNam
     EXPECT_NE(table.getComponentInChildren<engine::ReflectionProbe>(true)->customBakedTexture,
               scenes)
         << "a probe not in custom mode keeps its cube map";
-    EXPECT_TRUE(globals.env.log.contains(engine::LogLevel::Info,
+    EXPECT_TRUE(globals.env.log.contains(
+        engine::LogLevel::Info,
         "[AssetBundleReflectionProbeCubemapReplacer] Replaced cubemap Showroom on probe Probe"))
         << globals.env.log.dump();
     EXPECT_EQ(globals.env.log.count(engine::LogLevel::Error), 0) << globals.env.log.dump();
@@ -312,8 +312,8 @@ TEST(LightmapParams, EachDistinctTextureJoinsTheListOnceAndRenderersPointToIt) {
         int expectedIndex; // -1: left alone
     };
     const Part parts[] = {
-        {"Shade", shared, true, true, 1}, {"Foot", shared, true, true, 1},
-        {"Stem", other, true, true, 2},   {"Switch", before, true, true, 0},
+        {"Shade", shared, true, true, 1},  {"Foot", shared, true, true, 1},
+        {"Stem", other, true, true, 2},    {"Switch", before, true, true, 0},
         {"Empty", other, false, true, -1}, {"Hidden", other, true, false, -1},
     };
     std::vector<engine::MeshRenderer*> renderers;
@@ -322,8 +322,7 @@ TEST(LightmapParams, EachDistinctTextureJoinsTheListOnceAndRenderersPointToIt) {
         auto& params = object.addComponent<LightmapParams>();
         params.lightmapFar.texture = part.texture;
         params.lightmapScaleOffset = {0.5f, 0.5f, 0.25f, 0.0f};
-        renderers.push_back(part.renderer ? &object.addComponent<engine::MeshRenderer>()
-                                          : nullptr);
+        renderers.push_back(part.renderer ? &object.addComponent<engine::MeshRenderer>() : nullptr);
         object.setActive(part.active);
     }
     EXPECT_EQ(LightmapParams::SetLightmapData(lamp, false, false), 4);

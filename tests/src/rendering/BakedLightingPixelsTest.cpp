@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/gpu/Image.h"
+#include "engine/platform/Files.h"
 #include "engine/render/Lightmaps.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -18,6 +19,7 @@
 #include "rendering/Lightmaps/LightmapParams.h"
 #include "rendering/ShaderKeywords.h"
 
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,17 +43,15 @@ void resetGlobals() {
     engine::lightmapSettings().reset();
 }
 
-// The mean linear-ish colour of the pixels where the lamp is (those unlike the background in
-// the reference photo).
+// The mean colour of the lamp's stem and foot: the pixels that are dark in the reference photo
+// (the light background, the floor's shadow and the pale shade stay out).
 glm::vec3 meanOfLamp(const engine::Image& reference, const engine::Image& image) {
-    const std::uint8_t* corner = reference.pixel(0, 0);
     glm::dvec3 sum(0.0);
     int count = 0;
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             const std::uint8_t* r = reference.pixel(x, y);
-            if (std::abs(r[0] - corner[0]) + std::abs(r[1] - corner[1]) +
-                    std::abs(r[2] - corner[2]) < 12) {
+            if (r[0] + r[1] + r[2] > 360) {
                 continue;
             }
             const std::uint8_t* p = image.pixel(x, y);
@@ -59,6 +59,7 @@ glm::vec3 meanOfLamp(const engine::Image& reference, const engine::Image& image)
             ++count;
         }
     }
+    EXPECT_GT(count, 100) << "the lamp is in the picture";
     return count ? glm::vec3(sum / double(count)) : glm::vec3(0.0f);
 }
 
@@ -92,14 +93,15 @@ photographChange(const std::function<void(engine::World&, engine::SceneObject&)>
     resetGlobals();
     ArticleApplySession session(ZELVAR_TEST_DATA_DIR);
     EXPECT_TRUE(session.Ready()) << session.Error();
-    ArticleInstance* lamp = session.Ready() ? session.Spawn(*ArticleFromName("LampHeddrup")) : nullptr;
+    ArticleInstance* lamp =
+        session.Ready() ? session.Spawn(*ArticleFromName("LampHeddrup")) : nullptr;
     EXPECT_TRUE(lamp) << session.Error();
     if (!lamp) {
         return std::nullopt;
     }
     PhotoSettings settings;
-    settings.width = 160;
-    settings.height = 160;
+    settings.width = 240;
+    settings.height = 240;
     if (prepare) {
         prepare(session.GetWorld(), lamp->sceneObject());
     }
@@ -108,6 +110,11 @@ photographChange(const std::function<void(engine::World&, engine::SceneObject&)>
     change(session.GetWorld(), lamp->sceneObject());
     session.Step();
     auto changed = shared->Photograph(session.GetWorld(), *lamp, settings, &why);
+    if (const char* dump = std::getenv("DUMP"); dump && reference && changed) {
+        (void)engine::files::writeBytes(std::string(dump) + "-a.png",
+                                        engine::encodePng(*reference));
+        (void)engine::files::writeBytes(std::string(dump) + "-b.png", engine::encodePng(*changed));
+    }
     resetGlobals();
     EXPECT_TRUE(reference && changed) << why;
     if (!reference || !changed) {
@@ -124,7 +131,9 @@ photographChange(const std::function<void(engine::World&, engine::SceneObject&)>
         }                                                                                          \
     } while (false)
 
-float brightness(const glm::vec3& c) { return c.x + c.y + c.z; }
+float brightness(const glm::vec3& c) {
+    return c.x + c.y + c.z;
+}
 
 } // namespace
 
@@ -165,15 +174,14 @@ TEST(BakedLightingPixels, ShaderSettingsChangeHowBrightTheLampIs) {
 
 TEST(BakedLightingPixels, ABlackLightmapRegisteredForTheLampDarkensIt) {
     REQUIRE_STUDIO();
-    const auto result =
-        photographChange(nullptr, [](engine::World&, engine::SceneObject& lamp) {
-            const auto black = plainTexture("LampLightmap", 0, 0, 0);
-            for (auto* renderer : lamp.getComponentsInChildren<engine::MeshRenderer>()) {
-                auto& params = renderer->sceneObject().addComponent<LightmapParams>();
-                params.lightmapFar.texture = black;
-            }
-            EXPECT_GT(LightmapParams::SetLightmapData(lamp, false, false), 0);
-        });
+    const auto result = photographChange(nullptr, [](engine::World&, engine::SceneObject& lamp) {
+        const auto black = plainTexture("LampLightmap", 0, 0, 0);
+        for (auto* renderer : lamp.getComponentsInChildren<engine::MeshRenderer>()) {
+            auto& params = renderer->sceneObject().addComponent<LightmapParams>();
+            params.lightmapFar.texture = black;
+        }
+        EXPECT_GT(LightmapParams::SetLightmapData(lamp, false, false), 0);
+    });
     ASSERT_TRUE(result);
     EXPECT_LT(brightness(result->after), brightness(result->before) - 10.0f);
 }
@@ -192,8 +200,9 @@ TEST(BakedLightingPixels, TheReplacedCubeMapIsWhatTheLampReflects) {
             }
         },
         [](engine::World& world, engine::SceneObject& lamp) {
-            auto& replacer = world.createObject("Replacer")
-                                 .addComponent<ArticlePrefab::AssetBundleReflectionProbeCubemapReplacer>();
+            auto& replacer =
+                world.createObject("Replacer")
+                    .addComponent<ArticlePrefab::AssetBundleReflectionProbeCubemapReplacer>();
             replacer._cubemaps = {plainCubemap("Showroom", 0, 0, 255)};
             EXPECT_EQ(replacer.ReplaceCubemaps(lamp), 1);
         });

@@ -34,7 +34,8 @@
 //
 // A node whose mesh has levels of detail (levelsOf) also gets, when the registry knows LODGroup,
 // one child object per level ("<node>.LOD1", ...) with a MeshRenderer showing the level's mesh
-// with the node renderer's materials, and a LODGroup on the node: the full renderer while the
+// with the node renderer's materials (following its materials and lightmap when they change:
+// the group's levelsShareMaterials), and a LODGroup on the node: the full renderer while the
 // object's height on screen is at least the first level's screenHeight, each level down to the
 // next one's, the coarsest below (LodGroup.h, so the quality settings' maximumLODLevel caps it).
 // A node that carries a LODGroup of its own keeps it and gets no children.

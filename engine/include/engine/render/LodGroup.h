@@ -17,8 +17,8 @@
 // two levels follows the chosen one. A group without levels does nothing.
 // With levelsShareMaterials (what model packages set for the levels their packer made, whose
 // primitives match the full mesh's one for one), a coarser level's renderers take the materials
-// of the first level's first renderer when shown, so a material changed on the full mesh shows
-// at every level.
+// and the lightmap index and scale/offset of the first level's first renderer when shown, so a
+// material or lightmap given to the full mesh shows at every level.
 //
 // Scene and template files (what a model package carries for each LOD set its packer made):
 //     "LODGroup": {"levels": [{"transitionHeight": 0.5, "renderers": [{"ref": 12}]},

@@ -1,20 +1,20 @@
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
-#include "rendering/Lightmaps/LightmapParams.h"
 
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
+#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabDataHolder.h"
+#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
+#include "Zelvar/ArticlePrefab/MaterialData/SOArticlePrefabMaterialData.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabDataHolder.h"
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
-#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
-#include "Zelvar/ArticlePrefab/MaterialData/SOArticlePrefabMaterialData.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "rendering/Lightmaps/LightmapParams.h"
 
 #include <algorithm>
 

@@ -41,14 +41,15 @@ TEST(ArticlePrefabManager, SpawnedModelsRegisterTheirLightmapsOnce) {
         f.manager->SpawnArticleAsync(EArticle::LampSvelmo, nullptr, nullptr,
                                      EArticleQueueAddRequestMode::AlwaysAdd);
     }
-    ASSERT_TRUE(f.StepUntil([&] { return f.LampCount() == 2; })) << f.env.log.dump();
+    ASSERT_TRUE(f.StepUntil([&] { return f.LampCount() == 2; }))
+        << f.LampCount() << " " << f.world.findAll<engine::MeshRenderer>().size() << " "
+        << f.env.log.dump();
     const auto shades = f.world.findAll<engine::MeshRenderer>();
     ASSERT_EQ(shades.size(), 2u);
     for (const engine::MeshRenderer* shade : shades) {
         EXPECT_EQ(shade->lightmapIndex, 1) << "after the scene's own lightmap";
         EXPECT_EQ(shade->lightmapScaleOffset, glm::vec4(0.5f, 0.5f, 0, 0.5f));
-        EXPECT_NE(shade->sceneObject().getComponent<Brenvik::Rendering::LightmapParams>(),
-                  nullptr)
+        EXPECT_NE(shade->sceneObject().getComponent<Brenvik::Rendering::LightmapParams>(), nullptr)
             << "the records stay";
     }
     EXPECT_EQ(engine::lightmapSettings().lightmaps.size(), 2u);
