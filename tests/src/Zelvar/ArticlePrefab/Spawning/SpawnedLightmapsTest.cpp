@@ -37,13 +37,13 @@ TEST(ArticlePrefabManager, SpawnedModelsRegisterTheirLightmapsOnce) {
         engine::TemplateAsset(std::shared_ptr<engine::ObjectTemplate>(
             engine::ObjectTemplate::fromText(f.world, kLitLamp, "Lamp")));
 
+    int spawned = 0;
     for (int spawn = 0; spawn < 2; ++spawn) {
-        f.manager->SpawnArticleAsync(EArticle::LampSvelmo, nullptr, nullptr,
-                                     EArticleQueueAddRequestMode::AlwaysAdd);
+        f.manager->SpawnArticleAsync(
+            EArticle::LampSvelmo, [&](ArticlePrefabManager&, const auto&) { ++spawned; }, nullptr,
+            EArticleQueueAddRequestMode::AlwaysAdd);
     }
-    ASSERT_TRUE(f.StepUntil([&] { return f.LampCount() == 2; }))
-        << f.LampCount() << " " << f.world.findAll<engine::MeshRenderer>().size() << " "
-        << f.env.log.dump();
+    ASSERT_TRUE(f.StepUntil([&] { return spawned == 2; })) << f.env.log.dump();
     const auto shades = f.world.findAll<engine::MeshRenderer>();
     ASSERT_EQ(shades.size(), 2u);
     for (const engine::MeshRenderer* shade : shades) {
