@@ -11,6 +11,7 @@
 #include "engine/platform/Json.h"
 #include "engine/render/GpuResourceProvider.h"
 #include "engine/render/Light.h"
+#include "engine/render/LodGroup.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -1066,6 +1067,41 @@ void Package::addRenderer(SceneObject& object, std::size_t meshIndex) const {
     }
 }
 
+void Package::addLevelsOfDetail(World& world, SceneObject& object, std::size_t meshIndex) const {
+    const std::vector<MeshLevelOfDetail> levels = levelsOf(meshIndex);
+    auto* full = object.getComponent<MeshRenderer>();
+    if (levels.empty() || !full || object.getComponent<LodGroup>()) {
+        return; // a group the template carries itself is kept as it is
+    }
+    auto& group = object.addComponent<LodGroup>();
+    group.levelsShareMaterials = true;
+    // The full mesh stays while the object is at least as high on screen as the first level
+    // suggests; each level then down to where the next one is suggested; the last one below.
+    auto thresholdAfter = [&](std::size_t i) {
+        return i + 1 < levels.size() ? levels[i + 1].screenHeight : 0.0f;
+    };
+    float previous = levels.front().screenHeight;
+    group.levels.push_back({previous, {Ref<MeshRenderer>(full)}});
+    for (std::size_t i = 0; i < levels.size(); ++i) {
+        const MeshLevelOfDetail& level = levels[i];
+        if (level.levelMesh >= m_meshObjects.size()) {
+            continue;
+        }
+        SceneObject& child = world.createObject(
+            object.name() + ".LOD" + std::to_string(level.level), object.transform());
+        child.setLayer(object.layer());
+        auto& renderer = child.addComponent<MeshRenderer>();
+        renderer.setMesh(m_meshObjects[level.levelMesh]);
+        renderer.setSharedMaterials(full->sharedMaterials());
+        renderer.lightmapIndex = full->lightmapIndex;
+        renderer.lightmapScaleOffset = full->lightmapScaleOffset;
+        renderer.probeAnchor = full->probeAnchor;
+        // Thresholds must fall from level to level, whatever the packer measured.
+        previous = std::min(previous, thresholdAfter(i));
+        group.levels.push_back({previous, {Ref<MeshRenderer>(&renderer)}});
+    }
+}
+
 TemplateLoadResult Package::loadTemplate(World& world, std::string_view templateName,
                                          const ComponentRegistry& registry) const {
     TemplateLoadResult result;
@@ -1121,6 +1157,11 @@ TemplateLoadResult Package::loadTemplate(World& world, std::string_view template
     if (registry.find<MeshRenderer>()) {
         for (const MeshAssignment& assignment : result.meshes) {
             addRenderer(*assignment.object, assignment.mesh);
+        }
+        if (registry.find<LodGroup>()) {
+            for (const MeshAssignment& assignment : result.meshes) {
+                addLevelsOfDetail(world, *assignment.object, assignment.mesh);
+            }
         }
     }
     return result;

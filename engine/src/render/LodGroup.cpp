@@ -94,9 +94,18 @@ int LodGroup::select(const Camera& camera) {
             }
         }
     }
+    const MeshRenderer* first =
+        levels.front().renderers.empty() ? nullptr : levels.front().renderers.front().get();
     for (const Ref<MeshRenderer>& renderer :
          levels[static_cast<std::size_t>(m_current)].renderers) {
         if (renderer) {
+            if (levelsShareMaterials && first && renderer.get() != first) {
+                if (renderer->sharedMaterials() != first->sharedMaterials()) {
+                    renderer->setSharedMaterials(first->sharedMaterials());
+                }
+                renderer->lightmapIndex = first->lightmapIndex;
+                renderer->lightmapScaleOffset = first->lightmapScaleOffset;
+            }
             renderer->setEnabled(true);
         }
     }

@@ -42,7 +42,9 @@ void registerRenderComponents(ComponentRegistry& registry) {
         .field("orthographic", &Camera::orthographic)
         .field("orthographicSize", &Camera::orthographicSize)
         .field("depth", &Camera::depth);
-    registry.add<LodGroup>("LODGroup").field("levels", &LodGroup::levels);
+    registry.add<LodGroup>("LODGroup")
+        .field("levels", &LodGroup::levels)
+        .field("levelsShareMaterials", &LodGroup::levelsShareMaterials);
     registry.add<Animator>("Animator")
         .field("speed", &Animator::speed)
         .field("clip", &Animator::clip)

@@ -7,6 +7,7 @@
 #include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataOverride.h"
 #include "Zelvar/ArticlePrefab/MaterialData/SOArticlePrefabMaterialData.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
+#include "Zelvar/ArticlePrefab/Spawning/AssetBundleReflectionProbeCubemapReplacer.h"
 #include "Zelvar/ArticlePrefab/Spawning/UIActivateObjectOnArticleLoad.h"
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/scene/ComponentRegistry.h"
@@ -56,6 +57,11 @@ void RegisterArticleLoadingComponents(engine::ComponentRegistry& registry) {
     registry.add<UIActivateObjectOnArticleLoad>("UIActivateObjectOnArticleLoad")
         .field("_go", &UIActivateObjectOnArticleLoad::_go)
         .field("_articlePrefabManager", &UIActivateObjectOnArticleLoad::_articlePrefabManager);
+    // Its cube maps are set by code (cube maps are not file data).
+    registry
+        .add<AssetBundleReflectionProbeCubemapReplacer>("AssetBundleReflectionProbeCubemapReplacer")
+        .field("_articlePrefabManager",
+               &AssetBundleReflectionProbeCubemapReplacer::_articlePrefabManager);
 }
 
 } // namespace Brenvik::Zelvar

@@ -1,13 +1,17 @@
 // Registers the rendering helpers: the selection's outline, brackets and indicator, the outline
-// effect, dynamic resolution and the screen resolution set by text.
+// effect, dynamic resolution and the screen resolution set by text, the global shader settings,
+// the shared reflection probes and the lightmap records of packaged models.
 #include "app/Registration/ZelvarComponents.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "rendering/ArticleSelectionVisualisationOutline.h"
 #include "rendering/DynamicResolution.h"
+#include "rendering/Lightmaps/LightmapParams.h"
 #include "rendering/OutlineObjects.h"
+#include "rendering/ReflectionProbeManager.h"
 #include "rendering/ScreenResolution.h"
 #include "rendering/SelectionIndicator.h"
+#include "rendering/ShaderKeywords.h"
 #include "rendering/UIArticleSelectionBrackets.h"
 
 namespace Brenvik::Zelvar {
@@ -75,6 +79,44 @@ void RegisterRenderingComponents(engine::ComponentRegistry& registry) {
     registry.add<ScreenResolutionManager>("ScreenResolutionManager")
         .method("SetScreenResolution", &ScreenResolutionManager::SetScreenResolution);
     registry.add<AdjustQualitySettings>("AdjustQualitySettings");
+
+    registry.add<ShaderKeywords>("ShaderKeywords")
+        .field("tonemapper", &ShaderKeywords::tonemapper)
+        .field("aces1", &ShaderKeywords::aces1)
+        .field("aces2", &ShaderKeywords::aces2)
+        .field("aces3", &ShaderKeywords::aces3)
+        .field("aces4", &ShaderKeywords::aces4)
+        .field("aces5", &ShaderKeywords::aces5)
+        .field("UseOnlyIBL", &ShaderKeywords::UseOnlyIBL)
+        .field("softDiffuseDirectLight", &ShaderKeywords::softDiffuseDirectLight)
+        .field("DisableSkyboxIngame", &ShaderKeywords::DisableSkyboxIngame)
+        .field("enableMultiSampling", &ShaderKeywords::enableMultiSampling)
+        .field("mainLight", &ShaderKeywords::mainLight)
+        .field("secondaryLightDummy", &ShaderKeywords::secondaryLightDummy)
+        .field("GlobalExposure", &ShaderKeywords::GlobalExposure)
+        .field("GlobalBlackLevel", &ShaderKeywords::GlobalBlackLevel)
+        .field("IndirectDiffDesaturation", &ShaderKeywords::IndirectDiffDesaturation)
+        .field("IndirectSpecDesaturation", &ShaderKeywords::IndirectSpecDesaturation)
+        .field("IndirectSpecBoost", &ShaderKeywords::IndirectSpecBoost)
+        .field("IndirectSpecPower", &ShaderKeywords::IndirectSpecPower)
+        .field("DirectSpecIntensity", &ShaderKeywords::DirectSpecIntensity)
+        .field("SkyboxBackgroundColor", &ShaderKeywords::SkyboxBackgroundColor)
+        .field("colorTemperatureRGB", &ShaderKeywords::colorTemperatureRGB)
+        .field("realWorldLightIntensity", &ShaderKeywords::realWorldLightIntensity)
+        .field("SecondSpecularDirection", &ShaderKeywords::SecondSpecularDirection)
+        .field("PostProcessAlphablend", &ShaderKeywords::PostProcessAlphablend)
+        .field("ArForceVideobackgroundRGB", &ShaderKeywords::ArForceVideobackgroundRGB)
+        .field("useLightEstimation", &ShaderKeywords::useLightEstimation)
+        .method("ApplyAllSettings", &ShaderKeywords::ApplyAllSettings);
+
+    registry.add<ReflectionProbeManager>("ReflectionProbeManager")
+        .field("_articlePrefabManager", &ReflectionProbeManager::_articlePrefabManager)
+        .field("_reflectionProbeParent", &ReflectionProbeManager::_reflectionProbeParent);
+
+    registry.add<LightmapParams>("LightmapParams")
+        .field("lightmapFar", &LightmapParams::lightmapFar)
+        .field("lightmapIndex", &LightmapParams::lightmapIndex)
+        .field("lightmapScaleOffset", &LightmapParams::lightmapScaleOffset);
 }
 
 } // namespace Brenvik::Zelvar

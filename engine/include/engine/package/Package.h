@@ -32,6 +32,14 @@
 // is only filled where they left the mesh or the materials empty. A glTF punctual light on a node
 // becomes a Light component. Instantiated copies share the mesh and the materials.
 //
+// A node whose mesh has levels of detail (levelsOf) also gets, when the registry knows LODGroup,
+// one child object per level ("<node>.LOD1", ...) with a MeshRenderer showing the level's mesh
+// with the node renderer's materials (following its materials and lightmap when they change:
+// the group's levelsShareMaterials), and a LODGroup on the node: the full renderer while the
+// object's height on screen is at least the first level's screenHeight, each level down to the
+// next one's, the coarsest below (LodGroup.h, so the quality settings' maximumLODLevel caps it).
+// A node that carries a LODGroup of its own keeps it and gets no children.
+//
 // glTF materials map onto material properties as: baseColorFactor -> colour "_Color",
 // metallicFactor -> float "_Metallic", roughnessFactor -> float "_Roughness", baseColorTexture
 // -> texture "_MainTex", with its texture transform offset and scale when it has one.
@@ -136,6 +144,9 @@ private:
     void makeObjects();
     // Gives a template object showing a mesh its renderer (see above).
     void addRenderer(SceneObject& object, std::size_t meshIndex) const;
+    // Gives a template object whose mesh has levels of detail a child renderer per level and a
+    // LODGroup over them (see above).
+    void addLevelsOfDetail(World& world, SceneObject& object, std::size_t meshIndex) const;
 
     std::string m_name;
     std::unique_ptr<Document> m_document;

@@ -15,10 +15,15 @@
 // raised to qualitySettings().maximumLODLevel (QualitySettings.h) and kept within the levels.
 // Renderers of the chosen level are enabled, those of the other levels disabled; a renderer in
 // two levels follows the chosen one. A group without levels does nothing.
+// With levelsShareMaterials (what model packages set for the levels their packer made, whose
+// primitives match the full mesh's one for one), a coarser level's renderers take the materials
+// and the lightmap index and scale/offset of the first level's first renderer when shown, so a
+// material or lightmap given to the full mesh shows at every level.
 //
 // Scene and template files (what a model package carries for each LOD set its packer made):
 //     "LODGroup": {"levels": [{"transitionHeight": 0.5, "renderers": [{"ref": 12}]},
-//                             {"transitionHeight": 0.0, "renderers": [{"ref": 13}]}]}
+//                             {"transitionHeight": 0.0, "renderers": [{"ref": 13}]}],
+//                  "levelsShareMaterials": true}
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -43,6 +48,7 @@ struct LodLevel {
 class LodGroup : public Component {
 public:
     std::vector<LodLevel> levels;
+    bool levelsShareMaterials = false;
 
     // Chooses the level for the camera, shows it and returns its index (-1 without levels).
     int select(const Camera& camera);

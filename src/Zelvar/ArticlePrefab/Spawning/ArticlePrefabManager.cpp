@@ -1,19 +1,20 @@
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
 
+#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
+#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabDataHolder.h"
+#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
+#include "Zelvar/ArticlePrefab/MaterialData/SOArticlePrefabMaterialData.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "Zelvar/Model/ArticleConfigurationOptionCollection.h"
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
-#include "Zelvar/Instance/ArticleInstance.h"
-#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabDataHolder.h"
-#include "Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.h"
-#include "Zelvar/ArticlePrefab/MaterialData/ArticlePrefabMaterialDataItem.h"
-#include "Zelvar/ArticlePrefab/MaterialData/SOArticlePrefabMaterialData.h"
 #include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/scene/Instantiate.h"
 #include "engine/scene/ObjectTemplate.h"
+#include "rendering/Lightmaps/LightmapParams.h"
 
 #include <algorithm>
 
@@ -250,8 +251,9 @@ void ArticlePrefabManager::SpawnArticle(
     if (!instance) {
         return;
     }
-    // Light-map data carried by the instance's parts is restored here once the engine has
-    // light maps (keep the records, do not mark parts static).
+    // The lightmaps the model was baked with join the scene's list (records kept, parts not
+    // marked static).
+    Rendering::LightmapParams::SetLightmapData(*instance, false, false);
     if (auto* articleInstance = instance->getComponent<ArticleInstance>()) {
         articleInstance->Article = articlePrefab->Article();
         articleInstance->SetArticleConfigurationGroup(articlePrefab->ArticleConfigurationGroup());
