@@ -147,6 +147,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterModelBehaviourComponents(registry);
     RegisterCameraComponents(registry);
     RegisterSharingComponents(registry);
+    RegisterScreenshotComponents(registry);
     RegisterRenderingComponents(registry);
 }
 
