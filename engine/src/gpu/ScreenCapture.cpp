@@ -5,7 +5,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/gpu/RenderTexture.h"
+#include "engine/gpu/SceneRenderer.h"
 #include "engine/platform/Files.h"
+#include "engine/render/Camera.h"
 
 #include <algorithm>
 #include <cctype>
@@ -55,6 +57,29 @@ void setCameraImageRenderer(CameraImageRenderer renderer) {
 
 const CameraImageRenderer& cameraImageRenderer() {
     return installedCameraRenderer();
+}
+
+CameraImageRenderer sceneCameraImageRenderer(SceneRenderer& renderer) {
+    return [&renderer](const World& world, Camera& camera, const CameraShot& shot) {
+        std::string why;
+        auto target =
+            RenderTexture::create(shot.width, shot.height, std::max(1, shot.samples), &why);
+        if (!target) {
+            log::error("No off-screen camera picture: " + why);
+            return Image{};
+        }
+        const CameraClearFlags clearFlags = camera.clearFlags;
+        const glm::vec4 background = camera.backgroundColor;
+        const int targetWidth = camera.targetWidth();
+        const int targetHeight = camera.targetHeight();
+        camera.clearFlags = CameraClearFlags::SolidColor;
+        camera.backgroundColor = shot.background;
+        const bool drawn = renderer.render(world, camera, *target);
+        camera.clearFlags = clearFlags;
+        camera.backgroundColor = background;
+        camera.setTargetSize(targetWidth, targetHeight);
+        return drawn ? target->readPixels() : Image{};
+    };
 }
 
 namespace {

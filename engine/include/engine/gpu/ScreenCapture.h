@@ -33,6 +33,7 @@ namespace engine {
 
 class Camera;
 class RenderTexture;
+class SceneRenderer;
 class World;
 
 // A part of the frame in pixels, x and y from the bottom left; empty means the whole frame.
@@ -104,6 +105,11 @@ struct CameraShot {
 using CameraImageRenderer = std::function<Image(const World&, Camera&, const CameraShot&)>;
 void setCameraImageRenderer(CameraImageRenderer renderer);
 const CameraImageRenderer& cameraImageRenderer();
+// The usual one over a scene renderer (which must outlive it): the camera cleared to the shot's
+// background into a render texture of the shot's size and samples, read back; the camera's clear
+// flags, background and target size are as before afterwards. An empty image (logged) when the
+// render texture cannot be made or the GPU fails.
+CameraImageRenderer sceneCameraImageRenderer(SceneRenderer& renderer);
 
 // A setting as one file name: separators, control characters and dot-only names become "_".
 std::string safeFileName(const std::string& name);
