@@ -97,6 +97,7 @@ std::string timestamp() {
     return text;
 }
 
+#ifndef __EMSCRIPTEN__
 std::string environment(const char* name) {
     const char* value = std::getenv(name);
     return value ? value : "";
@@ -137,49 +138,45 @@ std::string picturesFromUserDirs(const std::string& text, const std::string& hom
     }
     return "";
 }
+#endif
 
 #ifdef __EMSCRIPTEN__
 // Offers the picture to the user: the share sheet where the browser can share files, otherwise
-// (or when sharing is not allowed from here) a download through a temporary blob address.
+// (or when sharing is not allowed from here) a download through a temporary blob address. The
+// bytes and names come in as data.
+// clang-format off
 EM_JS(void, engineOfferPicture,
       (const unsigned char* bytes, int size, const char* name, const char* type), {
-          if (typeof document == = 'undefined')
-              return;
-          const fileName = UTF8ToString(name);
-          const mime = UTF8ToString(type);
-          const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {
-              type:
-                  mime
-          });
-          const download = () = > {
-              const url = URL.createObjectURL(blob);
-              const link = document.createElement('a');
-              link.href = url;
-              link.download = fileName;
-              link.style.display = 'none';
-              document.body.appendChild(link);
-              link.click();
-              link.remove();
-              setTimeout(() = > URL.revokeObjectURL(url), 60000);
-          };
-          try {
-              if (typeof File != = 'undefined' && navigator.canShare) {
-                  const file = new File([blob], fileName, {
-                      type:
-                          mime
-                  });
-                  if (navigator.canShare({files : [file]})) {
-                      navigator.share({files : [file], title : fileName}).catch((e) = > {
-                          if (!e || e.name != = 'AbortError')
-                              download();
-                      });
-                      return;
-                  }
-              }
-          } catch (e) {
-          }
-          download();
-      });
+    if (typeof document === 'undefined') return;
+    const fileName = UTF8ToString(name);
+    const mime = UTF8ToString(type);
+    const blob = new Blob([HEAPU8.slice(bytes, bytes + size)], {type: mime});
+    const download = () => {
+        const url = URL.createObjectURL(blob);
+        const link = document.createElement('a');
+        link.href = url;
+        link.download = fileName;
+        link.style.display = 'none';
+        document.body.appendChild(link);
+        link.click();
+        link.remove();
+        setTimeout(() => URL.revokeObjectURL(url), 60000);
+    };
+    try {
+        if (typeof File !== 'undefined' && navigator.canShare) {
+            const file = new File([blob], fileName, {type: mime});
+            if (navigator.canShare({files: [file]})) {
+                navigator.share({files: [file], title: fileName}).catch((e) => {
+                    if (!e || e.name !== 'AbortError') download();
+                });
+                return;
+            }
+        }
+    } catch (e) {
+    }
+    download();
+});
+// clang-format on
 #endif
 
 } // namespace
