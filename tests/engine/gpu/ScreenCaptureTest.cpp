@@ -46,7 +46,15 @@ std::vector<std::string> filesIn(const std::string& folder) {
 
 } // namespace
 
+// The web build offers pictures to the page instead of writing them into a folder.
+#ifdef __EMSCRIPTEN__
+#define SKIP_ON_WEB() GTEST_SKIP() << "the web build offers pictures to the page"
+#else
+#define SKIP_ON_WEB()
+#endif
+
 TEST(ScreenCapture, PicturesFolderFollowsUserDirsWithHomeFallback) {
+    SKIP_ON_WEB();
     TemporaryHome home;
     const std::string root = home.temp.path().string();
     EXPECT_EQ(userPicturesFolder(), root + "/Pictures"); // no user-dirs.dirs
@@ -61,6 +69,7 @@ TEST(ScreenCapture, PicturesFolderFollowsUserDirsWithHomeFallback) {
 }
 
 TEST(ScreenCapture, NextFrameLandsInTheAlbumAsJpegWithoutReplacingFiles) {
+    SKIP_ON_WEB();
     TemporaryHome home;
     home.temp.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Fotos\"\n");
     CapturingLogSink log;
@@ -98,6 +107,7 @@ TEST(ScreenCapture, NextFrameLandsInTheAlbumAsJpegWithoutReplacingFiles) {
 }
 
 TEST(ScreenCapture, AreaTypeAndNamesAreChecked) {
+    SKIP_ON_WEB();
     TemporaryHome home;
     CapturingLogSink log;
     ScreenCapture capture;

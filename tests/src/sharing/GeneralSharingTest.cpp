@@ -77,6 +77,11 @@ struct Screen {
         if (gpu().renderer) {
             target = RenderTexture::create(kScreen.x, kScreen.y, 1);
         }
+        screenCapture().onFinished = [this](const ScreenshotResult& result) {
+            if (result.ok) {
+                offered.push_back(result.path);
+            }
+        };
         log.clear();
     }
 
@@ -105,7 +110,12 @@ struct Screen {
         }
         ASSERT_FALSE(sharing.IsTakingScreenshot());
     }
+    // The saved pictures: natively the files in the album of the temporary pictures folder; in
+    // the web build (which offers pictures to the page instead) the names it offered.
     std::vector<std::string> pictures() const {
+#ifdef __EMSCRIPTEN__
+        return offered;
+#else
         std::vector<std::string> paths;
         const auto album = home.temp.path() / "Pictures" / sharing._sAlbum;
         if (std::filesystem::is_directory(album)) {
@@ -114,6 +124,11 @@ struct Screen {
             }
         }
         return paths;
+#endif
+    }
+    std::vector<std::string> offered;
+    ~Screen() {
+        screenCapture().onFinished = nullptr;
     }
 };
 
