@@ -29,6 +29,7 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -52,6 +53,24 @@ std::vector<std::uint8_t> encodePng(const Image& image) {
     stbi_write_png_to_func(appendBytes, &png, image.width, image.height, 4, image.rgba.data(),
                            image.width * 4);
     return png;
+}
+
+std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality) {
+    std::vector<std::uint8_t> jpeg;
+    if (image.empty() ||
+        image.rgba.size() < static_cast<std::size_t>(image.width) * image.height * 4) {
+        return jpeg;
+    }
+    // JPEG has no alpha: the picture is flattened onto opaque colour by dropping it.
+    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (std::size_t i = 0, n = rgb.size() / 3; i < n; ++i) {
+        rgb[i * 3] = image.rgba[i * 4];
+        rgb[i * 3 + 1] = image.rgba[i * 4 + 1];
+        rgb[i * 3 + 2] = image.rgba[i * 4 + 2];
+    }
+    stbi_write_jpg_to_func(appendBytes, &jpeg, image.width, image.height, 3, rgb.data(),
+                           std::clamp(quality, 1, 100));
+    return jpeg;
 }
 
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes, std::string* error) {

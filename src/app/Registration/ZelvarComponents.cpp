@@ -143,6 +143,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterModelBehaviourComponents(registry);
     RegisterCameraComponents(registry);
     RegisterSharingComponents(registry);
+    RegisterScreenshotComponents(registry);
     RegisterRenderingComponents(registry);
     RegisterUIComponents(registry);
     RegisterStartupComponents(registry);

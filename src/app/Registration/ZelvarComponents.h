@@ -16,6 +16,7 @@ void RegisterSelectionComponents(engine::ComponentRegistry& registry);
 void RegisterModelBehaviourComponents(engine::ComponentRegistry& registry);
 void RegisterCameraComponents(engine::ComponentRegistry& registry);
 void RegisterSharingComponents(engine::ComponentRegistry& registry);
+void RegisterScreenshotComponents(engine::ComponentRegistry& registry);
 void RegisterRenderingComponents(engine::ComponentRegistry& registry);
 void RegisterUIComponents(engine::ComponentRegistry& registry);
 void RegisterStartupComponents(engine::ComponentRegistry& registry);

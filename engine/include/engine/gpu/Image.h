@@ -5,7 +5,8 @@
 //     std::vector<std::uint8_t> png = encodePng(shot);
 //     std::optional<Image> back = decodeImage(png); // null for bytes that are no image
 //
-// PNG encoding and decoding are plain CPU work (stb_image, stb_image_write) and need no context.
+// PNG and JPEG encoding and decoding are plain CPU work (stb_image, stb_image_write) and need no
+// context.
 
 #include <cstdint>
 #include <optional>
@@ -29,6 +30,9 @@ struct Image {
 
 // The image as a PNG file's bytes; empty for an empty image.
 std::vector<std::uint8_t> encodePng(const Image& image);
+// The image as a JPEG file's bytes at a quality of 1 to 100 (alpha dropped); empty for an empty
+// image.
+std::vector<std::uint8_t> encodeJpeg(const Image& image, int quality = 92);
 // Any image stb_image reads (PNG above all, also JPEG) as RGBA; null, with the reason in
 // *error, for bytes it cannot read.
 std::optional<Image> decodeImage(const std::vector<std::uint8_t>& bytes,
