@@ -131,10 +131,10 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
     Localised(*languageLabel, "", EUILocalisedTextContent::LanguageName);
 
     SceneObject& price =
-        Element(world, *_bar, "Price", {1, 0}, {1, 1}, {1, 0.5f}, {-144, 0}, {150, 0});
+        Element(world, *_bar, "Price", {1, 0}, {1, 1}, {1, 0.5f}, {-144, 0}, {100, 0});
     _price = &AddText(price, "", 18, kInk, engine::HorizontalAlign::Right, true);
     SceneObject& priceLabel =
-        Element(world, *_bar, "PriceLabel", {1, 0}, {1, 1}, {1, 0.5f}, {-300, 0}, {90, 0});
+        Element(world, *_bar, "PriceLabel", {1, 0}, {1, 1}, {1, 0.5f}, {-252, 0}, {90, 0});
     _priceLabel =
         &Localised(AddText(priceLabel, "Price", 14, kMuted, engine::HorizontalAlign::Right),
                    "PanelPriceLabel");
@@ -164,7 +164,8 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
     templateObject.addComponent<ui::LayoutElement>().preferredHeight = 32;
     ui::Text* templateLabel = nullptr;
     AddButton(world, templateObject, "", &templateLabel);
-    templateObject.addComponent<BUtilities::Localisation::LanguageButton>().languageText = templateLabel;
+    templateObject.addComponent<BUtilities::Localisation::LanguageButton>().languageText =
+        templateLabel;
     templateObject.setActive(false);
 
     _menu = &root.addComponent<LanguageSelectionMenu>();

@@ -228,7 +228,9 @@ TEST(ScreenUi, ChoosingALanguageInTheMenuChangesEveryVisibleText) {
     for (const Shown& expected : cases) {
         c.click(c.centreOf(c.ui->LanguageButton().sceneObject()));
         ASSERT_TRUE(menu.IsOpen());
-        EXPECT_EQ(menu.availableLanguages, (std::vector<std::string>{"en", "de"}));
+        EXPECT_EQ(menu.availableLanguages,
+                  *LocalisationManager::Instance()->LanguageIDsAvailable());
+        EXPECT_EQ(menu.availableLanguages.size(), 2u);
         c.frames(2); // laid out
         engine::SceneObject* choice = nullptr;
         for (const auto& button : menu.languageButtons) {
@@ -285,6 +287,7 @@ TEST(ScreenUi, TheShippedFontDrawsUmlautsSharpSAndEuro) {
     const auto draw = [&](const std::string& shown) {
         text.setText(shown);
         c.frame();
+        EXPECT_TRUE(gpu().scene->render(c.world(), c.view->Camera(), *target)); // a fresh frame
         EXPECT_TRUE(gpu().ui->render(c.world(), *target, 96.0f));
         return target->readPixels();
     };

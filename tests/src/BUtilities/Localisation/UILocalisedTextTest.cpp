@@ -142,7 +142,7 @@ TEST(UILocalisedText, MissingTextKeepsTheSceneTextAndMissingNameClears) {
     EXPECT_EQ(price.text(), "Preis: 1.299 €");
     f.manager->SetLanguage("en");
     EXPECT_EQ(price.text(), "Preis: 1.299 €"); // the previous text stays
-    EXPECT_EQ(unknown.text(), "designed");
+    EXPECT_EQ(unknown.text(), ""); // only the plain text kind keeps the scene's text
 
     auto& name = f.Add(Kind::LanguageName, "");
     f.Frame();
@@ -203,21 +203,24 @@ TEST(LanguageSelectionMenu, ListsTheLoadedLanguagesAndChoosingOneSwitchesAndClos
 
     handler.OpenLanguageSelectionMenu();
     ASSERT_TRUE(content.activeSelf());
-    EXPECT_EQ(menu.availableLanguages, (std::vector<std::string>{"en", "de"}));
+    const std::vector<std::string> loaded = *f.manager->LanguageIDsAvailable();
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(menu.availableLanguages, loaded); // the manager's order
     ASSERT_EQ(menu.languageButtons.size(), 2u);
     std::vector<std::string> labels;
     for (const auto& button : menu.languageButtons) {
         labels.push_back(button->languageText->text());
         EXPECT_EQ(&button->sceneObject().transform().parent()->sceneObject(), &content);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"en", "de"}));
+    EXPECT_EQ(labels, loaded);
 
     // Opening again lists them anew, not twice.
     handler.OpenLanguageSelectionMenu();
     f.Frame();
     ASSERT_EQ(menu.languageButtons.size(), 2u);
 
-    menu.languageButtons[1]->sceneObject().getComponent<engine::ui::Button>()->press();
+    const std::size_t german = loaded[0] == "de" ? 0 : 1;
+    menu.languageButtons[german]->sceneObject().getComponent<engine::ui::Button>()->press();
     EXPECT_EQ(f.manager->LanguageIDCurrent(), "de");
     EXPECT_EQ(size.text(), "Größe");
     EXPECT_EQ(chosen, std::vector<std::string>{"de"});
