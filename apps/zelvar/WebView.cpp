@@ -440,7 +440,7 @@ EM_BOOL DrawFrame(double time, void* data) {
     world.step(seconds);
     // Keys typed into a debug panel's field or a UI text field are not the configurator's.
     if (view.panels) {
-        view.panels->addText(view.input->typedText());
+        view.panels->addText(Brenvik::App::TextForDebugPanels(view.input->typedText()));
     }
     if (view.screenUi) {
         view.screenUi->HandleTyping(*view.input);

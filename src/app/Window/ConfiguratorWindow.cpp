@@ -111,8 +111,8 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     }
     auto uiRenderer = engine::UiRenderer::create(*window, &problem);
     if (!uiRenderer) {
-        std::fprintf(stderr, "zelvar: cannot draw the UI (%s): %s\n",
-                     window->description().c_str(), problem.c_str());
+        std::fprintf(stderr, "zelvar: cannot draw the UI (%s): %s\n", window->description().c_str(),
+                     problem.c_str());
         return 1;
     }
     engine::ResolutionScaler scaler;
@@ -174,7 +174,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
 
         // Keys typed into a debug panel's field or a UI text field are not the configurator's.
         if (panels) {
-            panels->addText(input.typedText());
+            panels->addText(TextForDebugPanels(input.typedText()));
         }
         screenUi.HandleTyping(input);
         const bool keysFree = (!panels || !panels->wantsKeyboard()) && !screenUi.WantsKeyboard();
