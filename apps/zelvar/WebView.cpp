@@ -37,7 +37,9 @@
 namespace {
 
 using namespace Brenvik::Zelvar;
+using Brenvik::App::AddDebugPanel;
 using Brenvik::App::ConfiguratorView;
+using Brenvik::App::DebugPanelBlocker;
 using Brenvik::App::ScreenUi;
 using Brenvik::App::ViewRig;
 
@@ -221,10 +223,10 @@ EM_JS(int, ModelFetchState, (char** text), {
 // system clipboard where the browser allows it; a paste of the page (Ctrl+V reaches the page
 // before the next frame reads the keys) brings the system clipboard's text in.
 EM_JS(void, InstallPageClipboard, (), {
-    Module.zelvarClipboard = '';
+    Module.zelvarClipboard = "";
     document.addEventListener(
         'paste', function(event) {
-            const text = event.clipboardData ? event.clipboardData.getData('text/plain') : '';
+            const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
             if (text) {
                 Module.zelvarClipboard = text;
             }
@@ -240,7 +242,7 @@ EM_JS(void, SetPageClipboard, (const char* utf8), {
 });
 
 EM_JS(char*, PageClipboard, (), {
-    const text = Module.zelvarClipboard || '';
+    const text = Module.zelvarClipboard || "";
     const size = lengthBytesUTF8(text) + 1;
     const out = _malloc(size);
     stringToUTF8(text, out, size);
