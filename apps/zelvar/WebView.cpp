@@ -3,9 +3,11 @@
 #ifdef __EMSCRIPTEN__
 
 #include "BCamera/CameraOrbit.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
+#include "app/Window/ScreenUi.h"
 #include "app/Window/ViewRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -15,11 +17,13 @@
 #include "engine/gpu/ImGuiLayer.h"
 #include "engine/gpu/RenderTexture.h"
 #include "engine/gpu/SceneRenderer.h"
+#include "engine/gpu/UiRenderer.h"
 #include "engine/input/CanvasInputSource.h"
 #include "engine/input/Input.h"
 #include "engine/package/GltfModel.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/InputField.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +37,10 @@
 namespace {
 
 using namespace Brenvik::Zelvar;
+using Brenvik::App::AddDebugPanel;
 using Brenvik::App::ConfiguratorView;
+using Brenvik::App::DebugPanelBlocker;
+using Brenvik::App::ScreenUi;
 using Brenvik::App::ViewRig;
 using Brenvik::App::AddDebugPanel;
 using Brenvik::App::DebugPanelBlocker;
@@ -214,6 +221,47 @@ EM_JS(int, ModelFetchState, (char** text), {
     return state.path ? 1 : -1;
 });
 
+// The UI's clipboard on the page: the text copied last, kept in the page, also written to the
+// system clipboard where the browser allows it; a paste of the page (Ctrl+V reaches the page
+// before the next frame reads the keys) brings the system clipboard's text in.
+EM_JS(void, InstallPageClipboard, (), {
+    Module.zelvarClipboard = "";
+    document.addEventListener(
+        'paste', function(event) {
+            const text = event.clipboardData ? event.clipboardData.getData("text/plain") : "";
+            if (text) {
+                Module.zelvarClipboard = text;
+            }
+        });
+});
+
+EM_JS(void, SetPageClipboard, (const char* utf8), {
+    const text = UTF8ToString(utf8);
+    Module.zelvarClipboard = text;
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(text).catch(function(){}); // refused: the page keeps it
+    }
+});
+
+EM_JS(char*, PageClipboard, (), {
+    const text = Module.zelvarClipboard || "";
+    const size = lengthBytesUTF8(text) + 1;
+    const out = _malloc(size);
+    stringToUTF8(text, out, size);
+    return out;
+});
+
+std::string ReadPageClipboard() {
+    char* text = PageClipboard();
+    std::string value(text ? text : "");
+    std::free(text);
+    return value;
+}
+
+void WritePageClipboard(const std::string& text) {
+    SetPageClipboard(text.c_str());
+}
+
 std::string Parameter(const char* name) {
     char* text = PageParameter(name);
     if (!text) {
@@ -230,6 +278,7 @@ struct WebView {
     std::unique_ptr<engine::GpuContext> context;
     std::unique_ptr<engine::SceneRenderer> renderer;
     std::unique_ptr<engine::RenderTexture> target;
+    std::unique_ptr<engine::UiRenderer> ui;
     std::unique_ptr<engine::ImGuiLayer> panels; // the in-app log; null when the GPU refused it
     std::unique_ptr<DebugPanelBlocker> blocker;
     std::string rendererName;
@@ -241,6 +290,7 @@ struct WebView {
     std::unique_ptr<engine::World> modelWorld;
     std::unique_ptr<ViewRig> modelRig;
     std::unique_ptr<engine::Input> input;
+    std::unique_ptr<ScreenUi> screenUi; // the configurator's bar; none for a model
     std::string modelAddress;
     bool modelPending = false;
     // The drawing size and what is reported.
@@ -277,11 +327,18 @@ bool MakeRenderer(WebView& view, std::string* why) {
     if (!view.renderer) {
         return false;
     }
+    view.ui = engine::UiRenderer::create(*view.context, why);
+    if (!view.ui) {
+        return false;
+    }
     // The debug panels and the in-app log; the page works without them.
     std::string problem;
     view.panels = engine::ImGuiLayer::create(*view.context, &problem);
     if (!view.panels) {
         engine::log::warning("[zelvar] No in-app log on the page: " + problem);
+    } else {
+        view.panels->setTypeFromKeys(false); // the page's typed characters arrive as text
+        view.panels->setClipboard(ReadPageClipboard, WritePageClipboard);
     }
     if (view.blocker) {
         view.blocker->SetLayer(view.panels.get());
@@ -296,6 +353,7 @@ EM_BOOL OnContextLost(int, const void*, void* data) {
     view.lost = true;
     // Every GPU object went with the context; their handles are only let go.
     view.target.reset();
+    view.ui.reset();
     view.panels.reset();
     if (view.blocker) {
         view.blocker->SetLayer(nullptr);
@@ -384,8 +442,15 @@ EM_BOOL DrawFrame(double time, void* data) {
     }
     engine::World& world = *view.World();
     world.step(seconds);
-    // Keys typed into a debug panel's field are not the configurator's.
-    const bool keysFree = !view.panels || !view.panels->wantsKeyboard();
+    // Keys typed into a debug panel's field or a UI text field are not the configurator's.
+    if (view.panels) {
+        view.panels->addText(Brenvik::App::TextForDebugPanels(view.input->typedText()));
+    }
+    if (view.screenUi) {
+        view.screenUi->HandleTyping(*view.input);
+    }
+    const bool keysFree = (!view.panels || !view.panels->wantsKeyboard()) &&
+                          !(view.screenUi && view.screenUi->WantsKeyboard());
     if (view.configurator && keysFree &&
         view.configurator->HandleKeys(*view.input) == ConfiguratorView::KeyResult::Failed) {
         Fail(view, "the next article cannot be shown (see the log)");
@@ -395,6 +460,7 @@ EM_BOOL DrawFrame(double time, void* data) {
         // Lost since the last frame; the browser's event follows.
         view.lost = true;
         view.target.reset();
+        view.ui.reset();
         view.panels.reset();
         if (view.blocker) {
             view.blocker->SetLayer(nullptr);
@@ -420,6 +486,11 @@ EM_BOOL DrawFrame(double time, void* data) {
     }
     ViewRig& rig = *view.Rig();
     const bool drawn = view.renderer->render(world, rig.Camera(), *view.target);
+    if (drawn) {
+        // The UI over the view; a failed draw is logged and the view goes on.
+        view.ui->render(world, *view.target,
+                        96.0f * static_cast<float>(emscripten_get_device_pixel_ratio()));
+    }
     if (drawn && view.panels) {
         view.panels->newFrame(view.input.get(), {view.width, view.height}, seconds);
         view.panels->render(*view.target);
@@ -483,6 +554,8 @@ void StartWebView(const std::string& dataFolder) {
     }
     std::string why;
     view->blocker = std::make_unique<DebugPanelBlocker>(nullptr);
+    InstallPageClipboard();
+    engine::ui::Clipboard::setBackend(ReadPageClipboard, WritePageClipboard);
     view->context = engine::createCanvasGpuContext(kCanvas, &why);
     if (!view->context) {
         Fail(*view, why);
@@ -520,6 +593,11 @@ void StartWebView(const std::string& dataFolder) {
         }
         view->input = std::make_unique<engine::Input>(view->session->GetWorld(), std::move(source));
         view->configurator = std::make_unique<ConfiguratorView>(*view->session, viewSize);
+        view->screenUi = std::make_unique<ScreenUi>(view->session->GetWorld(), *view->input);
+        view->configurator->onShown = [view](const std::string& name) {
+            const auto* instance = view->configurator->Instance();
+            view->screenUi->ShowArticle(name, instance ? instance->Price() : 0.0);
+        };
         if (!view->configurator->ShowArticle(article, false)) {
             Fail(*view, view->session->Error());
             return;

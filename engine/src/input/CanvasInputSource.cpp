@@ -1,5 +1,6 @@
 #include "engine/input/CanvasInputSource.h"
 
+#include <cstring>
 #include <utility>
 
 namespace engine {
@@ -82,6 +83,12 @@ struct CanvasInputSource::Handlers {
     }
 
     static EM_BOOL key(int type, const EmscriptenKeyboardEvent* event, void* data) {
+        // The typed character is the key's value when that is one character ("a", "A", "ä",
+        // "€", " "); named values ("Enter", "Dead") and shortcuts with Ctrl or Cmd type nothing.
+        if (type == EMSCRIPTEN_EVENT_KEYDOWN && !event->ctrlKey && !event->metaKey &&
+            isOneCharacter(event->key)) {
+            of(data).m_events.typedUtf8(event->key);
+        }
         const Key key = keyFromDomCode(event->code);
         if (key == Key::None) {
             return EM_FALSE;
@@ -89,6 +96,17 @@ struct CanvasInputSource::Handlers {
         of(data).m_events.key(key, type == EMSCRIPTEN_EVENT_KEYDOWN);
         return key == Key::Left || key == Key::Right || key == Key::Up || key == Key::Down ||
                key == Key::Space;
+    }
+
+    static bool isOneCharacter(const char* utf8) {
+        const auto lead = static_cast<unsigned char>(utf8[0]);
+        const std::size_t length = lead == 0             ? 0
+                                   : lead < 0x80         ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
+        return length > 0 && std::strlen(utf8) == length;
     }
 
     static EM_BOOL blur(int, const EmscriptenFocusEvent*, void* data) {

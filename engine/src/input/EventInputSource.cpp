@@ -14,8 +14,62 @@ EventInputSource::EventInputSource(glm::ivec2 windowSize) {
 RawInput EventInputSource::sample() {
     RawInput out = m_state;
     m_state.wheel = glm::vec2(0.0f);
+    m_state.text.clear();
     std::erase_if(m_state.contacts, [](const RawInput::Contact& c) { return !c.down; });
     return out;
+}
+
+void EventInputSource::typed(char32_t c) {
+    // Control characters are keys (Enter, Backspace, Tab), not text; surrogates and values past
+    // Unicode are no characters.
+    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || (c >= 0xD800 && c <= 0xDFFF) ||
+        c > 0x10FFFF) {
+        return;
+    }
+    std::string& out = m_state.text;
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+void EventInputSource::typedUtf8(std::string_view utf8) {
+    // Decoded and encoded again, so that broken sequences and control characters stay out.
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80           ? 1
+                           : (lead >> 5) == 0x6  ? 2
+                           : (lead >> 4) == 0xE  ? 3
+                           : (lead >> 3) == 0x1E ? 4
+                                                 : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > utf8.size()) {
+            ++i;
+            continue;
+        }
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        bool valid = true;
+        for (int k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + k]);
+            valid = valid && (next >> 6) == 0x2;
+            c = (c << 6) | (next & 0x3F);
+        }
+        i += valid ? static_cast<std::size_t>(length) : 1;
+        if (valid) {
+            typed(c);
+        }
+    }
 }
 
 void EventInputSource::resized(glm::ivec2 windowSize) {

@@ -70,6 +70,11 @@ void Input::ensureSampled() const {
     }
 }
 
+const std::string& Input::typedText() const {
+    ensureSampled();
+    return m_raw.text;
+}
+
 void Input::sample() const {
     m_keysPrevious = m_raw.keys;
     m_raw = m_source ? m_source->sample() : RawInput{};

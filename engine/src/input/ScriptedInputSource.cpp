@@ -15,6 +15,7 @@ ScriptedInputSource::ScriptedInputSource(glm::ivec2 windowSize) {
 RawInput ScriptedInputSource::sample() {
     RawInput out = m_state;
     m_state.wheel = glm::vec2(0.0f);
+    m_state.text.clear();
     std::erase_if(m_state.contacts, [](const RawInput::Contact& c) { return !c.down; });
     return out;
 }

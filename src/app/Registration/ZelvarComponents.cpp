@@ -1,7 +1,9 @@
 #include "app/Registration/ZelvarComponents.h"
 
 #include "BPreferences/PreferenceManager.h"
+#include "BUtilities/Localisation/LanguageSelection.h"
 #include "BUtilities/Localisation/LocalisationManager.h"
+#include "BUtilities/Localisation/UILocalisedText.h"
 #include "BUtilities/Localisation/WebGLLanguageID.h"
 #include "BUtilities/Logging/DebugLoggingManager.h"
 #include "BUtilities/Logging/ToggleDebugPanel.h"
@@ -133,6 +135,28 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
         .method("SetPreferredLanguageOnLanguagesChangeSM",
                 &LocalisationManager::SetPreferredLanguageOnLanguagesChangeSM);
     registry.add<BUtilities::Localisation::WebGLLanguageID>("WebGLLanguageID");
+    {
+        using namespace BUtilities::Localisation;
+        registry.add<UILocalisedText>("UILocalisedText")
+            .field("_uiText", &UILocalisedText::_uiText)
+            .field("_sID", &UILocalisedText::_sID)
+            .field("_eContentSet", &UILocalisedText::_eContentSet);
+        registry.add<LanguageSelectionHandler>("LanguageSelectionHandler")
+            .method("OpenLanguageSelectionMenu",
+                    &LanguageSelectionHandler::OpenLanguageSelectionMenu);
+        registry.add<LanguageButton>("LanguageButton")
+            .field("languageText", &LanguageButton::languageText)
+            .field("languageId", &LanguageButton::languageId)
+            .method("SelectLanguage", &LanguageButton::SelectLanguage);
+        registry.add<LanguageSelectionMenu>("LanguageSelectionMenu")
+            .field("visualContent", &LanguageSelectionMenu::visualContent)
+            .field("layoutGroup", &LanguageSelectionMenu::layoutGroup)
+            .field("buttonTemplate", &LanguageSelectionMenu::buttonTemplate)
+            .field("languageSelectionHandler", &LanguageSelectionMenu::languageSelectionHandler)
+            .method("OpenLanguageSelection", &LanguageSelectionMenu::OpenLanguageSelection)
+            .method("Close",
+                    static_cast<void (LanguageSelectionMenu::*)()>(&LanguageSelectionMenu::Close));
+    }
 
     // Engine widgets that the scenes use.
     engine::ui::registerUiComponents(registry);

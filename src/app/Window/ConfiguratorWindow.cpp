@@ -3,9 +3,11 @@
 #ifdef ZELVAR_GLFW_INPUT
 
 #include "BCamera/CameraOrbit.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
+#include "app/Window/ScreenUi.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -14,11 +16,13 @@
 #include "engine/gpu/OutlineRenderer.h"
 #include "engine/gpu/ResolutionScaler.h"
 #include "engine/gpu/SceneRenderer.h"
+#include "engine/gpu/UiRenderer.h"
 #include "engine/input/GlfwInputSource.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LodGroup.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/InputField.h"
 #include "rendering/ArticleSelectionVisualisationOutline.h"
 #include "rendering/DynamicResolution.h"
 #include "rendering/OutlineObjects.h"
@@ -33,7 +37,31 @@
 
 namespace Brenvik::App {
 
-namespace {} // namespace
+namespace {
+
+// The screen's density for the UI's physical sizes: 96 dots per inch at the desktop's scale 1.
+float ScreenDpi(GLFWwindow* window) {
+    float x = 1.0f, y = 1.0f;
+    glfwGetWindowContentScale(window, &x, &y);
+    return 96.0f * (x > 0.0f ? x : 1.0f);
+}
+
+// The UI's clipboard is the desktop's while the window is open.
+struct ClipboardBackend {
+    explicit ClipboardBackend(GLFWwindow* window) {
+        engine::ui::Clipboard::setBackend(
+            [window] {
+                const char* text = glfwGetClipboardString(window);
+                return std::string(text ? text : "");
+            },
+            [window](const std::string& text) { glfwSetClipboardString(window, text.c_str()); });
+    }
+    ~ClipboardBackend() { engine::ui::Clipboard::setBackend(nullptr, nullptr); }
+    ClipboardBackend(const ClipboardBackend&) = delete;
+    ClipboardBackend& operator=(const ClipboardBackend&) = delete;
+};
+
+} // namespace
 
 int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     using namespace Zelvar;
@@ -81,6 +109,12 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                      window->description().c_str(), problem.c_str());
         return 1;
     }
+    auto uiRenderer = engine::UiRenderer::create(*window, &problem);
+    if (!uiRenderer) {
+        std::fprintf(stderr, "zelvar: cannot draw the UI (%s): %s\n", window->description().c_str(),
+                     problem.c_str());
+        return 1;
+    }
     engine::ResolutionScaler scaler;
     steps += ", renderer " + since() + " ms";
     ArticleApplySession session(settings.dataFolder);
@@ -95,6 +129,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     std::unique_ptr<engine::ImGuiLayer> panels = engine::ImGuiLayer::create(*window, &problem);
     if (panels) {
         GLFWwindow* handle = window->handle();
+        panels->setTypeFromKeys(false); // the window's character stream types
         panels->setClipboard(
             [handle] {
                 const char* text = glfwGetClipboardString(handle);
@@ -105,11 +140,14 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         engine::log::warning("[zelvar] No debug panels or in-app log in the window: " + problem);
     }
     const DebugPanelBlocker blocker(panels.get());
+    const ClipboardBackend clipboard(window->handle());
     engine::GlfwWindow& shown = *window;
     ConfiguratorView view(session, [&shown] { return shown.framebufferSize(); });
     AddDebugPanel(world, false);
-    view.onShown = [&shown](const std::string& article) {
+    ScreenUi screenUi(world, input); // after the debug panel's blocker: it asks that one too
+    view.onShown = [&shown, &screenUi, &view](const std::string& article) {
         shown.setTitle("Zelvar - " + article);
+        screenUi.ShowArticle(article, view.Instance() ? view.Instance()->Price() : 0.0);
     };
     std::printf("zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom; "
                 "Left/Right article, Up/Down option group, Space next option, ` the in-app log, "
@@ -134,8 +172,12 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         previous = now;
         world.step(count == 0 ? 1.0f / 60.0f : seconds);
 
-        // Keys typed into a debug panel's field are not the configurator's.
-        const bool keysFree = !panels || !panels->wantsKeyboard();
+        // Keys typed into a debug panel's field or a UI text field are not the configurator's.
+        if (panels) {
+            panels->addText(TextForDebugPanels(input.typedText()));
+        }
+        screenUi.HandleTyping(input);
+        const bool keysFree = (!panels || !panels->wantsKeyboard()) && !screenUi.WantsKeyboard();
         const ConfiguratorView::KeyResult keys =
             keysFree ? view.HandleKeys(input) : ConfiguratorView::KeyResult::None;
         if (keys == ConfiguratorView::KeyResult::Failed) {
@@ -176,6 +218,8 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
             scaler.finish(*frame);
             view.Outline().Draw(*outline, camera, *frame, world);
             camera.setTargetSize(size.x, size.y); // pointer maths in window pixels
+            // The UI over the view; a failed draw is logged and the view goes on.
+            uiRenderer->render(world, *frame, ScreenDpi(window->handle()));
             if (panels) {
                 panels->newFrame(&input, size, seconds);
                 panels->render(*frame);

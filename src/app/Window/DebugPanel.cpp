@@ -26,6 +26,16 @@ void AddDebugPanel(engine::World& world, bool shownAtStart) {
     }
 }
 
+std::string TextForDebugPanels(std::string_view typed) {
+    std::string text;
+    for (char c : typed) {
+        if (c != '`') {
+            text += c;
+        }
+    }
+    return text;
+}
+
 DebugPanelBlocker::DebugPanelBlocker(const engine::ImGuiLayer* layer)
     : _layer(layer), _previous(BInput::InputBlocking::Blocker()) {
     BInput::InputBlocking::SetBlocker(this);

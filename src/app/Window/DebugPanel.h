@@ -8,6 +8,9 @@
 
 #include "BInput/InputBlocking.h"
 
+#include <string>
+#include <string_view>
+
 namespace engine {
 class ImGuiLayer;
 class World;
@@ -17,6 +20,10 @@ namespace Brenvik::App {
 
 // Adds the missing parts; shownAtStart opens the panel and the log when the toggle starts.
 void AddDebugPanel(engine::World& world, bool shownAtStart);
+
+// The typed text for the debug panels: without the back-quote, which toggles the in-app log and
+// would otherwise be typed into the log's field as it opens.
+std::string TextForDebugPanels(std::string_view typed);
 
 // While it lives, drags and scrolls on a debug panel (the in-app log) stay off the 3D view;
 // elsewhere the blocker installed before it, if any, decides.

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using namespace engine;
 
@@ -61,6 +63,35 @@ TEST(EventInputSource, EventsBetweenFramesAddUp) {
     rig.frame();
     EXPECT_EQ(rig.input.touches()[0].phase, TouchPhase::Ended);
     EXPECT_FLOAT_EQ(rig.input.wheelDelta().y, 0.0f);
+}
+
+TEST(EventInputSource, TypedTextArrivesOnceAsUtf8WithoutControlCharacters) {
+    struct Case {
+        const char* name;
+        std::vector<char32_t> codePoints;
+        std::string utf8; // typed at once, as a page's input event brings it
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"ascii", {'a', 'B', ' '}, "", "aB "},
+        {"umlauts, sharp s, euro", {0xE4, 0xDF, 0x20AC}, "", "äß€"},
+        {"beyond the basic plane", {0x1F600}, "", "\xF0\x9F\x98\x80"},
+        {"control characters are keys", {'\r', '\b', '\t', 0x7F, 'x'}, "", "x"},
+        {"surrogates and too large", {0xD800, 0x110000, 'y'}, "", "y"},
+        {"utf-8 text", {}, "Größe 12 €", "Größe 12 €"},
+        {"broken utf-8 is left out", {}, "a\xC3(\xE2\x82" "b", "a(b"},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        for (char32_t code : c.codePoints) {
+            rig.events->typed(code);
+        }
+        rig.events->typedUtf8(c.utf8);
+        rig.frame();
+        EXPECT_EQ(rig.input.typedText(), c.expected) << c.name;
+        rig.frame();
+        EXPECT_EQ(rig.input.typedText(), "") << c.name << ": typed twice";
+    }
 }
 
 TEST(EventInputSource, FocusLossLetsEverythingGo) {

@@ -44,15 +44,20 @@ TEST(GlfwInputSource, WindowCallbacksBecomeInput) {
         glfwSetScrollCallback(window, scroll);
         GLFWmousebuttonfun button = glfwSetMouseButtonCallback(window, nullptr);
         glfwSetMouseButtonCallback(window, button);
+        GLFWcharfun character = glfwSetCharCallback(window, nullptr);
+        glfwSetCharCallback(window, character);
         int width = 0, height = 0;
         glfwGetFramebufferSize(window, &width, &height);
         cursor(window, 0.0, 0.0);
         scroll(window, 0.0, 1.0);
         button(window, GLFW_MOUSE_BUTTON_RIGHT, GLFW_PRESS, 0);
+        character(window, 0x00DF); // ß
+        character(window, 0x20AC); // €
         world.step(0.02f);
         EXPECT_EQ(input.mousePosition(), glm::vec2(0.0f, float(height))); // top left, y up
         EXPECT_FLOAT_EQ(input.axis("Mouse ScrollWheel"), 0.1f);
         EXPECT_TRUE(input.mouseButtonDown(1));
+        EXPECT_EQ(input.typedText(), "ß€");
     }
     glfwDestroyWindow(window);
     glfwTerminate();

@@ -19,7 +19,8 @@
 // or page zoom while the view is used); the canvas's CSS should also say touch-action: none.
 // Touch: every finger with its identifier and phase; a cancelled touch reads Cancelled.
 // Keys: KeyboardEvent.code (keyFromDomCode) from the whole page; only the arrows and the space
-// bar, which would scroll the page, are kept from it. Losing the focus lets everything go.
+// bar, which would scroll the page, are kept from it. Typed text: a key whose value is one
+// character (KeyboardEvent.key, without Ctrl or Cmd). Losing the focus lets everything go.
 //
 // The canvas must outlive the source; destroying the source removes its listeners.
 

@@ -43,6 +43,10 @@ public:
     void wheel(float notches);
     void touchTopLeft(int id, float x, float y, Phase phase);
     void key(Key key, bool pressed);
+    // A character typed (a Unicode code point; control characters and invalid code points are
+    // dropped), or UTF-8 text typed at once (a page's input event).
+    void typed(char32_t codePoint);
+    void typedUtf8(std::string_view utf8);
     // The window lost the focus: every button, key and finger is let go.
     void focusLost();
 

@@ -1,6 +1,6 @@
 #pragma once
-// Input from a desktop GLFW window: installs the window's cursor, button, scroll, key, size and
-// focus callbacks and feeds an EventInputSource (EventInputSource.h) with pixels (cursor
+// Input from a desktop GLFW window: installs the window's cursor, button, scroll, key, character,
+// size and focus callbacks and feeds an EventInputSource (EventInputSource.h) with pixels (cursor
 // positions scaled to the framebuffer on HiDPI screens). Callbacks the window had before keep
 // being called. Built when the build option ZELVAR_GLFW_INPUT is on (native builds only).
 //
@@ -35,6 +35,7 @@ private:
     static void onButton(GLFWwindow* window, int button, int action, int mods);
     static void onScroll(GLFWwindow* window, double dx, double dy);
     static void onKey(GLFWwindow* window, int key, int scancode, int action, int mods);
+    static void onChar(GLFWwindow* window, unsigned int codePoint);
     static void onSize(GLFWwindow* window, int width, int height);
     static void onFocus(GLFWwindow* window, int focused);
     // Window coordinates to framebuffer pixels (2 on a HiDPI screen).

@@ -29,6 +29,9 @@
 //
 // Sources: ScriptedInputSource for tests and tools; EventInputSource for a window's or a web
 // page's events (it turns their top-left coordinates and key codes into the engine's).
+//
+// Typed text: the characters the platform produced from key presses (typedText()), apart from
+// the keys themselves, for text fields.
 
 #include <bitset>
 #include <glm/vec2.hpp>
@@ -103,6 +106,7 @@ struct RawInput {
     glm::ivec2 windowSize{0};                               // pixels
     glm::ivec2 displaySize{0}; // pixels of the current display resolution
     bool fullScreen = false;
+    std::string text; // UTF-8 characters typed since the last sample, in order
 };
 
 // Where input comes from. sample() is called at most once per frame; a source clears what it
@@ -141,6 +145,10 @@ public:
     bool key(Key key) const;
     bool keyDown(Key key) const;
     bool keyUp(Key key) const;
+
+    // The characters typed this frame (UTF-8, in order; the platform's keyboard layout and
+    // dead keys applied, so "ä" and "€" arrive as typed); empty when nothing was typed.
+    const std::string& typedText() const;
 
     float axis(std::string_view name) const;
     // A key axis: −1 while negative is held, +1 while positive is held, 0 for both or none.

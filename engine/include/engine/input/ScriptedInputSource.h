@@ -14,6 +14,8 @@
 
 #include "engine/input/Input.h"
 
+#include <string_view>
+
 namespace engine {
 
 class ScriptedInputSource final : public InputSource {
@@ -39,6 +41,8 @@ public:
 
     void pressKey(Key key);
     void releaseKey(Key key);
+    // UTF-8 text typed before the next sample.
+    void type(std::string_view utf8) { m_state.text += utf8; }
 
 private:
     RawInput::Contact* contact(int id);

@@ -14,6 +14,7 @@ struct GlfwInputSource::Previous {
     GLFWkeyfun key = nullptr;
     GLFWframebuffersizefun size = nullptr;
     GLFWwindowfocusfun focus = nullptr;
+    GLFWcharfun character = nullptr;
 };
 
 namespace {
@@ -40,6 +41,7 @@ GlfwInputSource::GlfwInputSource(GLFWwindow* window) : m_window(window), m_previ
     m_previous->key = glfwSetKeyCallback(m_window, onKey);
     m_previous->size = glfwSetFramebufferSizeCallback(m_window, onSize);
     m_previous->focus = glfwSetWindowFocusCallback(m_window, onFocus);
+    m_previous->character = glfwSetCharCallback(m_window, onChar);
 }
 
 GlfwInputSource::~GlfwInputSource() {
@@ -50,6 +52,7 @@ GlfwInputSource::~GlfwInputSource() {
         glfwSetKeyCallback(m_window, m_previous->key);
         glfwSetFramebufferSizeCallback(m_window, m_previous->size);
         glfwSetWindowFocusCallback(m_window, m_previous->focus);
+        glfwSetCharCallback(m_window, m_previous->character);
         sources().erase(m_window);
     }
     delete m_previous;
@@ -117,6 +120,15 @@ void GlfwInputSource::onKey(GLFWwindow* window, int key, int scancode, int actio
         }
         if (source->m_previous->key) {
             source->m_previous->key(window, key, scancode, action, mods);
+        }
+    }
+}
+
+void GlfwInputSource::onChar(GLFWwindow* window, unsigned int codePoint) {
+    if (GlfwInputSource* source = sourceOf(window)) {
+        source->m_events.typed(static_cast<char32_t>(codePoint));
+        if (source->m_previous->character) {
+            source->m_previous->character(window, codePoint);
         }
     }
 }

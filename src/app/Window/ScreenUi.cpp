@@ -1,0 +1,228 @@
+#include "app/Window/ScreenUi.h"
+
+#include "BUtilities/Localisation/LanguageSelection.h"
+#include "BUtilities/Localisation/LocalisationManager.h"
+#include "BUtilities/Localisation/UILocalisedText.h"
+#include "app/Startup/ZelvarAppSettings.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/text/Font.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+namespace Brenvik::App {
+
+namespace {
+
+using BUtilities::Localisation::EUILocalisedTextContent;
+using BUtilities::Localisation::LanguageSelectionHandler;
+using BUtilities::Localisation::LanguageSelectionMenu;
+using BUtilities::Localisation::LocalisationManager;
+using BUtilities::Localisation::UILocalisedText;
+using engine::SceneObject;
+namespace ui = engine::ui;
+
+constexpr glm::vec4 kBarColour{0.98f, 0.98f, 0.97f, 0.92f};
+constexpr glm::vec4 kInk{0.12f, 0.12f, 0.14f, 1.0f};
+constexpr glm::vec4 kMuted{0.38f, 0.38f, 0.42f, 1.0f};
+constexpr glm::vec4 kAccent{0.05f, 0.35f, 0.85f, 1.0f};
+
+// An element under parent placed by anchors (fractions of the parent), pivot, position and size.
+SceneObject& Element(engine::World& world, SceneObject& parent, const std::string& name,
+                     glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
+                     glm::vec2 size) {
+    SceneObject& object = world.createObject(name, parent.transform());
+    auto& rect = object.addComponent<ui::RectTransform>();
+    rect.anchorMin = anchorMin;
+    rect.anchorMax = anchorMax;
+    rect.pivot = pivot;
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return object;
+}
+
+// A text filling its object, centred vertically.
+ui::Text& AddText(SceneObject& object, const std::string& text, float size, glm::vec4 colour,
+                  engine::HorizontalAlign align, bool bold = false) {
+    auto& label = object.addComponent<ui::Text>();
+    label.setText(text);
+    label.fontSize = size;
+    label.color = colour;
+    label.horizontal = align;
+    label.vertical = engine::VerticalAlign::Middle;
+    label.wrap = false;
+    label.bold = bold;
+    return label;
+}
+
+ui::Text& Localised(ui::Text& text, const std::string& id,
+                    EUILocalisedTextContent kind = EUILocalisedTextContent::Text) {
+    auto& localised = text.sceneObject().addComponent<UILocalisedText>();
+    localised._uiText = &text;
+    localised._sID = id;
+    localised._eContentSet = kind;
+    return text;
+}
+
+// A button with a plain background and a centred label child filling it.
+ui::Button& AddButton(engine::World& world, SceneObject& object, const std::string& label,
+                      ui::Text** text) {
+    auto& background = object.addComponent<ui::Image>();
+    background.color = {1, 1, 1, 1};
+    auto& button = object.addComponent<ui::Button>();
+    button.targetGraphic = &background;
+    button.colors.normalColor = {0.92f, 0.93f, 0.95f, 1};
+    button.colors.highlightedColor = {0.85f, 0.88f, 0.94f, 1};
+    button.colors.pressedColor = {0.75f, 0.80f, 0.90f, 1};
+    SceneObject& labelObject =
+        Element(world, object, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-12, 0});
+    *text = &AddText(labelObject, label, 15, kAccent, engine::HorizontalAlign::Centre, true);
+    return button;
+}
+
+} // namespace
+
+ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
+    if (!ui::Text::defaultFont()) {
+        std::string why;
+        if (auto font = engine::Font::loadShipped(&why)) {
+            ui::Text::setDefaultFont(std::move(font));
+        } else {
+            engine::log::error("[zelvar] The UI's texts cannot be drawn: " + why);
+        }
+    }
+    if (!LocalisationManager::Instance()) {
+        // No text server here: the built-in language files.
+        world.createObject("LocalisationManager").addComponent<LocalisationManager>();
+    }
+    _events = world.findFirst<ui::EventSystem>();
+    if (!_events) {
+        _events = &world.createObject("EventSystem").addComponent<ui::EventSystem>();
+    }
+    _events->setInput(&input);
+
+    SceneObject& root = world.createObject("ScreenUi");
+    root.addComponent<ui::RectTransform>();
+    root.addComponent<ui::Canvas>().sortingOrder = 10;
+    auto& scaler = root.addComponent<ui::CanvasScaler>();
+    scaler.uiScaleMode = ui::ScaleMode::ConstantPhysicalSize; // the same size on every screen
+    root.addComponent<ui::GraphicRaycaster>();
+
+    // The bar along the top edge: the article on the left, the price and the language switch on
+    // the right.
+    _bar = &Element(world, root, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kBarHeight});
+    _bar->addComponent<ui::Image>().color = kBarColour;
+    SceneObject& article =
+        Element(world, *_bar, "Article", {0, 0}, {0.5f, 1}, {0, 0.5f}, {16, 0}, {-16, 0});
+    _article = &AddText(article, "", 20, kInk, engine::HorizontalAlign::Left, true);
+
+    SceneObject& languageObject = Element(world, *_bar, "LanguageButton", {1, 0.5f}, {1, 0.5f},
+                                          {1, 0.5f}, {-10, 0}, {120, 32});
+    ui::Text* languageLabel = nullptr;
+    _languageButton = &AddButton(world, languageObject, "English", &languageLabel);
+    Localised(*languageLabel, "", EUILocalisedTextContent::LanguageName);
+
+    SceneObject& price =
+        Element(world, *_bar, "Price", {1, 0}, {1, 1}, {1, 0.5f}, {-144, 0}, {100, 0});
+    _price = &AddText(price, "", 18, kInk, engine::HorizontalAlign::Right, true);
+    SceneObject& priceLabel =
+        Element(world, *_bar, "PriceLabel", {1, 0}, {1, 1}, {1, 0.5f}, {-252, 0}, {90, 0});
+    _priceLabel =
+        &Localised(AddText(priceLabel, "Price", 14, kMuted, engine::HorizontalAlign::Right),
+                   "PanelPriceLabel");
+
+    // The language list, under the button, hidden until the button opens it.
+    auto& handler = languageObject.addComponent<LanguageSelectionHandler>();
+    _languageButton->onClick.addListener([&handler] { handler.OpenLanguageSelectionMenu(); });
+    SceneObject& panel = Element(world, root, "LanguageMenu", {1, 1}, {1, 1}, {1, 1},
+                                 {-10, -kBarHeight - 4}, {160, 0});
+    panel.addComponent<ui::Image>().color = kBarColour;
+    auto& column = panel.addComponent<ui::VerticalLayoutGroup>();
+    column.padding = {8, 8, 8, 8};
+    column.spacing = 6;
+    column.childControlWidth = true;
+    column.childControlHeight = true;
+    column.childForceExpandHeight = false;
+    auto& fitter = panel.addComponent<ui::ContentSizeFitter>();
+    fitter.verticalFit = ui::FitMode::PreferredSize;
+    SceneObject& title = Element(world, panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 24});
+    title.addComponent<ui::LayoutElement>().preferredHeight = 24;
+    Localised(AddText(title, "Language", 14, kMuted, engine::HorizontalAlign::Left),
+              "LanguageMenuTitle");
+
+    // The template of the language buttons: inactive, copied once per language.
+    SceneObject& templateObject = Element(world, root, "LanguageButtonTemplate", {0, 1}, {1, 1},
+                                          {0.5f, 1}, {0, 0}, {144, 32});
+    templateObject.addComponent<ui::LayoutElement>().preferredHeight = 32;
+    ui::Text* templateLabel = nullptr;
+    AddButton(world, templateObject, "", &templateLabel);
+    templateObject.addComponent<BUtilities::Localisation::LanguageButton>().languageText =
+        templateLabel;
+    templateObject.setActive(false);
+
+    _menu = &root.addComponent<LanguageSelectionMenu>();
+    _menu->visualContent = &panel;
+    _menu->layoutGroup = &panel;
+    _menu->buttonTemplate = &templateObject;
+    _menu->languageSelectionHandler = &handler;
+    _menu->onLanguageSelected.addListener([](const std::string& id) {
+        // The user's choice is a preferred language from now on: the app settings make their
+        // language the manager's preferred one, which would otherwise fall back to English when
+        // the start-up allowed only English.
+        if (LocalisationManager* manager = LocalisationManager::Instance();
+            manager && !manager->HasPreferredLanguage(id)) {
+            std::vector<std::string> preferred = manager->PreferredLanguages();
+            preferred.push_back(id);
+            manager->SetPreferredLanguages(std::move(preferred));
+        }
+        // The shop's language follows the display language.
+        ZelvarAppSettings::AppSettings().SetWebsiteLanguageID(id);
+    });
+    panel.setActive(false);
+
+    _previous = BInput::InputBlocking::Blocker();
+    BInput::InputBlocking::SetBlocker(this);
+}
+
+ScreenUi::~ScreenUi() {
+    if (BInput::InputBlocking::Blocker() == this) {
+        BInput::InputBlocking::SetBlocker(_previous);
+    }
+}
+
+void ScreenUi::ShowArticle(const std::string& name, double price) {
+    _article->setText(name);
+    _price->setText(ZelvarAppSettings::AppSettings().FormatPrice(price));
+}
+
+void ScreenUi::HandleTyping(const engine::Input& input) const {
+    const std::string& typed = input.typedText();
+    if (!typed.empty()) {
+        if (ui::InputField* field = ui::InputField::focused()) {
+            field->typeText(typed);
+        }
+    }
+}
+
+bool ScreenUi::WantsKeyboard() const {
+    return ui::InputField::focused() != nullptr;
+}
+
+bool ScreenUi::BlockDrag(glm::vec2 position) {
+    return _events->isPointerOverUi(position) || _events->dragStartedOnUi() ||
+           (_previous && _previous->BlockDrag(position));
+}
+
+bool ScreenUi::BlockScroll(glm::vec2 position) {
+    return _events->isPointerOverUi(position) || (_previous && _previous->BlockScroll(position));
+}
+
+} // namespace Brenvik::App
