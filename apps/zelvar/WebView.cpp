@@ -17,6 +17,7 @@
 #include "engine/gpu/ImGuiLayer.h"
 #include "engine/gpu/RenderTexture.h"
 #include "engine/gpu/SceneRenderer.h"
+#include "engine/gpu/ScreenCapture.h"
 #include "engine/gpu/UiRenderer.h"
 #include "engine/input/CanvasInputSource.h"
 #include "engine/input/Input.h"
@@ -42,8 +43,6 @@ using Brenvik::App::ConfiguratorView;
 using Brenvik::App::DebugPanelBlocker;
 using Brenvik::App::ScreenUi;
 using Brenvik::App::ViewRig;
-using Brenvik::App::AddDebugPanel;
-using Brenvik::App::DebugPanelBlocker;
 
 constexpr const char* kCanvas = "#view";
 constexpr int kSamples = 4;
@@ -323,7 +322,11 @@ glm::ivec2 DrawingSize(const WebView& view) {
 }
 
 bool MakeRenderer(WebView& view, std::string* why) {
+    engine::setCameraImageRenderer({});
     view.renderer = engine::SceneRenderer::create(*view.context, why);
+    if (view.renderer) {
+        engine::setCameraImageRenderer(engine::sceneCameraImageRenderer(*view.renderer));
+    }
     if (!view.renderer) {
         return false;
     }
@@ -358,6 +361,7 @@ EM_BOOL OnContextLost(int, const void*, void* data) {
     if (view.blocker) {
         view.blocker->SetLayer(nullptr);
     }
+    engine::setCameraImageRenderer({});
     view.renderer.reset();
     return EM_TRUE; // asks the browser to restore the context
 }
@@ -465,6 +469,7 @@ EM_BOOL DrawFrame(double time, void* data) {
         if (view.blocker) {
             view.blocker->SetLayer(nullptr);
         }
+        engine::setCameraImageRenderer({});
         view.renderer.reset();
     }
     if (view.lost) {
@@ -490,6 +495,8 @@ EM_BOOL DrawFrame(double time, void* data) {
         // The UI over the view; a failed draw is logged and the view goes on.
         view.ui->render(world, *view.target,
                         96.0f * static_cast<float>(emscripten_get_device_pixel_ratio()));
+        // A screenshot takes the view and its UI, never the debug panels.
+        engine::screenCapture().frameFinished(*view.target);
     }
     if (drawn && view.panels) {
         view.panels->newFrame(view.input.get(), {view.width, view.height}, seconds);

@@ -16,6 +16,7 @@
 #include "engine/gpu/OutlineRenderer.h"
 #include "engine/gpu/ResolutionScaler.h"
 #include "engine/gpu/SceneRenderer.h"
+#include "engine/gpu/ScreenCapture.h"
 #include "engine/gpu/UiRenderer.h"
 #include "engine/input/GlfwInputSource.h"
 #include "engine/input/Input.h"
@@ -98,6 +99,12 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     steps += "window " + since() + " ms";
     std::string problem;
     auto renderer = engine::SceneRenderer::create(*window, &problem);
+    if (renderer) {
+        engine::setCameraImageRenderer(engine::sceneCameraImageRenderer(*renderer));
+    }
+    struct CameraImageRendererReset {
+        ~CameraImageRendererReset() { engine::setCameraImageRenderer({}); }
+    } cameraImageRendererReset; // before the renderer goes
     if (!renderer) {
         std::fprintf(stderr, "zelvar: cannot draw in the window (%s): %s\n",
                      window->description().c_str(), problem.c_str());
@@ -220,6 +227,8 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
             camera.setTargetSize(size.x, size.y); // pointer maths in window pixels
             // The UI over the view; a failed draw is logged and the view goes on.
             uiRenderer->render(world, *frame, ScreenDpi(window->handle()));
+            // A screenshot takes the view and its UI, never the debug panels.
+            engine::screenCapture().frameFinished(*frame);
             if (panels) {
                 panels->newFrame(&input, size, seconds);
                 panels->render(*frame);
