@@ -21,6 +21,7 @@
 #include "engine/gpu/UiRenderer.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInputSource.h"
+#include "engine/platform/Files.h"
 #include "engine/platform/Resources.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
@@ -169,6 +170,9 @@ TEST(ScreenUi, TheBarIsDrawnOverTheSceneAndTheViewBelowStays) {
     const engine::Image scene = target->readPixels();
     ASSERT_TRUE(gpu().ui->render(c.world(), *target, 96.0f));
     const engine::Image shown = target->readPixels();
+    if (const char* keep = std::getenv("ZELVAR_UI_PICTURE")) { // to look at it
+        engine::files::writeBytes(keep, engine::encodePng(shown));
+    }
     EXPECT_GE(gpu().ui->lastStatistics().canvases, 1);
 
     const int bar = static_cast<int>(App::ScreenUi::kBarHeight);
