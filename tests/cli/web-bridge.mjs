@@ -164,6 +164,11 @@ async function main() {
         if (!logs.some((line) => line.includes('messages from null are not allowed'))) {
             fail('the sandboxed frame\'s message was not refused: ' + logs.slice(-5).join(' | '));
         }
+        // The page formats prices through the browser's Intl (the optimiser must not break it).
+        if (logs.some((line) => line.includes('Unknown culture'))) {
+            fail('the page cannot format prices: ' +
+                logs.filter((line) => line.includes('Unknown culture')).join(' | '));
+        }
         if (logs.some((line) => line.startsWith('request outside'))) {
             fail(logs.filter((line) => line.startsWith('request outside')).join('\n'));
         }

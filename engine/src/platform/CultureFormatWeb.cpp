@@ -17,9 +17,10 @@ namespace {
 EM_JS(int, engine_culture_canonical_tag, (const char* tag, char* out, int capacity), {
     var result;
     try {
-        var canonical = Intl.getCanonicalLocales(UTF8ToString(tag));
+        // Quoted names: the page's optimiser would otherwise rename these newer members.
+        var canonical = Intl['getCanonicalLocales'](UTF8ToString(tag));
         if (canonical.length !== 1 ||
-            Intl.NumberFormat.supportedLocalesOf(canonical).length !== 1) {
+            Intl.NumberFormat['supportedLocalesOf'](canonical).length !== 1) {
             return -1;
         }
         result = canonical[0];
