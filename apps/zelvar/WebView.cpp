@@ -600,10 +600,16 @@ void StartWebView(const std::string& dataFolder) {
         }
         view->input = std::make_unique<engine::Input>(view->session->GetWorld(), std::move(source));
         view->configurator = std::make_unique<ConfiguratorView>(*view->session, viewSize);
-        view->screenUi = std::make_unique<ScreenUi>(view->session->GetWorld(), *view->input);
+        // ?ui=0 shows the view alone (for a page that brings its own controls, and for the
+        // comparison with the native screenshot).
+        if (Parameter("ui") != "0") {
+            view->screenUi = std::make_unique<ScreenUi>(view->session->GetWorld(), *view->input);
+        }
         view->configurator->onShown = [view](const std::string& name) {
             const auto* instance = view->configurator->Instance();
-            view->screenUi->ShowArticle(name, instance ? instance->Price() : 0.0);
+            if (view->screenUi) {
+                view->screenUi->ShowArticle(name, instance ? instance->Price() : 0.0);
+            }
         };
         if (!view->configurator->ShowArticle(article, false)) {
             Fail(*view, view->session->Error());

@@ -13,6 +13,7 @@
 //   ?size=WxH      a fixed drawing size (default: the canvas's size on the page times the device
 //                  pixel ratio, followed as the page resizes)
 //   ?log=1         the in-app log open over the view from the start (back-quote toggles it)
+//   ?ui=0          the view without the configurator's bar
 // What the view does is told to the page in Module.zelvarView: {article or model, width,
 // height, frames, renderer, restored, orbit: {azimuth, elevation, distance}} once it draws,
 // {error} when it cannot (also shown over the canvas). A lost WebGL context stops the drawing;

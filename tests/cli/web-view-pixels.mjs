@@ -152,7 +152,7 @@ async function main() {
             }
         });
         tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-        await tab.goto(`${base}/index.html?article=${encodeURIComponent(article)}&size=${size}`,
+        await tab.goto(`${base}/index.html?article=${encodeURIComponent(article)}&size=${size}&ui=0`,
             { waitUntil: 'domcontentloaded' });
         await tab.waitForFunction(() => window.Module && Module.zelvarView &&
             (Module.zelvarView.error || Module.zelvarView.frames >= 3), null,
