@@ -20,13 +20,44 @@ foreach(font_file "${ZELVAR_FONT_DIR}/NotoSans-Regular.ttf" "${ZELVAR_FONT_DIR}/
     endif()
 endforeach()
 
+# Only the scripts the UI can meet (Latin, Greek, Cyrillic, punctuation, currency and arrows)
+# and no hinting, which the distance-field atlas does not use: the faces shrink from 1 MB to
+# about 260 KB, what the web page downloads. Without fontTools the whole faces ship.
+set(ZELVAR_FONT_UNICODES
+    "U+0020-007E,U+00A0-024F,U+0300-036F,U+0370-03FF,U+0400-04FF,U+1E00-1EFF,U+2000-206F,U+20A0-20CF,U+2100-214F,U+2190-21FF,U+2212,U+25A1,U+FFFD")
+find_program(ZELVAR_PYFTSUBSET pyftsubset)
+set(zelvar_fonts "")
+foreach(face Regular Bold)
+    set(font_in "${ZELVAR_FONT_DIR}/NotoSans-${face}.ttf")
+    set(font_out "${CMAKE_BINARY_DIR}/fonts/NotoSans-${face}.ttf")
+    if(ZELVAR_PYFTSUBSET)
+        add_custom_command(OUTPUT "${font_out}"
+            COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/fonts"
+            COMMAND "${ZELVAR_PYFTSUBSET}" "${font_in}" "--unicodes=${ZELVAR_FONT_UNICODES}"
+                    --no-hinting --layout-features=kern,liga "--output-file=${font_out}"
+            DEPENDS "${font_in}"
+            COMMENT "Subsetting the UI font NotoSans-${face}"
+            VERBATIM)
+    else()
+        add_custom_command(OUTPUT "${font_out}"
+            COMMAND "${CMAKE_COMMAND}" -E copy "${font_in}" "${font_out}"
+            DEPENDS "${font_in}"
+            VERBATIM)
+    endif()
+    list(APPEND zelvar_fonts "${font_out}")
+endforeach()
+if(NOT ZELVAR_PYFTSUBSET)
+    message(STATUS "pyftsubset not found: the UI font ships whole (scripts/install-deps adds it)")
+endif()
+add_custom_target(zelvar_fonts DEPENDS ${zelvar_fonts})
+
 add_custom_target(zelvar_data_stage
     COMMAND "${CMAKE_COMMAND}" -E copy_directory "${CMAKE_SOURCE_DIR}/content" "${ZELVAR_DATA_DIR}"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/packages"
     COMMAND "${CMAKE_COMMAND}" -E rm -rf "${ZELVAR_DATA_DIR}/models"
     COMMAND "${CMAKE_COMMAND}" -E make_directory "${ZELVAR_DATA_DIR}/resources/Fonts"
-    COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${ZELVAR_FONT_DIR}/NotoSans-Regular.ttf"
-            "${ZELVAR_FONT_DIR}/NotoSans-Bold.ttf" "${ZELVAR_DATA_DIR}/resources/Fonts"
+    COMMAND "${CMAKE_COMMAND}" -E copy_if_different ${zelvar_fonts}
+            "${ZELVAR_DATA_DIR}/resources/Fonts"
     COMMAND "${CMAKE_COMMAND}" -E copy_if_different "${ZELVAR_FONT_LICENCE}"
             "${ZELVAR_DATA_DIR}/resources/Fonts/NotoSans-LICENCE"
     COMMAND "${CMAKE_COMMAND}"
@@ -37,7 +68,7 @@ add_custom_target(zelvar_data_stage
         -P "${CMAKE_SOURCE_DIR}/cmake/WriteApplicationInfo.cmake"
     COMMENT "Staging shipped data in ${ZELVAR_DATA_DIR}"
     VERBATIM)
-add_dependencies(zelvar_data_stage zelvar_packages)
+add_dependencies(zelvar_data_stage zelvar_packages zelvar_fonts)
 
 # The staged data with the packages in it: their preview step spawns the articles from the
 # staged data, so it follows the staging.
