@@ -349,12 +349,9 @@ bool MakeRenderer(WebView& view, std::string* why) {
     return true;
 }
 
-EM_BOOL OnContextLost(int, const void*, void* data) {
-    auto& view = *static_cast<WebView*>(data);
-    engine::log::info("[zelvar] The WebGL context was lost; drawing waits for the browser to "
-                      "restore it");
+// Every GPU object went with a lost context; their handles are only let go.
+void LetGoOfGpu(WebView& view) {
     view.lost = true;
-    // Every GPU object went with the context; their handles are only let go.
     view.target.reset();
     view.ui.reset();
     view.panels.reset();
@@ -363,6 +360,13 @@ EM_BOOL OnContextLost(int, const void*, void* data) {
     }
     engine::setCameraImageRenderer({});
     view.renderer.reset();
+}
+
+EM_BOOL OnContextLost(int, const void*, void* data) {
+    auto& view = *static_cast<WebView*>(data);
+    engine::log::info("[zelvar] The WebGL context was lost; drawing waits for the browser to "
+                      "restore it");
+    LetGoOfGpu(view);
     return EM_TRUE; // asks the browser to restore the context
 }
 
@@ -462,15 +466,7 @@ EM_BOOL DrawFrame(double time, void* data) {
     }
     if (!view.lost && emscripten_is_webgl_context_lost(emscripten_webgl_get_current_context())) {
         // Lost since the last frame; the browser's event follows.
-        view.lost = true;
-        view.target.reset();
-        view.ui.reset();
-        view.panels.reset();
-        if (view.blocker) {
-            view.blocker->SetLayer(nullptr);
-        }
-        engine::setCameraImageRenderer({});
-        view.renderer.reset();
+        LetGoOfGpu(view);
     }
     if (view.lost) {
         return EM_TRUE; // the scene goes on; drawing waits for the context

@@ -15,8 +15,64 @@
 #include <memory>
 #include <variant>
 
+#ifdef __EMSCRIPTEN__
+#include <cstdlib>
+#include <emscripten/emscripten.h>
+#endif
+
 namespace engine {
 namespace {
+
+#ifdef __EMSCRIPTEN__
+// The page's file system lives only as long as the page: the preference file is mirrored into
+// the browser's local storage, so choices survive a reload. Storage that is switched off (a
+// private window, a sandboxed frame) makes the preferences last for the visit only.
+// clang-format off
+EM_JS(char*, zelvar_local_storage_get, (const char* key), {
+    try {
+        var text = window.localStorage.getItem("zelvar:" + UTF8ToString(key));
+        if (text === null) {
+            return 0;
+        }
+        var size = lengthBytesUTF8(text) + 1;
+        var result = _malloc(size);
+        stringToUTF8(text, result, size);
+        return result;
+    } catch (e) {
+        return 0;
+    }
+});
+EM_JS(int, zelvar_local_storage_set, (const char* key, const char* text), {
+    try {
+        window.localStorage.setItem("zelvar:" + UTF8ToString(key), UTF8ToString(text));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+// clang-format on
+
+// Brings a stored copy back into the page's file system before the file is read.
+void restoreFromLocalStorage(const std::string& path) {
+    if (files::exists(path)) {
+        return;
+    }
+    char* text = zelvar_local_storage_get(path.c_str());
+    if (!text) {
+        return;
+    }
+    const std::string copy(text);
+    std::free(text);
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    if (!folder.empty()) {
+        files::createDirectories(folder);
+    }
+    if (FileStatus written = files::writeText(path, copy); !written) {
+        log::warning(std::string("[PreferenceStore] The stored preferences cannot be restored: ") +
+                     written.error);
+    }
+}
+#endif
 
 using Value = std::variant<int, float, std::string>;
 using Values = std::map<std::string, Value, std::less<>>;
@@ -172,6 +228,9 @@ struct PreferenceStore::Data {
 PreferenceStore::PreferenceStore(std::string filePath)
     : m_path(std::move(filePath)), m_data(new Data) {
     files::removeStaleTemporaries(m_path);
+#ifdef __EMSCRIPTEN__
+    restoreFromLocalStorage(m_path);
+#endif
     const auto read = files::readText(m_path);
     if (read.notFound) {
         return;
@@ -277,10 +336,17 @@ bool PreferenceStore::flush() {
             return false;
         }
     }
-    if (FileStatus written = files::writeText(m_path, serialise(m_data->values)); !written) {
+    const std::string text = serialise(m_data->values);
+    if (FileStatus written = files::writeText(m_path, text); !written) {
         log::error(std::string(kTag) + "Cannot save preferences: " + written.error);
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    if (!zelvar_local_storage_set(m_path.c_str(), text.c_str())) {
+        log::info(std::string(kTag) + "The browser keeps no local storage here; the preferences "
+                                      "last for this visit");
+    }
+#endif
     m_data->dirty = false;
     return true;
 }
