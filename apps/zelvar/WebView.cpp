@@ -8,6 +8,7 @@
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
 #include "app/Window/ScreenUi.h"
+#include "app/Window/UiSnapshot.h"
 #include "app/Window/ViewRig.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -42,6 +43,7 @@ using Brenvik::App::AddDebugPanel;
 using Brenvik::App::ConfiguratorView;
 using Brenvik::App::DebugPanelBlocker;
 using Brenvik::App::ScreenUi;
+using Brenvik::App::UiSnapshotJSON;
 using Brenvik::App::ViewRig;
 
 constexpr const char* kCanvas = "#view";
@@ -83,6 +85,14 @@ EM_JS(void, TellPage,
           view[UTF8ToString(what)] = UTF8ToString(name);
           Module.zelvarView = view;
       });
+
+// A script asks for the UI's snapshot (app/Window/UiSnapshot.h) by setting
+// Module.zelvarUiWanted; the next frame answers in Module.zelvarUi and clears the wish.
+EM_JS(int, PageWantsUi, (), { return Module.zelvarUiWanted ? 1 : 0; });
+EM_JS(void, TellPageUi, (const char* json), {
+    Module.zelvarUi = JSON.parse(UTF8ToString(json));
+    Module.zelvarUiWanted = false;
+});
 
 // The reason on the page: in Module.zelvarView for scripts, over the canvas for people.
 EM_JS(void, TellPageError, (const char* error), {
@@ -506,6 +516,10 @@ EM_BOOL DrawFrame(double time, void* data) {
         return EM_FALSE;
     }
     view.frames += 1;
+    if (PageWantsUi()) {
+        const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
+        TellPageUi(UiSnapshotJSON(world, view.height, ratio > 0.0f ? 1.0f / ratio : 1.0f).c_str());
+    }
     const auto& orbit = rig.Orbit();
     if (view.configurator) {
         TellPage("article", view.configurator->ArticleName().c_str(), view.width, view.height,

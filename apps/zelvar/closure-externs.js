@@ -20,6 +20,8 @@ ZelvarPage.azimuth;
 ZelvarPage.elevation;
 ZelvarPage.distance;
 ZelvarPage.zelvarClipboard;
+ZelvarPage.zelvarUi;
+ZelvarPage.zelvarUiWanted;
 ZelvarPage.maximumFractionDigits;
 ZelvarPage.minimumFractionDigits;
 ZelvarPage.style;

@@ -1,0 +1,56 @@
+#include "app/Window/UiSnapshot.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/Json.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+
+#include <cmath>
+
+namespace Brenvik::App {
+
+namespace {
+
+std::string PathOf(const engine::SceneObject& object) {
+    std::string path = object.name();
+    for (const engine::Transform* parent = object.transform().parent(); parent;
+         parent = parent->parent()) {
+        path = parent->sceneObject().name() + "/" + path;
+    }
+    return path;
+}
+
+} // namespace
+
+std::string UiSnapshotJSON(const engine::World& world, int screenHeight, float scale) {
+    engine::JsonTree list = engine::JsonTree::array();
+    for (engine::ui::RectTransform* rect : world.findAll<engine::ui::RectTransform>()) {
+        engine::SceneObject& object = rect->sceneObject();
+        const auto* text = object.getComponent<engine::ui::Text>();
+        const auto* selectable = object.getComponent<engine::ui::Selectable>();
+        if ((!text || text->text().empty() || !text->enabled()) && !selectable) {
+            continue;
+        }
+        const engine::ui::Rect screen = rect->screenRect();
+        engine::JsonTree entry = engine::JsonTree::object();
+        entry["name"] = object.name();
+        entry["path"] = PathOf(object);
+        if (text) {
+            entry["text"] = text->text();
+        }
+        entry["x"] = std::lround(screen.x * scale);
+        entry["y"] =
+            std::lround((static_cast<float>(screenHeight) - screen.y - screen.height) * scale);
+        entry["w"] = std::lround(screen.width * scale);
+        entry["h"] = std::lround(screen.height * scale);
+        entry["button"] = selectable != nullptr;
+        entry["interactable"] = selectable && selectable->isInteractable();
+        list.push_back(std::move(entry));
+    }
+    // Texts are UTF-8 by construction; a stray byte must not stop the answer.
+    return list.dump(-1, ' ', false, engine::JsonTree::error_handler_t::replace);
+}
+
+} // namespace Brenvik::App
