@@ -5,6 +5,7 @@
 #include "BCamera/CameraOrbit.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
+#include "app/Startup/PrivacyGUI.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
 #include "app/Window/ScreenUi.h"
@@ -25,6 +26,7 @@
 #include "engine/package/GltfModel.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 
 #include <algorithm>
@@ -300,6 +302,11 @@ struct WebView {
     std::unique_ptr<ViewRig> modelRig;
     std::unique_ptr<engine::Input> input;
     std::unique_ptr<ScreenUi> screenUi; // the configurator's bar; none for a model
+    // The start screens' camera until the main scene is active; then the configurator.
+    engine::Camera* startCamera = nullptr;
+    std::size_t article = 0;
+    bool showUi = true;
+    bool started = false; // the start screens are gone
     std::string modelAddress;
     bool modelPending = false;
     // The drawing size and what is reported.
@@ -311,6 +318,10 @@ struct WebView {
     bool failed = false;
 
     engine::World* World() { return session ? &session->GetWorld() : modelWorld.get(); }
+    engine::Camera* ViewCamera() {
+        ViewRig* rig = configurator ? &configurator->Rig() : modelRig.get();
+        return rig ? &rig->Camera() : startCamera;
+    }
     ViewRig* Rig() { return configurator ? &configurator->Rig() : modelRig.get(); }
 };
 
@@ -426,6 +437,35 @@ bool OpenModel(WebView& view, const std::string& path) {
     return true;
 }
 
+// Once the start scene has opened the main scene: the configurator on the chosen article.
+bool ShowConfigurator(WebView& view) {
+    engine::World& world = view.session->GetWorld();
+    if (view.startCamera) {
+        world.destroyImmediate(view.startCamera->sceneObject());
+        view.startCamera = nullptr;
+    }
+    WebView* page = &view;
+    view.configurator = std::make_unique<ConfiguratorView>(
+        *view.session, [page] { return glm::ivec2(page->width, page->height); });
+    // ?ui=0 shows the view alone (for a page that brings its own controls, and for the
+    // comparison with the native screenshot).
+    if (view.showUi) {
+        view.screenUi = std::make_unique<ScreenUi>(world, *view.input);
+    }
+    view.configurator->onShown = [page](const std::string& name) {
+        const auto* instance = page->configurator->Instance();
+        if (page->screenUi) {
+            page->screenUi->ShowArticle(name, instance ? instance->Price() : 0.0);
+        }
+    };
+    if (!view.configurator->ShowArticle(view.article, false)) {
+        Fail(view, view.session->Error());
+        return false;
+    }
+    engine::log::info("[zelvar] The configurator is shown");
+    return true;
+}
+
 EM_BOOL DrawFrame(double time, void* data) {
     auto& view = *static_cast<WebView*>(data);
     if (view.failed) {
@@ -460,6 +500,19 @@ EM_BOOL DrawFrame(double time, void* data) {
     }
     engine::World& world = *view.World();
     world.step(seconds);
+    if (view.session && world.isQuitting()) {
+        // The shopper declined the privacy policy: nothing more is shown.
+        Fail(view, "the privacy policy was declined; reload the page to answer again");
+        return EM_FALSE;
+    }
+    if (view.session && !view.configurator && view.session->MainSceneReady() &&
+        !ShowConfigurator(view)) {
+        return EM_FALSE;
+    }
+    if (view.configurator && !view.started && !world.findFirst<Brenvik::App::PrivacyGUI>()) {
+        view.started = true; // the loading screen has faded out: what follows is the view
+        view.frames = 0;
+    }
     // Keys typed into a debug panel's field or a UI text field are not the configurator's.
     if (view.panels) {
         view.panels->addText(Brenvik::App::TextForDebugPanels(view.input->typedText()));
@@ -495,8 +548,7 @@ EM_BOOL DrawFrame(double time, void* data) {
         }
         emscripten_set_canvas_element_size(kCanvas, view.width, view.height);
     }
-    ViewRig& rig = *view.Rig();
-    const bool drawn = view.renderer->render(world, rig.Camera(), *view.target);
+    const bool drawn = view.renderer->render(world, *view.ViewCamera(), *view.target);
     if (drawn) {
         // The UI over the view; a failed draw is logged and the view goes on.
         view.ui->render(world, *view.target,
@@ -520,7 +572,10 @@ EM_BOOL DrawFrame(double time, void* data) {
         const float ratio = static_cast<float>(emscripten_get_device_pixel_ratio());
         TellPageUi(UiSnapshotJSON(world, view.height, ratio > 0.0f ? 1.0f / ratio : 1.0f).c_str());
     }
-    const auto& orbit = rig.Orbit();
+    if (view.session && !view.started) {
+        return EM_TRUE; // the start screens: the page hears of the view once they are gone
+    }
+    const auto& orbit = view.Rig()->Orbit();
     if (view.configurator) {
         TellPage("article", view.configurator->ArticleName().c_str(), view.width, view.height,
                  view.frames, view.rendererName.c_str(), view.restored, orbit.Azimut(),
@@ -603,35 +658,37 @@ void StartWebView(const std::string& dataFolder) {
         view->modelPending = true;
         FetchModel(view->modelAddress.c_str());
     } else {
-        view->session = std::make_unique<ArticleApplySession>(dataFolder);
+        // The start scene first (consent, loading screen); it opens the main scene, and the
+        // configurator comes up under the loading screen's fade (ShowConfigurator). The
+        // preferences, and with them the consent, are the browser's for this page.
+        ArticleApplySession::Settings settings;
+        settings.dataFolder = dataFolder;
+        settings.sceneName = "Start";
+        settings.persistentFolder = "";
+        view->session = std::make_unique<ArticleApplySession>(settings);
         if (!view->session->Ready()) {
             Fail(*view, view->session->Error());
             return;
         }
-        view->input = std::make_unique<engine::Input>(view->session->GetWorld(), std::move(source));
-        view->configurator = std::make_unique<ConfiguratorView>(*view->session, viewSize);
-        // ?ui=0 shows the view alone (for a page that brings its own controls, and for the
-        // comparison with the native screenshot).
-        if (Parameter("ui") != "0") {
-            view->screenUi = std::make_unique<ScreenUi>(view->session->GetWorld(), *view->input);
-        }
-        view->configurator->onShown = [view](const std::string& name) {
-            const auto* instance = view->configurator->Instance();
-            if (view->screenUi) {
-                view->screenUi->ShowArticle(name, instance ? instance->Price() : 0.0);
-            }
-        };
-        if (!view->configurator->ShowArticle(article, false)) {
-            Fail(*view, view->session->Error());
-            return;
-        }
+        engine::World& world = view->session->GetWorld();
+        view->input = std::make_unique<engine::Input>(world, std::move(source));
+        engine::SceneObject& cameraObject = world.createObject("StartCamera");
+        world.dontDestroyOnLoad(cameraObject);
+        view->startCamera = &cameraObject.addComponent<engine::Camera>();
+        view->startCamera->clearFlags = engine::CameraClearFlags::SolidColor;
+        view->startCamera->backgroundColor = {0.96f, 0.96f, 0.95f, 1.0f};
+        engine::SceneObject& eventObject = world.createObject("EventSystem");
+        world.dontDestroyOnLoad(eventObject);
+        eventObject.addComponent<engine::ui::EventSystem>().setInput(view->input.get());
+        view->article = article;
+        view->showUi = Parameter("ui") != "0";
     }
     // The in-app log and its toggle; ?log=1 opens it at once.
     AddDebugPanel(*view->World(), Parameter("log") == "1");
     std::printf(
         "zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom%s; ` the "
         "in-app log\n",
-        view->configurator ? "; Left/Right article, Up/Down option group, Space next option" : "");
+        view->session ? "; Left/Right article, Up/Down option group, Space next option" : "");
     std::fflush(stdout);
     emscripten_request_animation_frame_loop(DrawFrame, view);
 }

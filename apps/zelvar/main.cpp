@@ -75,7 +75,8 @@ void printUsage() {
         "                        runs the catalogue report without a window\n"
         "  --clear-cache         delete downloaded packages and cached configurations first\n"
         "                        (also without a window)\n"
-        "  --frames N            quit after N frames (default: when the window is closed, or\n"
+        "  --frames N            quit after N frames (in the window: of the configurator, after\n"
+        "                        the start screens; default: when the window is closed, or\n"
         "                        headless once the catalogue is reported)\n"
         "  --headless            no window: report the catalogue and quit\n"
         "  --pictures FOLDER     without a display, where one picture per article goes\n"
@@ -389,6 +390,7 @@ int main(int argc, char** argv) {
         window.dataFolder = options.dataFolder;
         window.article = options.article;
         window.frames = options.frames;
+        window.persistentFolder = options.persistentFolder;
         window.started = started;
         std::string why;
         const int status = RunConfiguratorWindow(window, &why);

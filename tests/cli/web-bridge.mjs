@@ -11,6 +11,7 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { returningShopper } from '../support/web-consent.mjs';
 
 const [modules, chromiumPath, webFolder] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
@@ -92,6 +93,7 @@ async function main() {
     });
     try {
         const tab = await browser.newPage({ viewport: { width: 800, height: 600 } });
+        await tab.addInitScript(...returningShopper(webFolder));
         tab.on('console', (message) => logs.push(message.text()));
         await tab.route('**/*', (route) => {
             const url = route.request().url();

@@ -17,6 +17,7 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { returningShopper } from '../support/web-consent.mjs';
 
 const [modules, chromiumPath, webFolder] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
@@ -146,6 +147,7 @@ async function main() {
             deviceScaleFactor: 1, hasTouch: true });
         const openIn = async (where, query) => {
             const tab = await where.newPage();
+            await tab.addInitScript(...returningShopper(webFolder));
             await tab.route('**/*', (route) => {
                 const url = route.request().url();
                 if (url.startsWith(base) || url.startsWith('data:') || url.startsWith('blob:')) {

@@ -11,6 +11,7 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { returningShopper } from '../support/web-consent.mjs';
 
 const [modules, chromiumPath, webFolder, size] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
@@ -71,6 +72,7 @@ async function main() {
             deviceScaleFactor: 1 });
         const open = async (query) => {
             const tab = await context.newPage();
+            await tab.addInitScript(...returningShopper(webFolder));
             await tab.route('**/*', (route) => {
                 const url = route.request().url();
                 if (url.startsWith(base) || url.startsWith('data:') || url.startsWith('blob:')) {

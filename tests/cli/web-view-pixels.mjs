@@ -13,6 +13,7 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
+import { returningShopper } from '../support/web-consent.mjs';
 
 const [modules, chromiumPath, webFolder, article, size, nativePng, otherPng] =
     process.argv.slice(2);
@@ -135,6 +136,7 @@ async function main() {
     try {
         const context = await browser.newContext({ viewport: { width: 1024, height: 768 },
             deviceScaleFactor: 1 });
+        await context.addInitScript(...returningShopper(webFolder));
         const tab = await context.newPage();
         await tab.route('**/*', (route) => {
             const url = route.request().url();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # zelvar on screen and off: without a display it reports the catalogue on standard output, says
 # it has no window and leaves one picture per article; on a virtual display (xvfb-run) it opens
-# its window on the first article (or --article), runs --frames N and exits 0, and real X input
+# its window with the start screens (the privacy consent on a first start, answered with the
+# keyboard), then the first article (or --article), runs --frames N and exits 0, and real X input
 # (XTEST: a drag, keys) orbits the camera, changes an option, steps the article and quits.
 # The window part is skipped, with a message, without xvfb-run or python3.
 #
@@ -61,10 +62,35 @@ fi
 # Under AddressSanitizer the X11 and GL client libraries leave a few hundred bytes of their own
 # at exit (unsymbolised, outside our code), which the leak check would report as the app's; the
 # renderer's own objects are leak-checked by the headless renderer tests.
+# The window keeps the user's preferences in $XDG_DATA_HOME/Zelvar: a folder of the test's own,
+# where this build ran before (the headless report stored its hash, without which the version
+# check starts afresh), the privacy policy was accepted and the warning switched off, so the
+# configurator comes up after the loading screen.
+hash=$(tr -d ' \n' <"$work/persistent/preferences.json" |
+    sed -n 's/.*"BrenvikApplicationHash":{"int":\(-\{0,1\}[0-9]*\)}.*/\1/p')
+[ -n "$hash" ] || fail "the headless run stored no application hash"
+mkdir -p "$work/xdg/Zelvar"
+printf '{"BrenvikApplicationHash": {"int": %s}, "AcceptedPrivacyPolicy": {"int": 1}, "DontShowWarningAgain": {"int": 1}}\n' \
+    "$hash" >"$work/xdg/Zelvar/preferences.json"
 on_screen() {
-    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 XDG_DATA_HOME="$work/xdg" \
         xvfb-run -a -s "-screen 0 1280x800x24" "$@"
 }
+
+# The first start asks for the privacy consent, and only an answer lets the configurator up:
+# the keyboard reaches the consent's buttons (Tab to the first, Enter presses it).
+on_screen bash -c '
+    "$1" --data "$2" --persistent "$3/fresh" --frames 5 --log info >"$3/out" 2>"$3/err" &
+    app=$!
+    for _ in $(seq 400); do grep -q "First frame" "$3/err" && break; sleep 0.05; done
+    python3 "'"$here"'/x-input.py" wait 1.0 key Tab wait 0.3 key Return wait 1.0
+    kill "$app" 2>/dev/null
+    wait "$app"' first "$app" "$data" "$work"
+err=$(cat "$work/err")
+contains "$err" "[PrivacyGUI] Privacy policy hasn't been accepted yet" "the consent on a first start"
+contains "$err" "[PrivacyGUI] Accepted Privacy Policy" "the consent accepted with the keyboard"
+[[ $err != *"The configurator is shown"* ]] ||
+    fail "the configurator came up before the warning was answered"
 
 # The window: the first article, N frames, exit 0.
 on_screen "$app" --data "$data" --frames 10 --log info >"$work/out" 2>"$work/err"
@@ -76,6 +102,7 @@ first=$(grep -m1 '^[A-Z][A-Za-z]*: ' <<<"$out")
 contains "$(grep -m1 '^\[Catalogue\]' <<<"$report")" "] ${first%%:*}: " \
     "the window's article, the catalogue's first"
 contains "$err" "First frame in the window" "the window's first frame"
+contains "$err" "The configurator is shown after" "the configurator after the start screens"
 on_screen "$app" --data "$data" --frames 5 --article LampSvelmo >"$work/out" 2>"$work/err"
 equals "$?" 0 "the run with --article"
 contains "$(cat "$work/out")" "LampSvelmo: " "the article asked for"
@@ -94,7 +121,7 @@ driven() {
     on_screen bash -c '
         "$1" --data "$2" --frames 3000 --log info >"$3/out" 2>"$3/err" &
         app=$!
-        for _ in $(seq 200); do grep -q "First frame" "$3/err" && break; sleep 0.05; done
+        for _ in $(seq 400); do grep -q "configurator is shown" "$3/err" && break; sleep 0.05; done
         shift 3
         python3 "'"$here"'/x-input.py" wait 0.3 "$@"
         wait "$app"' driven "$app" "$data" "$work" "$@"

@@ -13,6 +13,11 @@ EventInputSource::EventInputSource(glm::ivec2 windowSize) {
 
 RawInput EventInputSource::sample() {
     RawInput out = m_state;
+    m_state.mouseButtons &= ~m_buttonsReleaseLater;
+    m_state.keys &= ~m_keysReleaseLater;
+    m_buttonsPressed = m_buttonsReleaseLater = 0;
+    m_keysPressed.reset();
+    m_keysReleaseLater.reset();
     m_state.wheel = glm::vec2(0.0f);
     m_state.text.clear();
     std::erase_if(m_state.contacts, [](const RawInput::Contact& c) { return !c.down; });
@@ -93,10 +98,15 @@ void EventInputSource::mouseButton(int button, bool pressed) {
     if (button < 0 || button >= Input::kMouseButtons) {
         return;
     }
+    const unsigned bit = 1u << button;
     if (pressed) {
-        m_state.mouseButtons |= 1u << button;
+        m_state.mouseButtons |= bit;
+        m_buttonsPressed |= bit;
+        m_buttonsReleaseLater &= ~bit;
+    } else if (m_buttonsPressed & bit) {
+        m_buttonsReleaseLater |= bit; // pressed since the last sample: held for one sample
     } else {
-        m_state.mouseButtons &= ~(1u << button);
+        m_state.mouseButtons &= ~bit;
     }
 }
 
@@ -131,13 +141,25 @@ void EventInputSource::touchTopLeft(int id, float x, float y, Phase phase) {
 void EventInputSource::key(Key key, bool pressed) {
     const int i = static_cast<int>(key);
     if (i > 0 && i < static_cast<int>(Key::Count)) {
-        m_state.keys.set(static_cast<std::size_t>(i), pressed);
+        const auto bit = static_cast<std::size_t>(i);
+        if (pressed) {
+            m_state.keys.set(bit);
+            m_keysPressed.set(bit);
+            m_keysReleaseLater.reset(bit);
+        } else if (m_keysPressed.test(bit)) {
+            m_keysReleaseLater.set(bit); // pressed since the last sample: held for one sample
+        } else {
+            m_state.keys.reset(bit);
+        }
     }
 }
 
 void EventInputSource::focusLost() {
     m_state.mouseButtons = 0;
     m_state.keys.reset();
+    m_buttonsPressed = m_buttonsReleaseLater = 0;
+    m_keysPressed.reset();
+    m_keysReleaseLater.reset();
     for (RawInput::Contact& contact : m_state.contacts) {
         if (contact.down) {
             contact.down = false;

@@ -164,42 +164,60 @@ std::string GroupList(const ArticleConfiguration& configuration) {
 } // namespace
 
 ArticleApplySession::ArticleApplySession(std::string dataFolder, std::string_view sceneName)
-    : _persistentFolder(FreshPersistentFolder()) {
+    : ArticleApplySession(Settings{std::move(dataFolder), std::string(sceneName), std::nullopt}) {}
+
+ArticleApplySession::ArticleApplySession(const Settings& settings)
+    : _persistentFolder(settings.persistentFolder ? *settings.persistentFolder
+                                                  : FreshPersistentFolder()),
+      _removeFolder(!settings.persistentFolder) {
     engine::FolderSettings folders;
     folders.applicationName = "Zelvar";
-    folders.shippedData = dataFolder;
+    folders.shippedData = settings.dataFolder;
     folders.persistent = _persistentFolder;
     if (!engine::configureFolders(folders)) {
         _error = "cannot create the session's folder " + _persistentFolder;
         return;
     }
     RegisterZelvarComponents(engine::ComponentRegistry::global());
-    _scenes = std::make_unique<engine::SceneManager>(_world, dataFolder);
-    if (!_scenes->loadBuildSettings() || !_scenes->loadScene(sceneName)) {
-        _error = "no scene '" + std::string(sceneName) + "' in the data folder " + dataFolder;
+    _scenes = std::make_unique<engine::SceneManager>(_world, settings.dataFolder);
+    if (!_scenes->loadBuildSettings() || !_scenes->loadScene(settings.sceneName)) {
+        _error = "no scene '" + settings.sceneName + "' in the data folder " + settings.dataFolder;
         return;
     }
     _world.step(0.0f);
+    if (settings.sceneName == "Main" && !FindLoaders()) {
+        _error = "the scene 'Main' lacks an article loader or manager";
+    }
+}
+
+bool ArticleApplySession::FindLoaders() {
     auto* assets = _world.findFirst<ArticlePrefabAssetLoader>();
     auto* configurations = _world.findFirst<ArticlePrefabConfigurationLoader>();
     auto* custom = _world.findFirst<ArticlePrefabConfigurationCustomLoader>();
     if (!_world.findFirst<ArticlePrefabManager>() || !assets || !configurations || !custom) {
-        _error = "the scene '" + std::string(sceneName) + "' lacks an article loader or manager";
-        return;
+        return false;
     }
     assets->SetSourceLimit(ShippedAndBuiltIn());
     configurations->SetSourceLimit(ShippedAndBuiltIn());
     custom->SetSourceLimit(ShippedAndBuiltIn());
+    _loadersFound = true;
+    return true;
+}
+
+bool ArticleApplySession::MainSceneReady() {
+    return Ready() && (_loadersFound || FindLoaders());
 }
 
 ArticleApplySession::~ArticleApplySession() {
     _scenes.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(_persistentFolder, ignored);
+    if (_removeFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(_persistentFolder, ignored);
+    }
 }
 
 ArticleInstance* ArticleApplySession::Spawn(EArticle article) {
-    auto* manager = _world.findFirst<ArticlePrefabManager>();
+    auto* manager = MainSceneReady() ? _world.findFirst<ArticlePrefabManager>() : nullptr;
     if (!Ready() || !manager) {
         if (Ready()) {
             _error = "the article manager is gone";

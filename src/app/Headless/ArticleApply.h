@@ -36,14 +36,28 @@ namespace Brenvik::Zelvar {
 
 class ArticleApplySession {
 public:
+    struct Settings {
+        std::string dataFolder;
+        // The scene opened first; a start scene that opens "Main" itself is fine: the loaders
+        // are taken once Main is active (MainSceneReady).
+        std::string sceneName = "Main";
+        // The user's own folder for a real run ("" is the platform's default); none: a fresh
+        // temporary folder, removed again when the session ends.
+        std::optional<std::string> persistentFolder;
+    };
+
     // Loads the build settings and the scene named sceneName from the data folder; Error() says
     // why when that fails.
     explicit ArticleApplySession(std::string dataFolder, std::string_view sceneName = "Main");
+    explicit ArticleApplySession(const Settings& settings);
     ~ArticleApplySession();
     ArticleApplySession(const ArticleApplySession&) = delete;
     ArticleApplySession& operator=(const ArticleApplySession&) = delete;
 
     bool Ready() const { return _error.empty(); }
+    // The main scene's article manager and loaders are there (at once when the session opened
+    // Main; after a start scene once it has opened Main). Spawn needs them.
+    bool MainSceneReady();
     const std::string& Error() const { return _error; }
 
     // Spawns the article through the scene's manager and steps frames until it is there. Null
@@ -56,7 +70,11 @@ public:
     engine::World& GetWorld() { return _world; }
 
 private:
+    bool FindLoaders();
+
     std::string _persistentFolder;
+    bool _removeFolder = true;
+    bool _loadersFound = false;
     engine::World _world;
     std::unique_ptr<engine::SceneManager> _scenes;
     std::string _error;

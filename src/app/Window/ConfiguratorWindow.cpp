@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LodGroup.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
 #include "rendering/ArticleSelectionVisualisationOutline.h"
 #include "rendering/DynamicResolution.h"
@@ -124,7 +125,13 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     }
     engine::ResolutionScaler scaler;
     steps += ", renderer " + since() + " ms";
-    ArticleApplySession session(settings.dataFolder);
+    // The start scene first (consent, loading screen), in the user's own folder, so a consent
+    // given once is not asked again; it opens the main scene.
+    ArticleApplySession::Settings sessionSettings;
+    sessionSettings.dataFolder = settings.dataFolder;
+    sessionSettings.sceneName = "Start";
+    sessionSettings.persistentFolder = settings.persistentFolder;
+    ArticleApplySession session(sessionSettings);
     if (!session.Ready()) {
         std::fprintf(stderr, "zelvar: %s\n", session.Error().c_str());
         return 1;
@@ -132,6 +139,70 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     steps += ", scene " + since() + " ms";
     engine::World& world = session.GetWorld();
     engine::Input input(world, std::make_unique<engine::GlfwInputSource>(window->handle()));
+    const ClipboardBackend clipboard(window->handle());
+
+    std::unique_ptr<engine::RenderTexture> frame;
+    int frameSamples = 0; // what the frame was made with
+    // A frame of the window's size; the first without multisampling: it shows a good 100 ms
+    // sooner on a software rasteriser, the frames after it are smoothed.
+    auto frameFor = [&](glm::ivec2 size, bool first) -> engine::RenderTexture* {
+        const int samples = first ? 1 : engine::msaaSamples(engine::qualitySettings().antiAliasing);
+        if (!frame || frame->width() != size.x || frame->height() != size.y ||
+            frameSamples != samples) {
+            frameSamples = samples;
+            frame = engine::RenderTexture::create(size.x, size.y, samples, &problem);
+            if (!frame) {
+                std::fprintf(stderr, "zelvar: cannot draw at %d x %d: %s\n", size.x, size.y,
+                             problem.c_str());
+            }
+        }
+        return frame.get();
+    };
+    auto previous = std::chrono::steady_clock::now();
+    auto frameSeconds = [&previous](bool first) {
+        const auto now = std::chrono::steady_clock::now();
+        const float seconds =
+            std::clamp(std::chrono::duration<float>(now - previous).count(), 0.0f, 0.1f);
+        previous = now;
+        return first ? 1.0f / 60.0f : seconds;
+    };
+
+    // The start screens until the main scene is active; the configurator comes up under the
+    // loading screen's fade.
+    {
+        engine::SceneObject& cameraObject = world.createObject("StartCamera");
+        world.dontDestroyOnLoad(cameraObject);
+        auto& startCamera = cameraObject.addComponent<engine::Camera>();
+        startCamera.clearFlags = engine::CameraClearFlags::SolidColor;
+        startCamera.backgroundColor = {0.96f, 0.96f, 0.95f, 1.0f};
+        engine::SceneObject& eventObject = world.createObject("EventSystem");
+        world.dontDestroyOnLoad(eventObject);
+        eventObject.addComponent<engine::ui::EventSystem>().setInput(&input);
+        for (long long count = 0; !session.MainSceneReady(); ++count) {
+            window->pollEvents();
+            if (window->shouldClose() || world.isQuitting()) {
+                std::printf("zelvar: closed at the start screens\n");
+                return 0;
+            }
+            world.step(frameSeconds(count == 0));
+            const glm::ivec2 size = window->framebufferSize();
+            if (size.x > 0 && size.y > 0) {
+                engine::RenderTexture* target = frameFor(size, count == 0);
+                if (!target) {
+                    return 1;
+                }
+                renderer->render(world, startCamera, *target);
+                uiRenderer->render(world, *target, ScreenDpi(window->handle()));
+                window->present(*target);
+            }
+            if (count == 0) {
+                engine::log::info("[zelvar] First frame in the window after " + since() + " ms (" +
+                                  window->description() + "; " + steps + ")");
+            }
+        }
+        world.destroyImmediate(cameraObject);
+    }
+    steps += ", main scene " + since() + " ms";
     // Debug panels and the in-app log; the window works without them.
     std::unique_ptr<engine::ImGuiLayer> panels = engine::ImGuiLayer::create(*window, &problem);
     if (panels) {
@@ -147,7 +218,6 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         engine::log::warning("[zelvar] No debug panels or in-app log in the window: " + problem);
     }
     const DebugPanelBlocker blocker(panels.get());
-    const ClipboardBackend clipboard(window->handle());
     engine::GlfwWindow& shown = *window;
     ConfiguratorView view(session, [&shown] { return shown.framebufferSize(); });
     AddDebugPanel(world, false);
@@ -164,20 +234,15 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     }
     steps += ", article " + since() + " ms";
 
-    std::unique_ptr<engine::RenderTexture> frame;
-    int frameSamples = 0; // what the frame was made with
-    auto previous = std::chrono::steady_clock::now();
+    engine::log::info("[zelvar] The configurator is shown after " + since() + " ms");
     int status = 0;
     for (long long count = 0; settings.frames < 0 || count < settings.frames; ++count) {
         window->pollEvents();
-        if (window->shouldClose()) {
+        if (window->shouldClose() || world.isQuitting()) {
             break;
         }
-        const auto now = std::chrono::steady_clock::now();
-        const float seconds =
-            std::clamp(std::chrono::duration<float>(now - previous).count(), 0.0f, 0.1f);
-        previous = now;
-        world.step(count == 0 ? 1.0f / 60.0f : seconds);
+        const float seconds = frameSeconds(false);
+        world.step(seconds);
 
         // Keys typed into a debug panel's field or a UI text field are not the configurator's.
         if (panels) {
@@ -198,20 +263,9 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
 
         const glm::ivec2 size = window->framebufferSize();
         if (size.x > 0 && size.y > 0) {
-            // The first frame without multisampling: it shows a good 100 ms sooner on a software
-            // rasteriser; the frames after it are smoothed.
-            const int samples =
-                count == 0 ? 1 : engine::msaaSamples(engine::qualitySettings().antiAliasing);
-            if (!frame || frame->width() != size.x || frame->height() != size.y ||
-                frameSamples != samples) {
-                frameSamples = samples;
-                frame = engine::RenderTexture::create(size.x, size.y, samples, &problem);
-                if (!frame) {
-                    std::fprintf(stderr, "zelvar: cannot draw at %d x %d: %s\n", size.x, size.y,
-                                 problem.c_str());
-                    status = 1;
-                    break;
-                }
+            if (!frameFor(size, false)) {
+                status = 1;
+                break;
             }
             // Drawn at the dynamic resolution's scale, scaled up, then outlined at full size.
             engine::Camera& camera = view.Camera();
@@ -234,10 +288,6 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                 panels->render(*frame);
             }
             window->present(*frame);
-        }
-        if (count == 0) {
-            engine::log::info("[zelvar] First frame in the window after " + since() + " ms (" +
-                              window->description() + "; " + steps + ")");
         }
     }
     const glm::vec3 position = view.Camera().transform().position();

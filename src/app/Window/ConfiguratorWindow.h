@@ -1,5 +1,7 @@
 #pragma once
-// The configurator on screen: a desktop window showing one catalogue article with the orbit
+// The configurator on screen: a desktop window that starts with the start scene's screens (the
+// privacy consent the first time, the loading screen) and then shows one catalogue article with
+// the orbit
 // camera on the article's view, and keys to step through the catalogue and the article's
 // options until the menus arrive.
 //
@@ -32,8 +34,13 @@ inline constexpr int kNoWindow = -1;
 
 struct WindowRunSettings {
     std::string dataFolder;
-    std::string article;   // empty: the catalogue's first
-    long long frames = -1; // quit after this many frames; -1: until the window is closed
+    std::string article; // empty: the catalogue's first
+    // Quit after this many frames of the configurator (the start screens before it do not
+    // count); -1: until the window is closed.
+    long long frames = -1;
+    // The user's folder for preferences and caches: "" is the platform's
+    // ($XDG_DATA_HOME/Zelvar), where the consent is remembered.
+    std::string persistentFolder;
     bool visible = true;
     // Where the cold start counts from (the log says when the first frame was shown).
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();

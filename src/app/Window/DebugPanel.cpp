@@ -13,14 +13,19 @@ void AddDebugPanel(engine::World& world, bool shownAtStart) {
     using BUtilities::Logging::UILog;
     UILog* log = world.findFirst<UILog>();
     if (!log) {
-        log = &world.createObject("InAppLog").addComponent<UILog>();
+        engine::SceneObject& object = world.createObject("InAppLog");
+        world.dontDestroyOnLoad(object); // the log of the start screens goes on in the main scene
+        log = &object.addComponent<UILog>();
     }
     if (shownAtStart) {
         log->ShowLog(true); // at once, for a view that draws before its world steps
     }
     if (!world.findFirst<ToggleDebugPanel>()) {
         engine::SceneObject& panel = world.createObject("DebugPanel");
-        auto& toggle = world.createObject("DebugPanelToggle").addComponent<ToggleDebugPanel>();
+        engine::SceneObject& toggleObject = world.createObject("DebugPanelToggle");
+        world.dontDestroyOnLoad(panel);
+        world.dontDestroyOnLoad(toggleObject);
+        auto& toggle = toggleObject.addComponent<ToggleDebugPanel>();
         toggle._goDebugPanel = engine::Ref<engine::SceneObject>(&panel);
         toggle._bActiveAtStart = shownAtStart;
     }

@@ -65,6 +65,30 @@ TEST(EventInputSource, EventsBetweenFramesAddUp) {
     EXPECT_FLOAT_EQ(rig.input.wheelDelta().y, 0.0f);
 }
 
+// A key or click pressed and released between two frames (a quick tap while a frame is slow)
+// is seen as pressed in the next frame and released in the one after.
+TEST(EventInputSource, QuickPressesBetweenFramesAreNotLost) {
+    Rig rig;
+    rig.events->key(Key::Escape, true);
+    rig.events->key(Key::Escape, false);
+    rig.events->mouseButton(0, true);
+    rig.events->mouseButton(0, false);
+    rig.frame();
+    EXPECT_TRUE(rig.input.keyDown(Key::Escape));
+    EXPECT_TRUE(rig.input.mouseButtonDown(0));
+    rig.frame();
+    EXPECT_TRUE(rig.input.keyUp(Key::Escape));
+    EXPECT_TRUE(rig.input.mouseButtonUp(0));
+    EXPECT_FALSE(rig.input.key(Key::Escape));
+    // Pressed again before the release was shown: held on.
+    rig.events->key(Key::Space, true);
+    rig.events->key(Key::Space, false);
+    rig.events->key(Key::Space, true);
+    rig.frame();
+    rig.frame();
+    EXPECT_TRUE(rig.input.key(Key::Space));
+}
+
 TEST(EventInputSource, TypedTextArrivesOnceAsUtf8WithoutControlCharacters) {
     struct Case {
         const char* name;
@@ -79,7 +103,11 @@ TEST(EventInputSource, TypedTextArrivesOnceAsUtf8WithoutControlCharacters) {
         {"control characters are keys", {'\r', '\b', '\t', 0x7F, 'x'}, "", "x"},
         {"surrogates and too large", {0xD800, 0x110000, 'y'}, "", "y"},
         {"utf-8 text", {}, "Größe 12 €", "Größe 12 €"},
-        {"broken utf-8 is left out", {}, "a\xC3(\xE2\x82" "b", "a(b"},
+        {"broken utf-8 is left out",
+         {},
+         "a\xC3(\xE2\x82"
+         "b",
+         "a(b"},
     };
     for (const Case& c : cases) {
         Rig rig;

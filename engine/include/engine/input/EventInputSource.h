@@ -54,6 +54,12 @@ private:
     glm::vec2 flip(float x, float y) const;
 
     RawInput m_state;
+    // A button or key pressed and released between two samples still shows as held in the
+    // next sample (a quick tap on a slow frame is not lost) and is let go after it.
+    unsigned m_buttonsPressed = 0;
+    unsigned m_buttonsReleaseLater = 0;
+    decltype(RawInput::keys) m_keysPressed;
+    decltype(RawInput::keys) m_keysReleaseLater;
 };
 
 // A desktop window key code (the common GLFW numbering: ASCII for letters, digits, space and
