@@ -1,11 +1,16 @@
 // The colour rows kept to two around the chosen colour while the drawer is closed, the slider
-// that scrubs an article's animation, and the delete prompt's panel swap.
+// that scrubs an article's animation, the delete prompt's panel swap and the pop-up that follows
+// the selected article.
 
 #include "BUI/UIMultiStateButton.h"
 #include "PanelRig.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "ar/Selection/GetSceneObject.h"
 #include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Selectable.h"
+#include "ui/AnimOnEnable.h"
 #include "ui/UIAnimationSlider.h"
 #include "ui/UIColorArrayAlign.h"
 #include "ui/UIMainPanelTemplates.h"
@@ -149,4 +154,33 @@ TEST(DeletePrompt, TheDeleteButtonSwapsThePanelsAndDisablingSwapsThemBack) {
     EXPECT_TRUE(config.activeSelf());
     EXPECT_TRUE(transition.activeSelf());
     EXPECT_FALSE(prompt.activeSelf());
+}
+
+TEST(AnimOnEnable, ThePopUpSitsOnTheSelectedArticleAndGoesAfterItsDuration) {
+    PanelWorld w;
+    engine::SceneObject& cameraObject = w.world.createObject("Camera");
+    cameraObject.transform().setPosition({0, 0, -5});
+    cameraObject.transform().lookAt({0, 0, 0});
+    auto& camera = cameraObject.addComponent<engine::Camera>();
+    camera.setTargetSize(paneltest::kScreen.x, paneltest::kScreen.y);
+    engine::SceneObject& article = w.world.createObject("Article");
+    article.transform().setPosition({0, 0, 0});
+    article.addComponent<Zelvar::ArticleInstance>();
+    auto& selection = w.world.createObject("Selection").addComponent<AR::GetSceneObject>();
+    selection.SetSceneObjectSelected(&article);
+
+    engine::SceneObject& popup = w.element("Popup", {10, 10}, {120, 40});
+    popup.getComponent<engine::ui::RectTransform>()->pivot = {0.5f, 0.5f};
+    popup.setActive(false);
+    auto& follow = popup.addComponent<UI::AnimOnEnable>();
+    follow.parentTransform = popup.getComponent<engine::ui::RectTransform>();
+    follow.objectSelectionScript = &selection;
+    follow.animDuration = 0.5f;
+    popup.setActive(true);
+    w.frames(3);
+    const glm::vec3 pivot = popup.getComponent<engine::ui::RectTransform>()->worldPosition();
+    EXPECT_NEAR(pivot.x, paneltest::kScreen.x / 2.0f, 0.5f);
+    EXPECT_NEAR(pivot.y, paneltest::kScreen.y / 2.0f, 0.5f);
+    w.frames(30);
+    EXPECT_FALSE(popup.activeSelf());
 }
