@@ -352,7 +352,7 @@ MainPanelParts BuildMainPanel(engine::World& world, engine::SceneObject& canvas,
     column.childControlWidth = true;
     column.childControlHeight = true;
     column.childForceExpandHeight = false;
-    ui::Text& name = AddText(Row(world, texts, "ArticleName", -1), "", 24, kInk, true,
+    ui::Text& name = AddText(Row(world, texts, "ArticleName", -1), "", 23, kInk, true,
                              engine::HorizontalAlign::Left, engine::VerticalAlign::Top);
     name.lineSpacing = 0.95f;
     ui::Text& configuration = AddText(Row(world, texts, "ConfigurationName", -1), "", 14, kMuted);

@@ -51,9 +51,9 @@ struct MainPanelParts {
 
 struct MainPanelLayout {
     float cardWidth = 380.0f;
-    float cardHeight = 480.0f;
-    float headerHeight = 150.0f; // the names, the price and the buttons
-    float closedHeight = 281.0f; // what shows of the card while closed: header and two rows
+    float cardHeight = 500.0f;
+    float headerHeight = 168.0f; // a name of two lines, the price and the buttons
+    float closedHeight = 302.0f; // what shows of the card while closed: header and two rows
     float margin = 16.0f;
     bool phone = false; // the info menu's designer row reads "designer, year"
 };

@@ -12,7 +12,12 @@
 // wider field shows more of the text (all of it once it fits). The full text shows four frames
 // after the tap, for four seconds; a second tap, or a press anywhere outside the field's button,
 // hides it at once. A colour panel's active-element change renews the text through
-// HandleActiveElementChanged (bind it to the panel's event).
+// HandleActiveElementChanged: bind it to the panel's event where the panel is made,
+//
+//     colorPanel.onActiveElementChanged.addListener(
+//         [&limiter](const std::string& panel, const std::string& colour) {
+//             limiter.HandleActiveElementChanged(panel, colour);
+//         });
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"

@@ -75,6 +75,12 @@ TEST(MainPanel, AnEscapedLineBreakInTheNameShowsTwoLines) {
     ASSERT_TRUE(name.layout());
     EXPECT_EQ(name.layout()->lines, 2);
     EXPECT_FALSE(name.wasTrimmed()) << "the header is tall enough for two lines";
+    // The price below the name stays clear of the buttons under it.
+    const engine::ui::Rect price = p.parts.content->txtPrice->rectTransform()->screenRect();
+    const engine::ui::Rect button =
+        p.parts.listToggle->sceneObject().getComponent<engine::ui::RectTransform>()->screenRect();
+    EXPECT_GE(price.y, button.y + button.height);
+    EXPECT_GE(name.rectTransform()->screenRect().y, price.y + price.height) << "no overlap";
     EXPECT_EQ(p.parts.content->txtProductNameConfigPanel->text(), "Sofa\nTavnesby");
     EXPECT_EQ(p.parts.content->txtPrice->text(), "1.299,00 €");
 
