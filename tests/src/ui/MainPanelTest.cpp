@@ -100,7 +100,7 @@ TEST(MainPanel, OptionRowsAreReplacedAndABrokenTemplateIsRefused) {
     content.SetConfigPanel({"Cover", "Legs", "Size"}, {"Linen grey", "Oak", "3-seater"});
     EXPECT_EQ(p.rows(),
               (std::vector<std::string>{"COVER=Linen grey", "LEGS=Oak", "SIZE=3-seater"}));
-    content.SetConfigPanel({"Cover"}, {"Velvet"});
+    content.SetConfigPanel({"Cover", "Legs"}, {"Velvet"}); // a value short: the pairs only
     EXPECT_EQ(p.rows(), (std::vector<std::string>{"COVER=Velvet"}));
     EXPECT_EQ(content.parentConfigInfoContent->transform().children().size(), 1u);
 
