@@ -196,12 +196,24 @@ void BuildOptionList(engine::World& world, SceneObject& root, const MainPanelLay
     column.childForceExpandHeight = false;
     list.addComponent<ui::ContentSizeFitter>().verticalFit = ui::FitMode::PreferredSize;
 
-    SceneObject& title = Row(world, list, "Title", 34);
+    // The name beside the close button, as many lines high as the name needs.
+    SceneObject& title = Row(world, list, "Title", -1);
+    auto& titleRow = title.addComponent<ui::HorizontalLayoutGroup>();
+    titleRow.spacing = 12;
+    titleRow.padding.top = 4;
+    titleRow.childControlWidth = true;
+    titleRow.childControlHeight = true;
+    titleRow.childForceExpandWidth = false;
+    titleRow.childForceExpandHeight = false;
     SceneObject& titleText =
-        Element(world, title, "ProductName", {0, 0}, {1, 1}, {0, 0.5f}, {0, 0}, {-84, 0});
-    ui::Text& product = AddText(titleText, "", 17, kInk, true);
-    SceneObject& close =
-        Element(world, title, "Close", {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {0, 0}, {72, 30});
+        Element(world, title, "ProductName", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {0, 0});
+    titleText.addComponent<ui::LayoutElement>().flexibleWidth = 1;
+    ui::Text& product = AddText(titleText, "", 17, kInk, true, engine::HorizontalAlign::Left,
+                                engine::VerticalAlign::Top);
+    SceneObject& close = Element(world, title, "Close", {0, 1}, {0, 1}, {0, 1}, {0, 0}, {72, 30});
+    auto& closeSize = close.addComponent<ui::LayoutElement>();
+    closeSize.preferredWidth = 72;
+    closeSize.preferredHeight = 30;
     ui::Button& closeButton = AddPillButton(close, kAccentSoft);
     AddText(Fill(world, close, "Label"), "Close", 13, kAccent, true,
             engine::HorizontalAlign::Centre);

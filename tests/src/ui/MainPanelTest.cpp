@@ -81,7 +81,14 @@ TEST(MainPanel, AnEscapedLineBreakInTheNameShowsTwoLines) {
         p.parts.listToggle->sceneObject().getComponent<engine::ui::RectTransform>()->screenRect();
     EXPECT_GE(price.y, button.y + button.height);
     EXPECT_GE(name.rectTransform()->screenRect().y, price.y + price.height) << "no overlap";
-    EXPECT_EQ(p.parts.content->txtProductNameConfigPanel->text(), "Sofa\nTavnesby");
+    engine::ui::Text& summaryName = *p.parts.content->txtProductNameConfigPanel;
+    EXPECT_EQ(summaryName.text(), "Sofa\nTavnesby");
+    p.parts.listToggle->SetState(1);
+    p.frames(2);
+    ASSERT_TRUE(summaryName.layout());
+    EXPECT_EQ(summaryName.layout()->lines, 2);
+    EXPECT_FALSE(summaryName.wasTrimmed()) << "the summary's title grows with the name";
+    p.parts.listToggle->SetState(0);
     EXPECT_EQ(p.parts.content->txtPrice->text(), "1.299,00 €");
 
     p.parts.content->useUpperCase = true;
