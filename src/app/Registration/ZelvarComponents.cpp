@@ -170,6 +170,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterScreenshotComponents(registry);
     RegisterRenderingComponents(registry);
     RegisterUIComponents(registry);
+    RegisterMainPanelComponents(registry);
     RegisterStartupComponents(registry);
 }
 

@@ -19,6 +19,7 @@ void RegisterSharingComponents(engine::ComponentRegistry& registry);
 void RegisterScreenshotComponents(engine::ComponentRegistry& registry);
 void RegisterRenderingComponents(engine::ComponentRegistry& registry);
 void RegisterUIComponents(engine::ComponentRegistry& registry);
+void RegisterMainPanelComponents(engine::ComponentRegistry& registry);
 void RegisterStartupComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar
