@@ -6,7 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "ui/UIListArrayAlign.h"
 #include "ui/UIListItem.h"
 #include "ui/UIToggleMultiStateButtons.h"
 
@@ -47,7 +46,6 @@ void UIListPanel::GeneratePanel(const std::vector<Zelvar::UITextItem>& listItems
     if (auto* group = sceneObject().getComponent<UIToggleMultiStateButtons>()) {
         group->BindButtons();
     }
-    _align = sceneObject().getComponent<UIListArrayAlign>();
 }
 
 void UIListPanel::StateChanged(std::size_t index, int state) {

@@ -35,7 +35,6 @@ class UIMultiStateButton;
 
 namespace Brenvik::UI {
 
-class UIListArrayAlign;
 class UIListItem;
 
 class UIListPanel : public UIConfigurationPanelItem {
@@ -80,7 +79,6 @@ protected:
     std::vector<ListEntry> _entries;
     std::size_t _current = SIZE_MAX;
     std::vector<engine::Ref<engine::SceneObject>> _selectable;
-    engine::Ref<UIListArrayAlign> _align;
 
 private:
     void StateChanged(std::size_t index, int state);

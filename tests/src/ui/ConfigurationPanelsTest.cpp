@@ -223,6 +223,37 @@ TEST(ConfigurationPanels, PlaceholdersFillTheMinimumNumberOfSlots) {
     EXPECT_EQ(rig.column->transform().childCount(), 3u);
 }
 
+TEST(ConfigurationPanels, ArticleLabelsFallBackToTheirFirstTextAndTheCloseButtonReports) {
+    PanelRig rig;
+    engine::SceneObject& labels = rig.world.createObject("Labels", rig.canvasObject.transform());
+    labels.addComponent<engine::ui::RectTransform>();
+    auto& first = labels.addComponent<engine::ui::Text>();
+    first.setText("Sofas");
+    engine::SceneObject& other = rig.world.createObject("Other", labels.transform());
+    other.addComponent<engine::ui::RectTransform>();
+    auto& second = other.addComponent<engine::ui::Text>();
+    engine::SceneObject& close = rig.world.createObject("Close", rig.canvasObject.transform());
+    close.addComponent<engine::ui::RectTransform>();
+    auto& closeButton = close.addComponent<engine::ui::Button>();
+
+    auto& menu = rig.column->addComponent<UIConfigurationMenu>();
+    menu._txtArticleLabels = {&first, &second};
+    menu.btnCloseConfig = &closeButton;
+    int closed = 0;
+    menu._onDeleteElement.addListener([&] { ++closed; });
+    rig.frame();
+    menu.SetArticleLabel("Three-seater");
+    EXPECT_EQ(second.text(), "Three-seater");
+    menu.SetArticleLabel("");
+    EXPECT_EQ((std::pair{first.text(), second.text()}),
+              (std::pair<std::string, std::string>{"Sofas", "Sofas"}));
+    menu.SetArticleLabel("Corner sofa");
+    menu.ReleaseOldMenu();
+    EXPECT_EQ(first.text(), "Sofas");
+    closeButton.press();
+    EXPECT_EQ(closed, 1);
+}
+
 TEST(ConfigurationPanels, LightSwatchesGetAnOutlineAboveTheGreyThreshold) {
     const std::vector<std::pair<glm::vec4, bool>> cases = {
         {{1, 1, 1, 1}, true},           // white
