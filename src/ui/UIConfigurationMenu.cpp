@@ -91,8 +91,11 @@ engine::Transform& UIConfigurationMenu::FrameFor(const std::string& panelTitle,
 void UIConfigurationMenu::Register(const std::string& panelID, UIConfigurationPanelItem& panel,
                                    engine::SceneObject& object) {
     engine::Ref<UIConfigurationMenu> self = this;
-    panel._onChangedElement.addListener([self, panelID](const std::string& itemID) {
-        if (UIConfigurationMenu* menu = self.get()) {
+    engine::Ref<UIConfigurationPanelItem> source = &panel;
+    panel._onChangedElement.addListener([self, source, panelID](const std::string& itemID) {
+        UIConfigurationMenu* menu = self.get();
+        // A released panel (gone at the end of the frame) reports nothing any more.
+        if (menu && source && menu->Panel(panelID) == source.get()) {
             const std::string item = itemID; // a listener may release the panels
             menu->_onChangedItem.invoke(panelID, item);
         }

@@ -107,6 +107,21 @@ TEST(ConfigurationPanels, AClickOnASwatchReportsItOnceAndSelectsOnlyIt) {
     demo.rig.click(*colours.Swatch("moss"));
     EXPECT_EQ(demo.choices.back(), (Choice{"fabric", "moss"}));
     EXPECT_EQ(demo.choices.size(), 3u);
+    // A listener that rebuilds the panels on a choice (as the controller does on an article
+    // change) hears nothing more from the released ones.
+    engine::Ref<UIColorPanel> released = &colours;
+    demo.menu.onChangedItem().addListener([&](const std::string&, const std::string&) {
+        if (demo.menu.Panel("fabric") == released.get()) {
+            demo.menu.ReleaseOldMenu();
+            demo.menu.CreateColorPanel("fabric", "Upholstery", DemoColorItems());
+            released->SelectItem("clay", true); // still there until the frame ends
+        }
+    });
+    demo.rig.click(*colours.Swatch("ink"));
+    EXPECT_EQ(demo.choices.size(), 4u);
+    EXPECT_EQ(demo.choices.back(), (Choice{"fabric", "ink"}));
+    EXPECT_FALSE(released);
+    EXPECT_NE(demo.menu.Panel("fabric"), nullptr);
 }
 
 TEST(ConfigurationPanels, AListEntryThatCannotBeChosenIsGreyedAndTakesNoClick) {
