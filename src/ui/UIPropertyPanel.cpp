@@ -1,0 +1,20 @@
+#include "ui/UIPropertyPanel.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Text.h"
+#include "ui/UIConfigurationPanelItem.h"
+
+namespace Brenvik::UI {
+
+void UIPropertyPanel::Headline(const std::string& text) {
+    if (engine::ui::Text* headline = txtHeadline.get()) {
+        headline->setText(ApplyCase(text, LowerCase, UpperCase));
+    }
+}
+
+engine::SceneObject& UIPropertyPanel::Content() const {
+    engine::SceneObject* area = content.get();
+    return area ? *area : sceneObject();
+}
+
+} // namespace Brenvik::UI
