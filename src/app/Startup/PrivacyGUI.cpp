@@ -154,7 +154,9 @@ engine::Routine<> PrivacyGUI::Fade(float seconds, bool logEachFrame) {
     if (!group) {
         co_return;
     }
+    // What lies under a fading screen already answers: the fade never holds the shopper up.
     group->interactable = false;
+    group->blocksRaycasts = false;
     float t = 0.0f;
     while (seconds > 0.0f && t < seconds) {
         co_await engine::nextFrame();
