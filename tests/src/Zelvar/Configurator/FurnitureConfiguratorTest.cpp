@@ -7,10 +7,12 @@
 #include "../Menu/MenuFixture.h"
 #include "BUtilities/Localisation/LocalisationChangeArguments.h"
 #include "BUtilities/Localisation/LocalisationManager.h"
+#include "Zelvar/Instance/ArticleInstanceWrapperCustomized.h"
 #include "Zelvar/Model/ArticleStringTable.h"
 #include "Zelvar/Model/ArticleStringTableBundle.h"
 #include "app/Headless/ArticleApply.h"
 #include "ar/Selection/GetSceneObject.h"
+#include "engine/platform/Resources.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -371,6 +373,84 @@ TEST(FurnitureConfigurator, ClicksOverTheCatalogueKeepTheMenusInStepWithTheInsta
         EXPECT_EQ(s.log.count(engine::LogLevel::Error), 0) << s.log.dump();
         EXPECT_EQ(s.log.count(engine::LogLevel::Warning, "Unobserved"), 0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST(FurnitureConfigurator, AnArticleWithACustomisationIsConfiguredThroughTheCustomisedWrapper) {
+    Scene s;
+    ArticleCustomization other;
+    other.article = ArticlePrefab::EArticle::LampSvelmo;
+    ArticleCustomization mine;
+    mine.article = ArticlePrefab::EArticle::TableArvelund;
+    s.configurator->_articleCustomizations = {other, mine};
+    Instance& table = s.Show(Chair());
+    EXPECT_TRUE(
+        dynamic_cast<ArticleInstanceWrapperCustomized*>(s.configurator->CurrentArticleInstance()));
+    table.instance->Article = ArticlePrefab::EArticle::ChairKestrup;
+    s.Select(table);
+    EXPECT_FALSE(
+        dynamic_cast<ArticleInstanceWrapperCustomized*>(s.configurator->CurrentArticleInstance()));
+}
+
+// A catalogue article spawned as the application spawns it: the swatches show the colours of
+// the options' material data, and a language manager's change rebuilds the panels.
+TEST(FurnitureConfigurator, ASpawnedArticlesSwatchesShowItsMaterialColours) {
+    engine::CapturingLogSink log;
+    engine::resources::clearSearchFolders();
+    ArticleApplySession session{ZELVAR_TEST_DATA_DIR};
+    ASSERT_TRUE(session.Ready()) << session.Error();
+    ArticleInstance* chair = session.Spawn(ArticlePrefab::EArticle::ChairKestrup);
+    ASSERT_TRUE(chair) << session.Error();
+
+    RecordingPanels panels;
+    auto& languages =
+        session.GetWorld().createObject("languages").addComponent<LocalisationManager>();
+    for (int frame = 0; frame < 20 && !languages.StartUpFinished(); ++frame) {
+        session.Step();
+    }
+    ASSERT_TRUE(languages.StartUpFinished());
+    auto& object = session.GetWorld().createObject("configurator");
+    auto& selection = object.addComponent<Brenvik::AR::GetSceneObject>();
+    auto& configurator = object.addComponent<FurnitureConfigurator>();
+    configurator._selectionScript = &selection;
+    configurator.SetUIConfigMenu(&panels);
+    session.Step();
+    selection.SetSceneObjectSelected(&chair->sceneObject());
+    configurator.StartConfiguration();
+
+    int swatches = 0;
+    int coloured = 0;
+    for (const auto& [id, panel] : panels.panels) {
+        for (const glm::vec4& color : panel.colors) {
+            ++swatches;
+            coloured += color != glm::vec4(1.0f) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(swatches, 0);
+    EXPECT_GT(coloured, swatches / 2) << "most fabrics are not white";
+    EXPECT_FALSE(log.contains(engine::LogLevel::Warning, "Missing MaterialData")) << log.dump();
+
+    // A click on another swatch changes the spawned article.
+    const std::string before = chair->ArticleSKU().SKU();
+    for (const MenuItem* item : configurator.CurrentMenuItems()) {
+        if (dynamic_cast<const MaterialItem*>(item) && item->enabled && !item->selected) {
+            panels.Click(item->menu->id, item->id);
+            break;
+        }
+    }
+    const std::string after = chair->ArticleSKU().SKU();
+    EXPECT_NE(after, before);
+
+    const int releases = panels.releases;
+    languages.SetLanguage(configurator.CurrentLanguageID() == "de" ? "en" : "de");
+    EXPECT_EQ(configurator.CurrentLanguageID(), *languages.LanguageIDCurrent());
+    EXPECT_EQ(panels.releases, releases + 1);
+    EXPECT_EQ(chair->ArticleSKU().SKU(), after);
+    EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.dump();
+    configurator.SetUIConfigMenu(nullptr);
 }
 
 } // namespace

@@ -169,6 +169,7 @@ struct RecordingPanels : ConfiguratorPanelLayer {
         std::string title;
         std::vector<std::string> itemIDs;
         std::vector<std::string> itemTitles;
+        std::vector<glm::vec4> colors; // colour panels
         bool dependant = false;
     };
     std::map<std::string, Panel> panels;
@@ -205,6 +206,9 @@ struct RecordingPanels : ConfiguratorPanelLayer {
             titles.push_back(item.title);
         }
         Add(id, "color", title, ids, titles);
+        for (const auto& item : items) {
+            panels[id].colors.push_back(item.color);
+        }
     }
     void CreateListPanel(const std::string& id, const std::string& title,
                          const std::vector<UITextItem>& items) override {
