@@ -1,6 +1,7 @@
 // The configurator's menus on the catalogue's articles (configuration data only, no model):
 // building the menu tree of the article with the most options (and of a generated article of
-// 2400 options in 30 groups, for scale), and one click in a panel followed by the full refresh
+// 2400 options in 30 groups, for scale), with the heap a kept tree holds (the builder's id set
+// included while it lives), and one click in a panel followed by the full refresh
 // of every entry, the panels' states and the main panel, for each article. The panels are a
 // layer that ignores the calls, so the figures are the controller's and the core's own.
 
@@ -15,12 +16,14 @@
 #include "Zelvar/Model/ArticleConfigurationOptionGroup.h"
 #include "app/Headless/ArticleApply.h"
 #include "ar/Selection/GetSceneObject.h"
+#include "engine/core/Enum.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/platform/Files.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,6 +31,15 @@
 using namespace Brenvik::Zelvar;
 
 namespace {
+
+long long heapInUse() {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 33))
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
+#else
+    return 0;
+#endif
+}
 
 struct NullPanels : ConfiguratorPanelLayer {
     void ReleaseOldMenu() override {}
@@ -117,12 +129,19 @@ void menuBuild(benchmark::State& state, std::shared_ptr<ArticleConfigurationGrou
         items = builder.MenuIDs().size();
         benchmark::DoNotOptimize(menus);
     }
+    // What one kept tree holds on the heap (the cache keeps one per configured instance).
+    const long long before = heapInUse();
+    {
+        DefaultMenuBuilder builder(&host, wrapper, separateSize);
+        auto menus = builder.Build();
+        state.counters["tree_heap_B"] = static_cast<double>(heapInUse() - before);
+    }
     state.counters["options"] = static_cast<double>(OptionCount(*group));
     state.counters["option_items"] = static_cast<double>(items);
     engine::log::setEnabled(true);
 }
 
-void clickRefresh(benchmark::State& state, std::string_view name) {
+void clickRefresh(benchmark::State& state, const std::string& name) {
     engine::log::setEnabled(false);
     const auto group = Catalogue(name);
     if (!group) {
@@ -163,37 +182,54 @@ void clickRefresh(benchmark::State& state, std::string_view name) {
     engine::log::setEnabled(true);
 }
 
-const bool registered = [] {
-    // The article with the most options.
+// The catalogue's article with the most options.
+std::string LargestArticle() {
     std::string largest;
     std::size_t most = 0;
     for (const std::string_view name : ArticleNames()) {
-        engine::log::setEnabled(false);
         const auto group = Catalogue(name);
-        engine::log::setEnabled(true);
         if (group && OptionCount(*group) > most) {
             most = OptionCount(*group);
             largest = std::string(name);
         }
     }
-    for (const bool separate : {true, false}) {
-        const std::string suffix = separate ? "/separateSize" : "/bundledSize";
-        benchmark::RegisterBenchmark(
-            ("MenuBuild/" + largest + suffix).c_str(),
-            [=](benchmark::State& s) { menuBuild(s, Catalogue(largest), separate); })
-            ->Unit(benchmark::kMicrosecond);
-    }
-    benchmark::RegisterBenchmark("MenuBuild/Generated2400x30/separateSize", [](benchmark::State&
-                                                                                   s) {
-        const GeneratedArticle texts = GenerateScalingArticle({2400, 30});
-        menuBuild(s, Convert(texts.config, texts.custom), true);
-    })->Unit(benchmark::kMillisecond);
-    for (const std::string_view name : ArticleNames()) {
-        benchmark::RegisterBenchmark(("MenuClickRefresh/" + std::string(name)).c_str(),
-                                     [name](benchmark::State& s) { clickRefresh(s, name); })
-            ->Unit(benchmark::kMicrosecond);
-    }
-    return true;
-}();
+    return largest;
+}
+
+void largestMenuBuild(benchmark::State& state, bool separateSize) {
+    engine::log::setEnabled(false);
+    const std::string name = LargestArticle();
+    state.SetLabel(name);
+    menuBuild(state, name.empty() ? nullptr : Catalogue(name), separateSize);
+}
+
+// Registered by the article's number: the names are not known before main.
+void catalogueClickRefresh(benchmark::State& state) {
+    const auto article = static_cast<ArticlePrefab::EArticle>(state.range(0));
+    const std::string name(engine::enumName(article));
+    state.SetLabel(name);
+    clickRefresh(state, name);
+}
+
+BENCHMARK_CAPTURE(largestMenuBuild, LargestCatalogueArticle_separateSize, true)
+    ->Name("MenuBuild/LargestCatalogueArticle/separateSize")
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(largestMenuBuild, LargestCatalogueArticle_bundledSize, false)
+    ->Name("MenuBuild/LargestCatalogueArticle/bundledSize")
+    ->Unit(benchmark::kMicrosecond);
+
+void generatedMenuBuild(benchmark::State& state) {
+    const GeneratedArticle texts = GenerateScalingArticle({2400, 30});
+    menuBuild(state, Convert(texts.config, texts.custom), true);
+}
+BENCHMARK(generatedMenuBuild)
+    ->Name("MenuBuild/Generated2400x30/separateSize")
+    ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(catalogueClickRefresh)
+    ->Name("MenuClickRefresh")
+    ->DenseRange(static_cast<int>(ArticlePrefab::EArticle::TableArvelund),
+                 static_cast<int>(ArticlePrefab::EArticle::LampGrindvar))
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
