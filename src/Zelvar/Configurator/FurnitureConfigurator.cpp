@@ -280,7 +280,17 @@ void FurnitureConfigurator::HandleMenuItemClick(const std::string& /*panelID*/,
     MenuItem& item = **found;
     // The wrapper may be replaced by what the click starts; keep this one for the whole click.
     const std::shared_ptr<ArticleInstanceWrapper> data = _curArticleInstance;
+    const auto configurationBefore = data->ArticleConfigurationCurrent();
     item.OnClick.invoke();
+    // An option of another configuration (a size in the shared size menu) switches the
+    // configuration: the other menus' paths are opened anew from the instance, so that the
+    // versions show the configuration now current, before the clicked entry is selected.
+    if (item.configReferenceID.empty() &&
+        data->ArticleConfigurationCurrent() != configurationBefore && _curMenuReference) {
+        for (const auto& menu : _curMenuReference->Menus) {
+            _selectionHelper.ActivateMenuDownward(*menu, *data);
+        }
+    }
     _selectionHelper.SelectMenuItem(item, *data);
     if (!_updatingUIByData) {
         CheckDataChanges(*data);

@@ -368,6 +368,13 @@ TEST(FurnitureConfigurator, ClicksOverTheCatalogueKeepTheMenusInStepWithTheInsta
                               instance.wrapper->IsSelectedOption(item->optionReferenceID))
                         << item->id;
                 }
+                if (!item->configReferenceID.empty()) {
+                    EXPECT_EQ(
+                        item->selected,
+                        item->configReferenceID ==
+                            instance.instance->ArticleConfigurationCurrent()->SKUConfiguration())
+                        << item->id << " after " << id;
+                }
             }
         }
         EXPECT_EQ(s.log.count(engine::LogLevel::Error), 0) << s.log.dump();
@@ -451,6 +458,37 @@ TEST(FurnitureConfigurator, ASpawnedArticlesSwatchesShowItsMaterialColours) {
     EXPECT_EQ(chair->ArticleSKU().SKU(), after);
     EXPECT_EQ(log.count(engine::LogLevel::Error), 0) << log.dump();
     configurator.SetUIConfigMenu(nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A size of another configuration, chosen in the shared size menu, switches the configuration;
+// the versions then show the new one, with its components' path open.
+TEST(FurnitureConfigurator, ASizeOfAnotherConfigurationMovesTheVersionSelection) {
+    Scene s;
+    Article a;
+    const auto shared = [&] {
+        return ArticleConfiguration::OptionGroupList{
+            a.Group("matTop", "Top", {{"OAK", "Oak"}, {"ASH", "Ash"}}),
+            a.Group("geoLeg", "Leg", {{"A", "Leg A"}, {"B", "Leg B"}})};
+    };
+    auto small = shared();
+    small.push_back(a.Group("dilTop", "Length", {{"120", "120 cm"}, {"140", "140 cm"}}));
+    auto large = shared();
+    large.push_back(a.Group("dilTop", "Length", {{"200", "200 cm"}}));
+    a.Configuration("S", small);
+    a.Configuration("L", large);
+    Instance& table = s.Show(a.group);
+
+    s.Click("200 cm");
+    EXPECT_EQ(table.SKU(), "L-OAK-A-200");
+    EXPECT_TRUE(s.Selected(s.Item("L")));
+    EXPECT_FALSE(s.Selected(s.Item("S")));
+    const auto* large_ = dynamic_cast<const SubMenuItem*>(s.Item("L"));
+    EXPECT_TRUE(s.panels.shown.at(large_->subMenu->id));
+    EXPECT_TRUE(s.Selected(s.Item("200 cm")));
 }
 
 } // namespace
