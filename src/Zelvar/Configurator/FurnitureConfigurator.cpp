@@ -62,13 +62,13 @@ FurnitureConfigurator::~FurnitureConfigurator() {
 }
 
 void FurnitureConfigurator::SetUIConfigMenu(ConfiguratorPanelLayer* panels) {
-    if (_uiConfigMenu && _clickListener != 0) {
-        _uiConfigMenu->onChangedItem().removeListener(_clickListener);
+    if (ConfiguratorPanelLayer* previous = _uiConfigMenu.get(); previous && _clickListener != 0) {
+        previous->onChangedItem().removeListener(_clickListener);
     }
     _clickListener = 0;
-    _uiConfigMenu = panels;
-    if (_uiConfigMenu) {
-        _clickListener = _uiConfigMenu->onChangedItem().addListener(
+    _uiConfigMenu.set(panels);
+    if (panels) {
+        _clickListener = panels->onChangedItem().addListener(
             [this](const std::string& panelID, const std::string& itemID) {
                 HandleMenuItemClick(panelID, itemID);
             });
@@ -168,8 +168,8 @@ void FurnitureConfigurator::ShowMenuOfCurArticleInstance() {
 
 void FurnitureConfigurator::CreateUIAfterSelectionChange() {
     _curMenuItems.clear();
-    if (_uiConfigMenu) {
-        _uiConfigMenu->ReleaseOldMenu();
+    if (ConfiguratorPanelLayer* panels = _uiConfigMenu.get()) {
+        panels->ReleaseOldMenu();
     }
     CreatePanelsOfCurrentTree();
 }
@@ -187,13 +187,14 @@ void FurnitureConfigurator::CreatePanelsOfCurrentTree() {
 }
 
 void FurnitureConfigurator::CreateUIAfterLanguageChange(const std::string& newLanguageId) {
-    if (!_curMenuReference || !_uiConfigMenu || !_curArticleInstance) {
+    ConfiguratorPanelLayer* panels = _uiConfigMenu.get();
+    if (!_curMenuReference || !panels || !_curArticleInstance) {
         return;
     }
     engine::log::info("[FurnitureConfigurator] Language '" + newLanguageId +
                       "': the menus of the current article are built anew.");
     _curMenuItems.clear();
-    _uiConfigMenu->ReleaseOldMenu();
+    panels->ReleaseOldMenu();
     _curMenuReference->Menus = BuildMenus(_curArticleInstance);
     _curMenuReference->RemovedItems.clear();
     CreatePanelsOfCurrentTree();
@@ -229,24 +230,23 @@ void FurnitureConfigurator::CreateUI(ConfiguratorMenuController& menuController)
         }
     }
 
-    if (_uiConfigMenu) {
+    ConfiguratorPanelLayer* panels = _uiConfigMenu.get();
+    if (panels) {
         const std::string title = Translate(menuController.title);
         switch (menuController.MenuType()) {
         case ConfiguratorMenuType::SizeMenu:
-            _uiConfigMenu->CreateScalingPanel(menuController.id, title,
-                                              menuController.GetSizeItems(*this));
+            panels->CreateScalingPanel(menuController.id, title,
+                                       menuController.GetSizeItems(*this));
             break;
         case ConfiguratorMenuType::MaterialMenu:
-            _uiConfigMenu->CreateColorPanel(menuController.id, title,
-                                            menuController.GetColorItems(*this));
+            panels->CreateColorPanel(menuController.id, title, menuController.GetColorItems(*this));
             break;
         case ConfiguratorMenuType::TextMenu:
-            _uiConfigMenu->CreateListPanel(menuController.id, title,
-                                           menuController.GetTextItems(*this));
+            panels->CreateListPanel(menuController.id, title, menuController.GetTextItems(*this));
             break;
         }
         if (const auto* sub = dynamic_cast<const SubConfiguratorMenuController*>(&menuController)) {
-            _uiConfigMenu->MenupanelIsDependant(menuController.id, sub->isDependantOptionMenu);
+            panels->MenupanelIsDependant(menuController.id, sub->isDependantOptionMenu);
         }
     }
 
@@ -255,11 +255,11 @@ void FurnitureConfigurator::CreateUI(ConfiguratorMenuController& menuController)
             if (sub->subMenu) {
                 CreateUI(*sub->subMenu);
             }
-            if (_uiConfigMenu) {
-                _uiConfigMenu->ItemHasDependencies(menuController.id, item->id, true);
+            if (panels) {
+                panels->ItemHasDependencies(menuController.id, item->id, true);
             }
-        } else if (dynamic_cast<TextItem*>(item.get()) && _uiConfigMenu) {
-            _uiConfigMenu->ItemHasDependencies(menuController.id, item->id, false);
+        } else if (dynamic_cast<TextItem*>(item.get()) && panels) {
+            panels->ItemHasDependencies(menuController.id, item->id, false);
         }
     }
 }
@@ -400,9 +400,9 @@ void FurnitureConfigurator::UpdateUIRecursive(ConfiguratorMenuController& menuCo
             _DEBUGLastSelectedOptionTitles.push_back(subMenu->parentItem->menu->id + "-" +
                                                      item->name);
         }
-        if (_uiConfigMenu) {
-            _uiConfigMenu->ActivatePanelItem(menuController.id, item->id, item->enabled);
-            _uiConfigMenu->SelectPanelItem(menuController.id, item->id, item->selected);
+        if (ConfiguratorPanelLayer* panels = _uiConfigMenu.get()) {
+            panels->ActivatePanelItem(menuController.id, item->id, item->enabled);
+            panels->SelectPanelItem(menuController.id, item->id, item->selected);
         }
     }
     if (!anySelected) {
@@ -414,27 +414,28 @@ void FurnitureConfigurator::UpdateUIRecursive(ConfiguratorMenuController& menuCo
             subMenu->parentItem->enabled = false;
         }
     }
-    if (_uiConfigMenu) {
-        _uiConfigMenu->ActivateItem(menuController.active, menuController.id);
+    if (ConfiguratorPanelLayer* panels = _uiConfigMenu.get()) {
+        panels->ActivateItem(menuController.active, menuController.id);
     }
 }
 
 void FurnitureConfigurator::UpdateUIMainConfigPanel(ArticleInstanceWrapper& data) {
     const auto configuration = data.ArticleConfigurationCurrent();
-    if (_uiConfigMenu) {
+    if (ConfiguratorPanelLayer* panels = _uiConfigMenu.get()) {
         if (configuration) {
-            _uiConfigMenu->CreateInfoMenu(configuration->Description().value_or(""),
-                                          configuration->ShortDesription().value_or(""),
-                                          configuration->Designer().value_or(""),
-                                          configuration->DesignYear().value_or(""));
+            panels->CreateInfoMenu(configuration->Description().value_or(""),
+                                   configuration->ShortDesription().value_or(""),
+                                   configuration->Designer().value_or(""),
+                                   configuration->DesignYear().value_or(""));
         }
-        _uiConfigMenu->SetArticleLabel(Translate("#Article_Header_Category"));
+        panels->SetArticleLabel(Translate("#Article_Header_Category"));
     }
-    if (!_uiMainConfigPanel) {
+    MainPanelLayer* main = _uiMainConfigPanel.get();
+    if (!main) {
         return;
     }
-    _uiMainConfigPanel->SetPrice(_formatPrice(PriceWhole(data.Price())));
-    _uiMainConfigPanel->SetArticleName(Translate("#Article_Name"));
+    main->SetPrice(_formatPrice(PriceWhole(data.Price())));
+    main->SetArticleName(Translate("#Article_Name"));
 
     std::vector<std::string> names;
     std::vector<std::string> values;
@@ -447,14 +448,14 @@ void FurnitureConfigurator::UpdateUIMainConfigPanel(ArticleInstanceWrapper& data
         names.push_back(Translate(group ? group->Title().value_or("") : std::string()));
         values.push_back(Translate(UnderscoresAsCommas(current->Title().value_or(""))));
     }
-    _uiMainConfigPanel->SetConfigPanel(names, values);
+    main->SetConfigPanel(names, values);
 
     const std::string configTitle =
         configuration ? Translate(configuration->Title().value_or("")) : std::string();
     const std::string articleText = Translate(std::string(engine::enumName(data.Article())));
-    _uiMainConfigPanel->EnableConfigurationName(WithoutBlanksLower(articleText) !=
-                                                WithoutBlanksLower(configTitle));
-    _uiMainConfigPanel->SetConfigurationName(configTitle);
+    main->EnableConfigurationName(WithoutBlanksLower(articleText) !=
+                                  WithoutBlanksLower(configTitle));
+    main->SetConfigurationName(configTitle);
 }
 
 // ---- texts

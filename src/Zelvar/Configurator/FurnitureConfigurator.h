@@ -18,7 +18,9 @@
 //     configurator.SetPriceFormatter([&](std::int32_t p) { return settings.FormatPrice(p); });
 //     configurator.StartConfiguration();              // when an article is shown
 //
-// The panel layer and the main panel are not owned: set them to null before destroying them.
+// The panel layer and the main panel are not owned. When they are engine objects (components),
+// their destruction is noticed and they read as unset; anything else must be set to null before
+// it is destroyed.
 // Everything runs on the UI thread. Clicks that arrive while a refresh pushes data into the
 // panels (panels echoing programmatic selections) are ignored.
 
@@ -80,9 +82,9 @@ public:
     // ---- the screen sides (not owned)
     // Subscribes to the panel layer's clicks (and leaves the previous one).
     void SetUIConfigMenu(ConfiguratorPanelLayer* panels);
-    ConfiguratorPanelLayer* UIConfigMenu() const { return _uiConfigMenu; }
-    void SetUIMainConfigPanel(MainPanelLayer* panel) { _uiMainConfigPanel = panel; }
-    MainPanelLayer* UIMainConfigPanel() const { return _uiMainConfigPanel; }
+    ConfiguratorPanelLayer* UIConfigMenu() const { return _uiConfigMenu.get(); }
+    void SetUIMainConfigPanel(MainPanelLayer* panel) { _uiMainConfigPanel.set(panel); }
+    MainPanelLayer* UIMainConfigPanel() const { return _uiMainConfigPanel.get(); }
     // How a price is written; the default is the fallback culture's whole amount in euros.
     void SetPriceFormatter(PriceFormatter formatter);
 
@@ -138,9 +140,26 @@ private:
     BuildMenus(const std::shared_ptr<ArticleInstanceWrapper>& wrapper);
     void LeaveLocalisationManager();
 
-    ConfiguratorPanelLayer* _uiConfigMenu = nullptr;
+    // A screen side that is not owned; one that is an engine object reads null once destroyed.
+    template <class T>
+    class Unowned {
+    public:
+        void set(T* pointer) {
+            _pointer = pointer;
+            _object = dynamic_cast<engine::Object*>(pointer);
+            _life = _object;
+        }
+        T* get() const { return _object && !_life ? nullptr : _pointer; }
+
+    private:
+        T* _pointer = nullptr;
+        engine::Object* _object = nullptr;
+        engine::Ref<engine::Object> _life;
+    };
+
+    Unowned<ConfiguratorPanelLayer> _uiConfigMenu;
     engine::ListenerId _clickListener = 0;
-    MainPanelLayer* _uiMainConfigPanel = nullptr;
+    Unowned<MainPanelLayer> _uiMainConfigPanel;
     PriceFormatter _formatPrice;
 
     engine::Ref<LocalisationManager> _localisation;

@@ -492,3 +492,23 @@ TEST(FurnitureConfigurator, ASizeOfAnotherConfigurationMovesTheVersionSelection)
 }
 
 } // namespace
+
+namespace {
+
+struct PanelComponent : engine::Component, RecordingPanels {};
+
+// Screen sides that are components may go away before the controller: it stops talking to them.
+TEST(FurnitureConfigurator, ScreenSidesThatAreDestroyedAreLeftAlone) {
+    Scene s;
+    auto& panels = s.world.createObject("panels").addComponent<PanelComponent>();
+    s.configurator->SetUIConfigMenu(&panels);
+    Instance& chair = s.Show(Chair());
+    EXPECT_FALSE(panels.panels.empty());
+    s.world.destroyImmediate(panels);
+    EXPECT_EQ(s.configurator->UIConfigMenu(), nullptr);
+    s.Select(chair);
+    s.configurator->SetUIConfigMenu(nullptr);
+    EXPECT_EQ(s.main.price, "499");
+}
+
+} // namespace
