@@ -1,9 +1,10 @@
-// Registers the component types of the selection tracker, instance configuration parser, wrappers
-// and presets, the spawn info's parser and the spawners.
+// Registers the component types of the selection tracker, the configurator controller, instance
+// configuration parser, wrappers and presets, the spawn info's parser and the spawners.
 #include "Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawner.h"
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnerSingleView.h"
+#include "Zelvar/Configurator/FurnitureConfigurator.h"
 #include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
 #include "Zelvar/Presets/ArticleInstancePresetStore.h"
 #include "Zelvar/SKU/SOArticleSKUInspector.h"
@@ -19,6 +20,14 @@ void RegisterSelectionComponents(engine::ComponentRegistry& registry) {
 
     registry.add<AR::GetSceneObject>("GetSceneObject")
         .field("_articleInstanceSelected", &AR::GetSceneObject::_articleInstanceSelected);
+
+    // The screen sides, the string tables and the price format are set by the app.
+    registry.add<FurnitureConfigurator>("FurnitureConfigurator")
+        .field("_selectionScript", &FurnitureConfigurator::_selectionScript)
+        .field("_preventSingleItemMenus", &FurnitureConfigurator::_preventSingleItemMenus)
+        .field("_createSeparateSizeMenu", &FurnitureConfigurator::_createSeparateSizeMenu)
+        .field("_articleCustomizations", &FurnitureConfigurator::_articleCustomizations)
+        .method("StartConfiguration", &FurnitureConfigurator::StartConfiguration);
 
     registry.add<ArticleInstanceConfigurationJSONParser>("ArticleInstanceConfigurationJSONParser")
         .field("_articleStringToArticle",
