@@ -417,6 +417,21 @@ ArScenarioResult parseArScenario(std::string_view text, std::string_view file) {
     return result;
 }
 
+std::optional<std::string> shippedArScenarioPath(std::string_view dataFolder,
+                                                 std::string_view name) {
+    const bool plain =
+        !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                   c == '-' || c == '_';
+        });
+    if (!plain) {
+        log::error("[ArScenario] \"" + log::excerpt(name, 80) +
+                   "\" is no scenario name: letters, digits, '-' and '_' only");
+        return std::nullopt;
+    }
+    return std::string(dataFolder) + "/ar/" + std::string(name) + ".json";
+}
+
 ArScenarioResult loadArScenario(std::string_view path) {
     FileResult<std::string> text = files::readText(path);
     if (!text) {

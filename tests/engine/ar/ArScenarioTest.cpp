@@ -110,4 +110,15 @@ TEST(ArScenario, AFaultGivesOneErrorNamingTheFileAndTheJsonPath) {
         << log.dump();
 }
 
+TEST(ArScenario, ShippedNamesStayInsideTheScenarioFolder) {
+    EXPECT_EQ(shippedArScenarioPath("/data", "living-room"), "/data/ar/living-room.json");
+    EXPECT_EQ(shippedArScenarioPath("/data", "Room_2"), "/data/ar/Room_2.json");
+    CapturingLogSink log;
+    for (const char* name : {"", "../secrets", "a/b", "room.json", "room%2F..", "a b", "x\\y"}) {
+        EXPECT_FALSE(shippedArScenarioPath("/data", name)) << name;
+    }
+    EXPECT_FALSE(shippedArScenarioPath("/data", std::string(65, 'a')));
+    EXPECT_EQ(log.count(LogLevel::Error, "is no scenario name"), 8);
+}
+
 } // namespace

@@ -162,6 +162,10 @@ public:
     // nothing.
     virtual void initialize() = 0;
 
+    // Whether the engine plays a simulation (a desktop or a browser) instead of tracking a
+    // device's camera.
+    virtual bool isSimulation() const = 0;
+
     // ---- the camera component (starts and stops the camera image and tracking)
     virtual bool hasCamera() const = 0;
     virtual bool isCameraEnabled() const = 0;

@@ -27,8 +27,9 @@
 //     "room": { "size": [6, 5, 2.6], "floorColor": [r, g, b], "wallColor": [r, g, b],
 //               "windowLight": 3 }
 //   }
-// Statuses: "noPose", "limited", "detected", "tracked", "extendedTracked". Details: "normal",
-// "unknown", "initializing", "relocalizing", "excessiveMotion", "insufficientFeatures",
+// An image target lies in its local xz plane, printed side up: rotation [0, 0, 0] is flat on the
+// floor. Statuses: "noPose", "limited", "detected", "tracked", "extendedTracked". Details:
+// "normal", "unknown", "initializing", "relocalizing", "excessiveMotion", "insufficientFeatures",
 // "insufficientLight", "noDetection", "wrongScale". Timelines are steps: an entry holds from its
 // "at" (seconds, not decreasing) until the next one. The camera path is interpolated linearly
 // between its points and holds its last one. An illumination entry without "intensity" or
@@ -116,5 +117,11 @@ struct ArScenarioResult {
 ArScenarioResult loadArScenario(std::string_view path);
 // The same from a text; `file` names it in messages.
 ArScenarioResult parseArScenario(std::string_view text, std::string_view file);
+
+// The shipped scenario of a name: "living-room" is <dataFolder>/ar/living-room.json. None (logged)
+// for a name that is empty, longer than 64 characters or holds anything but letters, digits, '-'
+// and '_': a name from a command line or a page address never reaches another file.
+std::optional<std::string> shippedArScenarioPath(std::string_view dataFolder,
+                                                 std::string_view name);
 
 } // namespace engine

@@ -51,6 +51,7 @@ public:
     // ---- ArEngine
     bool isInitialized() const override { return m_initialized; }
     void initialize() override;
+    bool isSimulation() const override { return true; }
     bool hasCamera() const override { return m_scenario.camera; }
     bool isCameraEnabled() const override { return m_cameraEnabled; }
     void setCameraEnabled(bool enabled) override;
