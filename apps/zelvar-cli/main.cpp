@@ -3,6 +3,7 @@
 // accepts, and shows what a built-in article's model looks like after a set of choices. It only
 // reads files and wires the pieces in src/ together; only apply needs a world.
 
+#include "ArPlay.h"
 #include "BUtilities/Localisation/LanguageFileCheck.h"
 #include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
@@ -52,6 +53,7 @@ void PrintUsage(std::FILE* out) {
         "                        [--link URL] [--data FOLDER] [--verbose]\n"
         "       zelvar-cli link ARTICLE --base URL [--configuration SKU]\n"
         "                       [--set GROUP=OPTIONSKU]... [--qr FILE.png] [--data FOLDER]\n"
+        "       zelvar-cli ar-play SCENARIO [--frames N] [--out DIR] (ar-play --help)\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -630,6 +632,10 @@ int RunLink(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 1 && std::string_view(argv[1]) == "ar-play") {
+        StderrLogSink log(false);
+        return RunArPlay(argc, argv, ZELVAR_CLI_DATA_DIR);
+    }
     Arguments arguments;
     if (!ParseArguments(argc, argv, arguments)) {
         return kExitUsage;

@@ -1,5 +1,6 @@
 #include "rendering/ShaderKeywords.h"
 
+#include "engine/ar/ArEngine.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Light.h"
 #include "engine/render/RenderSettings.h"
@@ -69,6 +70,16 @@ void ShaderKeywords::ApplyAllSettings() {
     globals.setVector("_SKYBOXBGCOLOR", SkyboxBackgroundColor);
     globals.setVector("ACESValuesOne", {aces1, aces2, aces3, aces4});
     globals.setFloat("ACESValueTwo", aces5);
+
+    // The AR engine's camera-image background in its RGB variant; unforced, it stays as it is.
+    if (engine::ArEngine* ar = engine::ArEngine::current(); ar && ArForceVideobackgroundRGB) {
+        for (std::string_view yuv :
+             {engine::ArVideoKeyword::YuvNv12, engine::ArVideoKeyword::YuvNv21,
+              engine::ArVideoKeyword::YuvI420, engine::ArVideoKeyword::YuvYv12}) {
+            ar->setVideoBackgroundKeyword(yuv, false);
+        }
+        ar->setVideoBackgroundKeyword(engine::ArVideoKeyword::Rgb, true);
+    }
 }
 
 glm::vec3 ShaderKeywords::GetSecondaryLightDirection() const {

@@ -63,8 +63,8 @@ public:
     float realWorldLightIntensity = 1.0f;
     glm::vec3 SecondSpecularDirection{0.4f, 0.075f, 0.2f};
     bool PostProcessAlphablend = false;
-    // Forces the AR camera image to its RGB shader variant; the web and desktop builds draw the
-    // camera image as RGB already, so the flag is kept for scene files and changes nothing.
+    // Forces the AR camera image to its RGB shader variant: the running AR engine's four YUV
+    // background keywords off and its RGB one on (engine/ar/ArEngine.h); false changes nothing.
     bool ArForceVideobackgroundRGB = false;
     bool useLightEstimation = false;
 

@@ -62,6 +62,13 @@ World::World() : m_previous(g_current) {
     g_current = this;
 }
 
+World::World(Offstage) : World() {
+    // Out of the chain of living worlds again: the one before stays current.
+    g_current = m_previous;
+    m_previous = nullptr;
+    m_offstage = true;
+}
+
 World::~World() {
     quit();
     m_shuttingDown = true;
@@ -73,6 +80,9 @@ World::~World() {
     destroyAll(*m_templateScene);
     m_routines.stopEverything();
     // Unlink from the chain of living worlds, wherever this one is in it.
+    if (m_offstage) {
+        return;
+    }
     if (g_current == this) {
         g_current = m_previous;
     }

@@ -162,4 +162,16 @@ TEST(LookupWorld, CurrentIsTheNewestLivingWorld) {
     EXPECT_EQ(World::current(), before);
 }
 
+TEST(LookupWorld, AnOffstageWorldNeverBecomesCurrent) {
+    World main;
+    auto offstage = std::make_unique<World>(World::Offstage{});
+    EXPECT_EQ(World::current(), &main);
+    auto later = std::make_unique<World>();
+    EXPECT_EQ(World::current(), later.get());
+    offstage.reset(); // between two living worlds: the chain stays whole
+    EXPECT_EQ(World::current(), later.get());
+    later.reset();
+    EXPECT_EQ(World::current(), &main);
+}
+
 } // namespace

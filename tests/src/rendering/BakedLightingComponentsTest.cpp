@@ -6,6 +6,7 @@
 #include "Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.h"
 #include "Zelvar/ArticlePrefab/Spawning/AssetBundleReflectionProbeCubemapReplacer.h"
 #include "app/Registration/ZelvarComponents.h"
+#include "engine/ar/SimulatedArEngine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -126,6 +127,23 @@ TEST(ShaderKeywords, SwitchesWriteTheirKeywordPairsAndTheSkyboxGoes) {
     keywords.DisableSkyboxIngame = true;
     keywords.ApplyAllSettings();
     EXPECT_FALSE(engine::renderSettings().skybox);
+}
+
+TEST(ShaderKeywords, ForcingTheRgbVideoBackgroundSwitchesTheArEnginesKeywords) {
+    Globals globals;
+    engine::World world;
+    auto& ar = world.createObject("ARCamera").addComponent<engine::SimulatedArEngine>();
+    ASSERT_EQ(engine::ArEngine::current(), &ar);
+    ar.setVideoBackgroundKeyword(engine::ArVideoKeyword::Rgb, false);
+    ar.setVideoBackgroundKeyword(engine::ArVideoKeyword::YuvNv21, true);
+    auto& keywords = world.createObject("Keywords").addComponent<ShaderKeywords>();
+    EXPECT_EQ(ar.videoBackgroundKeywords(),
+              (std::set<std::string, std::less<>>{std::string(engine::ArVideoKeyword::YuvNv21)}))
+        << "not forced: left as it is";
+    keywords.ArForceVideobackgroundRGB = true;
+    keywords.ApplyAllSettings();
+    EXPECT_EQ(ar.videoBackgroundKeywords(),
+              (std::set<std::string, std::less<>>{std::string(engine::ArVideoKeyword::Rgb)}));
 }
 
 TEST(ShaderKeywords, ValuesAndTheSecondSpecularDirectionFromTheSceneFile) {

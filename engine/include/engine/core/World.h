@@ -27,6 +27,10 @@ namespace engine {
 class World {
 public:
     World();
+    // A world that never becomes current: a scene drawn off to the side (a simulated camera's
+    // view of a room) that static lookups must not find in place of the application's world.
+    struct Offstage {};
+    explicit World(Offstage);
     // Shuts down: sends onQuit, then destroys every object (their onDestroy runs).
     ~World();
     World(const World&) = delete;
@@ -198,6 +202,7 @@ private:
     bool m_quitting = false;
     bool m_shuttingDown = false;
     World* m_previous = nullptr;
+    bool m_offstage = false;
 };
 
 } // namespace engine
