@@ -406,14 +406,14 @@ public:
     void Footer(const std::optional<QRCode>& code) {
         const float top = kMargin + kQRSize + 12.0f;
         Rule(top, kRule);
-        const float dateBaseline = kMargin + 2.0f;
-        RightText(_regular, 9.0f, kMuted, kPageWidth - kMargin, dateBaseline,
+        const float qrX = kMargin;
+        const float qrY = kMargin;
+        const float labelBaseline = qrY + kQRSize - 10.0f;
+        RightText(_regular, 9.0f, kMuted, kPageWidth - kMargin, labelBaseline,
                   _content.labels.date + " " + _content.date);
         if (!code) {
             return;
         }
-        const float qrX = kMargin;
-        const float qrY = kMargin;
         const float module = kQRSize / static_cast<float>(code->Size());
         HPDF_Page_SetGrayFill(_page, 0.0f);
         for (int y = 0; y < code->Size(); ++y) {
@@ -437,17 +437,30 @@ public:
 
         const float textX = qrX + kQRSize + 18.0f;
         const float textWidth = kPageWidth - kMargin - textX;
-        float baseline = qrY + kQRSize - 10.0f;
-        Text(_bold, 10.5f, kInk, textX, baseline, _content.labels.link);
-        baseline -= 16.0f;
-        const auto lines = Wrap(_regular, 8.5f, _content.link, textWidth);
-        const float linkTop = baseline + 9.0f;
+        float baseline = labelBaseline;
+        const float dateWidth =
+            Width(_regular, 9.0f, _content.labels.date + " " + _content.date) + 12.0f;
+        for (const std::string& line :
+             Wrap(_bold, 10.5f, _content.labels.link, textWidth - dateWidth)) {
+            Text(_bold, 10.5f, kInk, textX, baseline, line);
+            baseline -= 13.0f;
+        }
+        baseline -= 3.0f;
+        // The address in the room down to the code's bottom edge: smaller type for a long one.
+        float size = 8.5f;
+        std::vector<std::string> lines = Wrap(_regular, size, _content.link, textWidth);
+        while (size > 5.0f &&
+               baseline - (size + 2.5f) * static_cast<float>(lines.size() - 1) < qrY) {
+            size -= 0.5f;
+            lines = Wrap(_regular, size, _content.link, textWidth);
+        }
+        const float linkTop = baseline + size;
         for (const std::string& line : lines) {
-            Text(_regular, 8.5f, Grey{0.25f}, textX, baseline, line);
-            baseline -= 11.0f;
+            Text(_regular, size, Grey{0.25f}, textX, baseline, line);
+            baseline -= size + 2.5f;
         }
         // The address and the code open the configuration when clicked in a viewer.
-        const HPDF_Rect linkArea{textX, baseline + 8.0f, kPageWidth - kMargin, linkTop};
+        const HPDF_Rect linkArea{textX, baseline + size, kPageWidth - kMargin, linkTop};
         const HPDF_Rect codeArea{qrX, qrY, qrX + kQRSize, qrY + kQRSize};
         for (const HPDF_Rect& area : {linkArea, codeArea}) {
             HPDF_Annotation annotation =
