@@ -132,6 +132,19 @@ else()
     target_link_libraries(zelvar_qrencode INTERFACE PkgConfig::QRENCODE)
 endif()
 
+# PDF writing for the printable spec sheet: Debian's libharu natively. The web build has none yet,
+# so there the sheet reports that it is not available (ZELVAR_HAVE_PDF is 0).
+add_library(zelvar_pdf INTERFACE)
+if(EMSCRIPTEN)
+    target_compile_definitions(zelvar_pdf INTERFACE ZELVAR_HAVE_PDF=0)
+else()
+    find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
+    find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)
+    target_include_directories(zelvar_pdf SYSTEM INTERFACE "${HPDF_INCLUDE_DIR}")
+    target_link_libraries(zelvar_pdf INTERFACE "${HPDF_LIBRARY}")
+    target_compile_definitions(zelvar_pdf INTERFACE ZELVAR_HAVE_PDF=1)
+endif()
+
 # Debug panels and the in-app log: Dear ImGui. Natively Debian's library (its static archive; the
 # font rasteriser it calls comes from Debian's stb library). The web build compiles the core
 # files of Debian's source package, fetched by scripts/install-deps like pugixml's; their own

@@ -5,6 +5,7 @@
 
 #include "ArPlay.h"
 #include "BUtilities/Localisation/LanguageFileCheck.h"
+#include "BUtilities/Localisation/LocalisationManager.h"
 #include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
 #include "Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.h"
 #include "Zelvar/Instance/ArticleConfigurator.h"
@@ -14,16 +15,20 @@
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "app/Headless/ArticleApply.h"
+#include "app/Headless/ArticlePhotograph.h"
+#include "app/Startup/ZelvarAppSettings.h"
 #include "engine/core/Log.h"
 #include "engine/gpu/Image.h"
 #include "engine/platform/Files.h"
 #include "sharing/GetDirectLink.h"
 #include "sharing/QRCode.h"
+#include "sharing/SpecSheet.h"
 #include "sharing/URLFunctions.h"
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +37,7 @@
 #include <vector>
 
 using namespace Brenvik::Zelvar;
+using Brenvik::App::ZelvarAppSettings;
 
 namespace {
 
@@ -41,7 +47,8 @@ using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 
 constexpr int kExitOK = 0;
 constexpr int kExitProblems = 1;
-constexpr int kExitUsage = 2; // bad arguments, or input that could not be read
+constexpr int kExitUsage = 2;      // bad arguments, or input that could not be read
+constexpr int kExitNoRenderer = 4; // sheet: no headless GPU context on this machine
 
 constexpr std::uint64_t kDefaultLimit = 100'000'000;
 
@@ -54,6 +61,9 @@ void PrintUsage(std::FILE* out) {
         "       zelvar-cli link ARTICLE --base URL [--configuration SKU]\n"
         "                       [--set GROUP=OPTIONSKU]... [--qr FILE.png] [--data FOLDER]\n"
         "       zelvar-cli ar-play SCENARIO [--frames N] [--out DIR] (ar-play --help)\n"
+        "       zelvar-cli sheet ARTICLE --out FILE.pdf [--configuration SKU]\n"
+        "                        [--set GROUP=OPTIONSKU]... [--language ID] [--website ID]\n"
+        "                        [--base URL] [--date YYYY-MM-DD] [--data FOLDER]\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -89,6 +99,19 @@ void PrintUsage(std::FILE* out) {
         "           apply), which opens that configuration again (apply --link)\n"
         "             --base URL                 where the configurator is published\n"
         "             --qr FILE.png              also write the link as a QR code\n"
+        "  sheet    write the printable spec sheet of an article's configuration (the choices\n"
+        "           as for apply) as an A4 PDF: its picture, title, description, SKU, options,\n"
+        "           price, direct link with QR code and the date\n"
+        "             --out FILE.pdf             where the sheet goes (nothing is written when\n"
+        "                                        something fails)\n"
+        "             --language ID              the language of the texts (en or de; default en)\n"
+        "             --website ID               the shop country, which sets the currency (ch:\n"
+        "                                        CHF; default: base, in euros)\n"
+        "             --base URL                 where the configurator is published (default:\n"
+        "                                        the configuration's share address)\n"
+        "             --date YYYY-MM-DD          the date printed (default: today)\n"
+        "           (exit 1 when the article or a choice is unknown or the sheet cannot be made,\n"
+        "           4 when this machine cannot render headless)\n"
         "\n"
         "options for every command:\n"
         "  --verbose   also show the engine's information lines (standard error)\n"
@@ -165,6 +188,11 @@ struct Arguments {
     std::string link;   // apply --link
     std::string base;   // link --base
     std::string qrFile; // link --qr
+    std::string out;    // sheet --out
+    std::string language = "en";
+    bool languageGiven = false;
+    std::string website;
+    std::string date; // sheet --date; empty: today
     bool verbose = false;
     bool help = false;
 };
@@ -181,6 +209,24 @@ bool ParseUnsigned(std::string_view text, std::uint64_t& value) {
         value = value * 10 + static_cast<std::uint64_t>(c - '0');
     }
     return true;
+}
+
+// A real calendar date written YYYY-MM-DD.
+bool ValidDate(std::string_view text) {
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-') {
+        return false;
+    }
+    std::uint64_t year = 0, month = 0, day = 0;
+    if (!ParseUnsigned(text.substr(0, 4), year) || !ParseUnsigned(text.substr(5, 2), month) ||
+        !ParseUnsigned(text.substr(8, 2), day)) {
+        return false;
+    }
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (year < 1 || month < 1 || month > 12 || day < 1) {
+        return false;
+    }
+    return day <= static_cast<std::uint64_t>(days[month - 1] + (month == 2 && leap ? 1 : 0));
 }
 
 // Fills the arguments; on a mistake prints what is wrong and returns false.
@@ -237,6 +283,23 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             if (!value(arguments.qrFile) || arguments.qrFile.empty()) {
                 return fail("--qr needs a PNG file to write");
             }
+        } else if (argument == "--out") {
+            if (!value(arguments.out) || arguments.out.empty()) {
+                return fail("--out needs the PDF file to write");
+            }
+        } else if (argument == "--language") {
+            if (!value(arguments.language) || arguments.language.empty()) {
+                return fail("--language needs a language id such as de");
+            }
+            arguments.languageGiven = true;
+        } else if (argument == "--website") {
+            if (!value(arguments.website) || arguments.website.empty()) {
+                return fail("--website needs a website id such as ch");
+            }
+        } else if (argument == "--date") {
+            if (!value(arguments.date) || !ValidDate(arguments.date)) {
+                return fail("--date needs a date as YYYY-MM-DD");
+            }
         } else if (argument == "--limit") {
             std::string number;
             if (!value(number) || !ParseUnsigned(number, arguments.limit)) {
@@ -258,7 +321,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     arguments.command = positional[0];
     if (arguments.command != "check" && arguments.command != "sku" &&
         arguments.command != "export" && arguments.command != "lang" &&
-        arguments.command != "apply" && arguments.command != "link") {
+        arguments.command != "apply" && arguments.command != "link" &&
+        arguments.command != "sheet") {
         return fail("unknown command \"" + arguments.command + "\"");
     }
     if (arguments.command == "lang") {
@@ -270,6 +334,24 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         }
         arguments.languageFiles.assign(positional.begin() + 1, positional.end());
         return true;
+    }
+    const bool sheetOption = !arguments.out.empty() || arguments.languageGiven ||
+                             !arguments.website.empty() || !arguments.date.empty();
+    if (arguments.command == "sheet") {
+        if (positional.size() != 2) {
+            return fail("sheet needs one article name");
+        }
+        if (arguments.limitGiven || !arguments.link.empty() || !arguments.qrFile.empty()) {
+            return fail("sheet takes no --limit, --link or --qr");
+        }
+        if (arguments.out.empty()) {
+            return fail("sheet needs --out FILE.pdf");
+        }
+        arguments.article = positional[1];
+        return true;
+    }
+    if (sheetOption) {
+        return fail("--out, --language, --website and --date belong to the sheet command");
     }
     if (arguments.command == "apply" || arguments.command == "link") {
         if (positional.size() != 2) {
@@ -508,6 +590,16 @@ int RunExport(const Arguments& arguments, const Documents& documents, StderrLogS
     return kExitOK;
 }
 
+// The sheet's picture: wide enough to print sharply across an A4 page (about 230 dpi), cut out
+// (only the article and its shadow) so that it stands on the paper's white.
+Brenvik::Zelvar::PhotoSettings SheetPhotoSettings() {
+    Brenvik::Zelvar::PhotoSettings settings;
+    settings.width = 1600;
+    settings.height = 900;
+    settings.background = {0.0f, 0.0f, 0.0f, 0.0f};
+    return settings;
+}
+
 // Checks language files: one problem a line on standard output, then a summary.
 int RunLang(const Arguments& arguments) {
     using Brenvik::BUtilities::Localisation::LanguageFileProblem;
@@ -629,6 +721,134 @@ int RunLink(const Arguments& arguments) {
     return kExitOK;
 }
 
+// The language's built-in texts made current before the article loads, so that the article's data
+// comes in that language too; null after printing why when the language is not shipped.
+const Brenvik::BUtilities::Localisation::LocalisationLanguage*
+UseLanguage(ArticleApplySession& session, const std::string& id) {
+    using Brenvik::BUtilities::Localisation::LocalisationManager;
+    LocalisationManager* manager = LocalisationManager::Instance();
+    if (!manager) {
+        manager = &session.GetWorld()
+                       .createObject("LocalisationManager")
+                       .addComponent<LocalisationManager>();
+        manager->_bUseSystemLanguage = false; // the sheet's language is the one asked for
+    }
+    for (int frame = 0; frame < 600 && !manager->StartUpFinished(); ++frame) {
+        session.Step();
+    }
+    if (!manager->HasLanguage(id)) {
+        const auto ids = manager->LanguageIDsAvailable();
+        std::string list;
+        for (const std::string& available : ids.value_or(std::vector<std::string>{})) {
+            list += (list.empty() ? "" : ", ") + available;
+        }
+        std::fprintf(stderr,
+                     "zelvar-cli: --language %s: no such language; the shipped ones are %s\n",
+                     id.c_str(), list.empty() ? "none" : list.c_str());
+        return nullptr;
+    }
+    if (!manager->HasPreferredLanguage(id)) {
+        std::vector<std::string> preferred = manager->PreferredLanguages();
+        preferred.push_back(id);
+        manager->SetPreferredLanguages(std::move(preferred));
+    }
+    ZelvarAppSettings::AppSettings().SetLanguageID(id); // the manager's current language
+    return manager->GetLanguage(id).get();
+}
+
+// The sheet's own words from the language's texts; English where a text is missing.
+Brenvik::Sharing::SpecSheetLabels
+SheetLabels(const Brenvik::BUtilities::Localisation::LocalisationLanguage& language) {
+    Brenvik::Sharing::SpecSheetLabels labels;
+    const auto take = [&](const char* id, std::string& into) {
+        if (const auto found = language.IDToTexts.find(id);
+            found != language.IDToTexts.end() && !found->second.empty()) {
+            into = found->second;
+        }
+    };
+    take("SheetHeading", labels.heading);
+    take("SheetSku", labels.sku);
+    take("SheetConfiguration", labels.options);
+    take("PanelPriceLabel", labels.price);
+    take("SheetLink", labels.link);
+    take("SheetDate", labels.date);
+    take("SheetDesign", labels.design);
+    return labels;
+}
+
+std::string Today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    return text;
+}
+
+int RunSheet(const Arguments& arguments) {
+    using namespace Brenvik::Sharing;
+    ArticleApplySession session(arguments.dataFolder);
+    if (!session.Ready()) {
+        std::fprintf(stderr, "zelvar-cli: sheet: %s\n", session.Error().c_str());
+        return kExitProblems;
+    }
+    std::string why;
+    const auto fonts = SpecSheetFonts::Shipped(&why);
+    if (!fonts) {
+        std::fprintf(stderr, "zelvar-cli: sheet: %s\n", why.c_str());
+        return kExitProblems;
+    }
+    const auto* language = UseLanguage(session, arguments.language);
+    if (!language) {
+        return kExitProblems;
+    }
+    if (!arguments.website.empty()) {
+        ZelvarAppSettings::AppSettings().SetWebsiteID(arguments.website);
+    }
+    ArticleInstance* instance = SpawnConfigured(arguments, session);
+    if (!instance) {
+        return kExitProblems;
+    }
+    const auto& configuration = instance->ArticleConfigurationCurrent();
+    const std::string base = !arguments.base.empty() ? arguments.base
+                             : configuration         ? configuration->ShareURL().value_or("")
+                                                     : "";
+    if (base.empty()) {
+        std::fprintf(stderr, "zelvar-cli: sheet: the configuration has no share address; give "
+                             "the link's with --base URL\n");
+        return kExitProblems;
+    }
+
+    const auto studio = ArticlePhotoStudio::Create(&why);
+    if (!studio) {
+        std::fprintf(stderr, "zelvar-cli: sheet: cannot render on this machine: %s\n", why.c_str());
+        return kExitNoRenderer;
+    }
+    const auto picture =
+        studio->Photograph(session.GetWorld(), *instance, SheetPhotoSettings(), &why);
+    if (!picture) {
+        std::fprintf(stderr, "zelvar-cli: sheet: cannot render the article: %s\n", why.c_str());
+        return kExitNoRenderer;
+    }
+
+    SpecSheetContent content = SpecSheet::Describe(
+        *instance, [](double price) { return ZelvarAppSettings::AppSettings().FormatPrice(price); },
+        base);
+    content.date = arguments.date.empty() ? Today() : arguments.date;
+    content.labels = SheetLabels(*language);
+    const auto pdf = SpecSheet::Build(content, *picture, *fonts, &why);
+    if (!pdf) {
+        std::fprintf(stderr, "zelvar-cli: sheet: %s\n", why.c_str());
+        return kExitProblems;
+    }
+    if (const auto written = engine::files::writeBytes(arguments.out, *pdf); !written) {
+        std::fprintf(stderr, "zelvar-cli: sheet: %s\n", written.error.c_str());
+        return kExitProblems;
+    }
+    std::printf("%s\n", arguments.out.c_str());
+    return kExitOK;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -653,6 +873,9 @@ int main(int argc, char** argv) {
     }
     if (arguments.command == "link") {
         return RunLink(arguments);
+    }
+    if (arguments.command == "sheet") {
+        return RunSheet(arguments);
     }
     Documents documents;
     if (!ReadDocuments(arguments, documents)) {

@@ -9,6 +9,7 @@
 #include "CameraFlags.h"
 #include "View.h"
 #include "WebView.h"
+#include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
 #include "app/Headless/CataloguePictures.h"
@@ -32,9 +33,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 using namespace Brenvik::App;
 
@@ -52,6 +55,9 @@ struct Options {
     // --screenshot: one article rendered into a PNG file instead of the catalogue run.
     std::string screenshot;
     std::string article;
+    // The screenshot's configuration and choices (GROUP, OPTIONSKU), applied in order.
+    std::optional<std::string> configuration;
+    std::vector<std::pair<std::string, std::string>> choices;
     Brenvik::Zelvar::PhotoSettings photo;
     bool photoOptions = false;  // a photo option was given
     bool articleOption = false; // --article (the screenshot's or the window's)
@@ -67,7 +73,8 @@ void printUsage() {
         "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
         "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
         "              [--background transparent|#rrggbb] [--outline] [--outline-color #rrggbb]\n"
-        "              [--brackets] [--render-scale S] [--data FOLDER] [--log LEVEL]\n"
+        "              [--brackets] [--render-scale S] [--configuration SKU]\n"
+        "              [--set GROUP=OPTIONSKU]... [--data FOLDER] [--log LEVEL]\n"
         "  --data FOLDER         shipped data (default: the build's staged data)\n"
         "  --persistent FOLDER   where preferences and downloads are kept\n"
         "                        (default: $ZELVAR_PERSISTENT_DIR, else the user's data folder)\n"
@@ -96,6 +103,8 @@ void printUsage() {
         "--outline)\n"
         "  --brackets            mark the corners of the article's bounds with brackets\n"
         "  --render-scale S      draw at S (0.1 to 1) of the size, then scale up\n"
+        "  --configuration SKU   render the article in this configuration\n"
+        "  --set GROUP=OPTIONSKU choose an option first (repeatable, applied in order)\n"
         "window keys: Left/Right article, Up/Down option group, Space next option, Esc quits\n"
         "exit status: 0 when every article spawned, 3 when one did not; with --screenshot\n"
         "  0 when the file was written, 3 when the article did not spawn, 4 when this machine\n"
@@ -158,6 +167,19 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             options.photo.outline = true;
             options.photo.outlineColor = *colour;
             options.photoOptions = true;
+        } else if (argument == "--configuration" && hasValue) {
+            options.configuration = argv[++i];
+            options.photoOptions = true;
+        } else if (argument == "--set" && hasValue) {
+            const std::string choice = argv[++i];
+            const auto equals = choice.find('=');
+            if (equals == std::string::npos || equals == 0) {
+                std::fprintf(stderr, "zelvar: --set takes GROUP=OPTIONSKU, not '%s'\n",
+                             choice.c_str());
+                return false;
+            }
+            options.choices.emplace_back(choice.substr(0, equals), choice.substr(equals + 1));
+            options.photoOptions = true;
         } else if (argument == "--brackets") {
             options.photo.brackets = true;
             options.photoOptions = true;
@@ -200,9 +222,10 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         }
     }
     if (options.screenshot.empty() && options.photoOptions) {
-        std::fprintf(stderr,
-                     "zelvar: --size, --fov, --orbit, --target, --background, --outline, "
-                     "--outline-color, --brackets and --render-scale belong to --screenshot\n");
+        std::fprintf(
+            stderr, "zelvar: --size, --fov, --orbit, --target, --background, --outline, "
+                    "--outline-color, --brackets, --render-scale, --configuration and --set belong "
+                    "to --screenshot\n");
         return false;
     }
     if (!options.screenshot.empty() && options.runOptions) {
@@ -254,6 +277,18 @@ int runScreenshot(const Options& options) {
     if (!instance) {
         std::fprintf(stderr, "zelvar: %s\n", session.Error().c_str());
         return 3;
+    }
+    if (options.configuration && !instance->SetConfigurationSKU(options.configuration)) {
+        std::fprintf(stderr, "zelvar: --configuration %s: %s has no such configuration\n",
+                     options.configuration->c_str(), articleName.c_str());
+        return 2;
+    }
+    for (const auto& [group, option] : options.choices) {
+        if (const auto problem = ApplyChoice(*instance, group, option)) {
+            std::fprintf(stderr, "zelvar: --set %s=%s: %s\n", group.c_str(), option.c_str(),
+                         problem->c_str());
+            return 2;
+        }
     }
     session.Step();
     const auto image = studio->Photograph(session.GetWorld(), *instance, options.photo, &why);
