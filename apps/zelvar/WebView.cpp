@@ -6,6 +6,7 @@
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Startup/PrivacyGUI.h"
+#include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
 #include "app/Window/ScreenUi.h"
@@ -42,6 +43,7 @@ namespace {
 
 using namespace Brenvik::Zelvar;
 using Brenvik::App::AddDebugPanel;
+using Brenvik::App::ConfiguratorScreen;
 using Brenvik::App::ConfiguratorView;
 using Brenvik::App::DebugPanelBlocker;
 using Brenvik::App::ScreenUi;
@@ -301,7 +303,8 @@ struct WebView {
     std::unique_ptr<engine::World> modelWorld;
     std::unique_ptr<ViewRig> modelRig;
     std::unique_ptr<engine::Input> input;
-    std::unique_ptr<ScreenUi> screenUi; // the configurator's bar; none for a model
+    std::unique_ptr<ScreenUi> screenUi;        // the configurator's bar; none for a model
+    std::unique_ptr<ConfiguratorScreen> menus; // the main panel and the option panels
     // The start screens' camera until the main scene is active; then the configurator.
     engine::Camera* startCamera = nullptr;
     std::size_t article = 0;
@@ -451,11 +454,15 @@ bool ShowConfigurator(WebView& view) {
     // comparison with the native screenshot).
     if (view.showUi) {
         view.screenUi = std::make_unique<ScreenUi>(world, *view.input);
+        view.menus = std::make_unique<ConfiguratorScreen>(world, *view.screenUi);
     }
     view.configurator->onShown = [page](const std::string& name) {
-        const auto* instance = page->configurator->Instance();
+        auto* instance = page->configurator->Instance();
         if (page->screenUi) {
             page->screenUi->ShowArticle(name, instance ? instance->Price() : 0.0);
+        }
+        if (page->menus) {
+            page->menus->Show(instance);
         }
     };
     if (!view.configurator->ShowArticle(view.article, false)) {

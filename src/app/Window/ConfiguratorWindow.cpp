@@ -5,6 +5,7 @@
 #include "BCamera/CameraOrbit.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
+#include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
 #include "app/Window/ScreenUi.h"
@@ -222,9 +223,11 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     ConfiguratorView view(session, [&shown] { return shown.framebufferSize(); });
     AddDebugPanel(world, false);
     ScreenUi screenUi(world, input); // after the debug panel's blocker: it asks that one too
-    view.onShown = [&shown, &screenUi, &view](const std::string& article) {
+    ConfiguratorScreen menus(world, screenUi);
+    view.onShown = [&shown, &screenUi, &menus, &view](const std::string& article) {
         shown.setTitle("Zelvar - " + article);
         screenUi.ShowArticle(article, view.Instance() ? view.Instance()->Price() : 0.0);
+        menus.Show(view.Instance());
     };
     std::printf("zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom; "
                 "Left/Right article, Up/Down option group, Space next option, ` the in-app log, "

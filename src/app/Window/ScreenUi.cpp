@@ -110,6 +110,7 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
     _events->setInput(&input);
 
     SceneObject& root = world.createObject("ScreenUi");
+    _root = &root;
     root.addComponent<ui::RectTransform>();
     root.addComponent<ui::Canvas>().sortingOrder = 10;
     auto& scaler = root.addComponent<ui::CanvasScaler>();

@@ -60,6 +60,7 @@ public:
     bool BlockScroll(glm::vec2 position) override;
 
     // The parts, for tests and for the platform.
+    engine::SceneObject& Root() const { return *_root; }
     engine::SceneObject& Bar() const { return *_bar; }
     engine::ui::Text& ArticleText() const { return *_article; }
     engine::ui::Text& PriceLabel() const { return *_priceLabel; }
@@ -71,6 +72,7 @@ public:
 private:
     engine::World& _world;
     engine::ui::EventSystem* _events = nullptr;
+    engine::SceneObject* _root = nullptr;
     engine::SceneObject* _bar = nullptr;
     engine::ui::Text* _article = nullptr;
     engine::ui::Text* _priceLabel = nullptr;

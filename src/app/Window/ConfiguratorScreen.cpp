@@ -1,0 +1,91 @@
+#include "app/Window/ConfiguratorScreen.h"
+
+#include "Zelvar/Configurator/FurnitureConfigurator.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "Zelvar/Model/ArticleStringTableFile.h"
+#include "app/Startup/ZelvarAppSettings.h"
+#include "app/Window/ScreenUi.h"
+#include "ar/Selection/GetSceneObject.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/World.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
+#include "ui/ConfigurationPanelTemplates.h"
+#include "ui/UIConfigurationMenu.h"
+#include "ui/UIMainPanelContent.h"
+#include "ui/UIMainPanelTemplates.h"
+
+namespace Brenvik::App {
+
+namespace ui = engine::ui;
+using engine::SceneObject;
+
+namespace {
+
+// A child filling its parent.
+SceneObject& Filling(engine::World& world, SceneObject& parent, const char* name) {
+    SceneObject& object = world.createObject(name, parent.transform());
+    auto& rect = object.addComponent<ui::RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 1};
+    rect.sizeDelta = {0, 0};
+    return object;
+}
+
+} // namespace
+
+ConfiguratorScreen::ConfiguratorScreen(engine::World& world, ScreenUi& screenUi)
+    : _world(world), _parts(std::make_unique<UI::MainPanelParts>()) {
+    *_parts = UI::BuildMainPanel(world, screenUi.Root());
+
+    // The option panels scroll inside the card's panel area: the column grows with its panels.
+    SceneObject& area = *_parts->panelArea;
+    SceneObject& viewport = Filling(world, area, "Viewport");
+    viewport.addComponent<ui::RectMask>();
+    SceneObject& column = world.createObject("PanelColumn", viewport.transform());
+    auto& columnRect = column.addComponent<ui::RectTransform>();
+    columnRect.anchorMin = {0, 1};
+    columnRect.anchorMax = {1, 1};
+    columnRect.pivot = {0.5f, 1};
+    columnRect.sizeDelta = {0, 0};
+    UI::PreparePanelColumn(column);
+    column.addComponent<ui::ContentSizeFitter>().verticalFit = ui::FitMode::PreferredSize;
+    auto& scroll = area.addComponent<ui::ScrollRect>();
+    scroll.viewport = viewport.getComponent<ui::RectTransform>();
+    scroll.content = &columnRect;
+    scroll.horizontal = false;
+
+    _panels = &column.addComponent<UI::UIConfigurationMenu>();
+    _panels->parentContent = &column;
+    _panels->templates = UI::DefaultPanelTemplates();
+
+    _selection = world.findFirst<AR::GetSceneObject>();
+    if (!_selection) {
+        _selection = &world.createObject("Selection").addComponent<AR::GetSceneObject>();
+    }
+    _configurator =
+        &world.createObject("FurnitureConfigurator").addComponent<Zelvar::FurnitureConfigurator>();
+    _configurator->_selectionScript = _selection;
+    _configurator->_articleStringTableBundle = Zelvar::LoadShippedArticleStringTables();
+    _configurator->SetUIConfigMenu(_panels);
+    _configurator->SetUIMainConfigPanel(_parts->content);
+    _configurator->SetPriceFormatter([](std::int32_t price) {
+        return ZelvarAppSettings::AppSettings().FormatPrice(static_cast<double>(price));
+    });
+}
+
+ConfiguratorScreen::~ConfiguratorScreen() {
+    if (_configurator) {
+        _configurator->SetUIConfigMenu(nullptr);
+        _configurator->SetUIMainConfigPanel(nullptr);
+    }
+}
+
+void ConfiguratorScreen::Show(Zelvar::ArticleInstance* instance) {
+    _selection->SetArticleInstanceSelected(instance);
+    _configurator->StartConfiguration();
+}
+
+} // namespace Brenvik::App

@@ -1,0 +1,62 @@
+#pragma once
+// The configurator's menus on screen, the same in the desktop window and on the web page: the
+// main panel card (the article's name, the price, the option summary and the info card) with the
+// option panels inside it, driven by the configurator controller for the article the view shows.
+//
+//     ScreenUi screenUi(world, input);
+//     ConfiguratorScreen menus(world, screenUi);
+//     view.onShown = [&](const std::string&) { menus.Show(view.Instance()); };
+//
+// Show() makes the instance the selected article and builds (or reuses) its menus; choices in
+// the panels change the instance at once and the panels, name, price and summary follow. Texts
+// come from the shipped article string tables in the current language; prices are written in the
+// app settings' currency. Presses on the card do not reach the 3D view (ScreenUi's blocker asks
+// the event system, which sees the card).
+
+#include <memory>
+
+namespace engine {
+class World;
+}
+
+namespace Brenvik::AR {
+class GetSceneObject;
+}
+
+namespace Brenvik::Zelvar {
+class ArticleInstance;
+class FurnitureConfigurator;
+} // namespace Brenvik::Zelvar
+
+namespace Brenvik::UI {
+class UIConfigurationMenu;
+struct MainPanelParts;
+} // namespace Brenvik::UI
+
+namespace Brenvik::App {
+
+class ScreenUi;
+
+class ConfiguratorScreen {
+public:
+    ConfiguratorScreen(engine::World& world, ScreenUi& screenUi);
+    ~ConfiguratorScreen();
+    ConfiguratorScreen(const ConfiguratorScreen&) = delete;
+    ConfiguratorScreen& operator=(const ConfiguratorScreen&) = delete;
+
+    // The article now shown (none: nothing to configure).
+    void Show(Zelvar::ArticleInstance* instance);
+
+    Zelvar::FurnitureConfigurator& Configurator() const { return *_configurator; }
+    UI::UIConfigurationMenu& Panels() const { return *_panels; }
+    const UI::MainPanelParts& MainPanel() const { return *_parts; }
+
+private:
+    engine::World& _world;
+    std::unique_ptr<UI::MainPanelParts> _parts;
+    UI::UIConfigurationMenu* _panels = nullptr;
+    Zelvar::FurnitureConfigurator* _configurator = nullptr;
+    AR::GetSceneObject* _selection = nullptr;
+};
+
+} // namespace Brenvik::App
