@@ -1,7 +1,8 @@
 // zelvar-cli: the article author's tool. It checks an article's configuration documents, shows
 // the SKU the configurator arrives at for a set of choices, exports every SKU the article
-// accepts, and shows what a built-in article's model looks like after a set of choices. It only
-// reads files and wires the pieces in src/ together; only apply needs a world.
+// accepts, shows what a built-in article's model looks like after a set of choices, and renders
+// the selection menu's article thumbnails. It only reads files and wires the pieces in src/
+// together; only apply, link and thumbnails need a world.
 
 #include "BUtilities/Localisation/LanguageFileCheck.h"
 #include "Zelvar/ArticlePrefab/Checking/ArticleConfigChecker.h"
@@ -13,6 +14,7 @@
 #include "Zelvar/Model/ArticleConfiguration.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "app/Headless/ArticleApply.h"
+#include "app/Headless/CataloguePictures.h"
 #include "engine/core/Log.h"
 #include "engine/gpu/Image.h"
 #include "engine/platform/Files.h"
@@ -41,6 +43,7 @@ using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 constexpr int kExitOK = 0;
 constexpr int kExitProblems = 1;
 constexpr int kExitUsage = 2; // bad arguments, or input that could not be read
+constexpr int kExitNoGpu = 4; // thumbnails: the machine cannot make a headless GPU context
 
 constexpr std::uint64_t kDefaultLimit = 100'000'000;
 
@@ -52,6 +55,7 @@ void PrintUsage(std::FILE* out) {
         "                        [--link URL] [--data FOLDER] [--verbose]\n"
         "       zelvar-cli link ARTICLE --base URL [--configuration SKU]\n"
         "                       [--set GROUP=OPTIONSKU]... [--qr FILE.png] [--data FOLDER]\n"
+        "       zelvar-cli thumbnails --out FOLDER [--size N] [--data FOLDER]\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -87,6 +91,14 @@ void PrintUsage(std::FILE* out) {
         "           apply), which opens that configuration again (apply --link)\n"
         "             --base URL                 where the configurator is published\n"
         "             --qr FILE.png              also write the link as a QR code\n"
+        "  thumbnails render every catalogue article in its default configuration into\n"
+        "           FOLDER/<article>.png: square, transparent around the article and its\n"
+        "           shadow, the same bytes for the same data (what the article selection menu\n"
+        "           shows; the build writes them into the data's resources/Thumbnails)\n"
+        "             --out FOLDER               where the pictures go (made when missing)\n"
+        "             --size N                   edge in pixels, 16 to 2048 (default 256)\n"
+        "             --data FOLDER              the shipped data (default: the build's)\n"
+        "           (exit 1 when an article could not be drawn, 4 without a headless GPU)\n"
         "\n"
         "options for every command:\n"
         "  --verbose   also show the engine's information lines (standard error)\n"
@@ -163,6 +175,9 @@ struct Arguments {
     std::string link;   // apply --link
     std::string base;   // link --base
     std::string qrFile; // link --qr
+    std::string outFolder; // thumbnails --out
+    int size = Brenvik::App::kThumbnailSizeDefault; // thumbnails --size
+    bool sizeGiven = false;
     bool verbose = false;
     bool help = false;
 };
@@ -235,6 +250,21 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             if (!value(arguments.qrFile) || arguments.qrFile.empty()) {
                 return fail("--qr needs a PNG file to write");
             }
+        } else if (argument == "--out") {
+            if (!value(arguments.outFolder) || arguments.outFolder.empty()) {
+                return fail("--out needs a folder");
+            }
+        } else if (argument == "--size") {
+            std::string number;
+            std::uint64_t size = 0;
+            if (!value(number) || !ParseUnsigned(number, size) ||
+                size < Brenvik::App::kThumbnailSizeMin || size > Brenvik::App::kThumbnailSizeMax) {
+                return fail("--size needs a whole number of pixels from " +
+                            std::to_string(Brenvik::App::kThumbnailSizeMin) + " to " +
+                            std::to_string(Brenvik::App::kThumbnailSizeMax));
+            }
+            arguments.size = static_cast<int>(size);
+            arguments.sizeGiven = true;
         } else if (argument == "--limit") {
             std::string number;
             if (!value(number) || !ParseUnsigned(number, arguments.limit)) {
@@ -256,8 +286,25 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     arguments.command = positional[0];
     if (arguments.command != "check" && arguments.command != "sku" &&
         arguments.command != "export" && arguments.command != "lang" &&
-        arguments.command != "apply" && arguments.command != "link") {
+        arguments.command != "apply" && arguments.command != "link" &&
+        arguments.command != "thumbnails") {
         return fail("unknown command \"" + arguments.command + "\"");
+    }
+    if (arguments.command == "thumbnails") {
+        if (positional.size() != 1) {
+            return fail("thumbnails takes no names: it draws every catalogue article");
+        }
+        if (arguments.outFolder.empty()) {
+            return fail("thumbnails needs --out FOLDER");
+        }
+        if (arguments.configuration || !arguments.sets.empty() || arguments.limitGiven ||
+            !arguments.link.empty() || !arguments.base.empty() || !arguments.qrFile.empty()) {
+            return fail("thumbnails takes only --out, --size, --data and --verbose");
+        }
+        return true;
+    }
+    if (!arguments.outFolder.empty() || arguments.sizeGiven) {
+        return fail("--out and --size belong to the thumbnails command");
     }
     if (arguments.command == "lang") {
         if (positional.size() < 2) {
@@ -598,6 +645,20 @@ int RunApply(const Arguments& arguments) {
     return kExitOK;
 }
 
+int RunThumbnails(const Arguments& arguments) {
+    std::string why;
+    const int written = Brenvik::App::WriteArticleThumbnails(
+        arguments.dataFolder, arguments.outFolder, arguments.size, &why);
+    if (written < 0) {
+        std::fprintf(stderr, "zelvar-cli: thumbnails: %s\n", why.c_str());
+        return written == Brenvik::App::kNoHeadlessGpu ? kExitNoGpu : kExitProblems;
+    }
+    const int articles = static_cast<int>(ArticleNames().size());
+    std::fprintf(stderr, "zelvar-cli: %d of %d thumbnails (%d px) in %s\n", written, articles,
+                 arguments.size, arguments.outFolder.c_str());
+    return written == articles ? kExitOK : kExitProblems;
+}
+
 int RunLink(const Arguments& arguments) {
     ArticleApplySession session(arguments.dataFolder);
     ArticleInstance* instance = SpawnConfigured(arguments, session);
@@ -647,6 +708,9 @@ int main(int argc, char** argv) {
     }
     if (arguments.command == "link") {
         return RunLink(arguments);
+    }
+    if (arguments.command == "thumbnails") {
+        return RunThumbnails(arguments);
     }
     Documents documents;
     if (!ReadDocuments(arguments, documents)) {
