@@ -37,7 +37,7 @@ constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.07f};
 
 constexpr float kHeaderHeight = 76.0f;
 constexpr float kPadding = 32.0f;
-constexpr glm::vec2 kCell{212.0f, 272.0f};
+constexpr glm::vec2 kCell{212.0f, 296.0f};
 constexpr float kSpacing = 20.0f;
 constexpr float kInset = 10.0f;     // the picture's margin inside the card
 constexpr float kRadius = 14.0f;    // the card's corners
@@ -80,6 +80,19 @@ struct Sprites {
         RoundedSprite("ArticleCardRing", kRadius + kRingGap + kRingWidth, kRingWidth);
     std::shared_ptr<ui::Sprite> shadow = RoundedSprite("ArticleCardShadow", kRadius + 2);
     std::shared_ptr<ui::Sprite> placeholder = MakePlaceholder();
+    std::shared_ptr<ui::Sprite> fade = MakeFade();
+
+    // White, clear at the top and opaque at the bottom.
+    static std::shared_ptr<ui::Sprite> MakeFade() {
+        constexpr int rows = 16;
+        std::vector<std::uint8_t> rgba(rows * 4, 255);
+        for (int y = 0; y < rows; ++y) {
+            const float t = (y + 0.5f) / rows;
+            rgba[static_cast<std::size_t>(y * 4 + 3)] =
+                static_cast<std::uint8_t>(std::lround(255.0f * t * t));
+        }
+        return ui::Sprite::fromRgba("ArticleSelectionFade", 1, rows, std::move(rgba));
+    }
 
     // A neutral stand-in for a missing picture: a light square with a soft grey silhouette of a
     // lamp on a table, so the card still reads as an article.
@@ -194,6 +207,11 @@ void ArticleSelectionMenu::Build() {
     grid.childAlignment = ui::Alignment::UpperCenter;
     content.addComponent<ui::ContentSizeFitter>().verticalFit = ui::FitMode::PreferredSize;
     _content = content.getComponent<ui::RectTransform>();
+
+    // The grid fades into the sheet at the bottom edge, a hint that it scrolls.
+    SceneObject& fade = Element(world, root, "BottomFade", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0},
+                                {0, 28});
+    AddImage(fade, kSheet, SharedSprites().fade, false).type = ui::ImageType::Simple;
 
     auto& scroll = view.addComponent<ui::ScrollRect>();
     scroll.content = _content.get();
@@ -310,7 +328,7 @@ void ArticleSelectionMenu::BuildCards(const std::vector<ArticleCard>& entries) {
         button.colors.normalColor = {1, 1, 1, 1};
         button.colors.highlightedColor = {0.955f, 0.965f, 0.99f, 1};
         button.colors.pressedColor = {0.90f, 0.925f, 0.975f, 1};
-        button.colors.selectedColor = {0.955f, 0.965f, 0.99f, 1};
+        button.colors.selectedColor = {1, 1, 1, 1}; // the focus shows as a ring (ShowRing)
         button.colors.fadeDuration = 0.08f;
         const EArticle article = entry.article;
         button.onClick.addListener([this, article] { Choose(article); });
@@ -339,11 +357,13 @@ void ArticleSelectionMenu::BuildCards(const std::vector<ArticleCard>& entries) {
 
         // Name and price under the picture.
         const float textTop = kInset + side + 10;
+        // Names get two lines (a longer one ends in "…").
         SceneObject& nameObject = Element(world, object, "Name", {0, 1}, {1, 1}, {0, 1},
-                                          {14, -textTop}, {-28, 22});
-        card.name = &AddText(nameObject, 15, kInk, true);
+                                          {14, -textTop}, {-28, 42});
+        card.name = &AddText(nameObject, 15, kInk, true, engine::VerticalAlign::Top);
+        card.name->wrap = true;
         SceneObject& priceObject = Element(world, object, "Price", {0, 1}, {1, 1}, {0, 1},
-                                           {14, -textTop - 24}, {-28, 20});
+                                           {14, -textTop - 46}, {-28, 20});
         card.price = &AddText(priceObject, 13, kMuted, false);
 
         // The ring around the selected (or focused) card, drawn over its edge.
@@ -367,7 +387,7 @@ void ArticleSelectionMenu::ShowRing(const CardParts& card) {
     }
     const bool chosen = card.article == _selected && _selected != EArticle::Unset;
     ring->color = chosen ? kAccent : kFocus;
-    ring->sceneObject().setActive(chosen || card.focused);
+    ring->sceneObject().setActive(chosen || card.focusRing);
 }
 
 void ArticleSelectionMenu::SetSelectedArticle(EArticle article) {
@@ -400,6 +420,8 @@ void ArticleSelectionMenu::FocusSelected() {
     if (!target) {
         target = _cards.front().object.get();
     }
+    // A focus the menu gives itself shows no ring until the keyboard moves it.
+    _quietFocus = target;
     events->setSelected(target);
 }
 
@@ -412,12 +434,16 @@ void ArticleSelectionMenu::onLateUpdate() {
     }
     _lastFocus = focus;
     for (CardParts& card : _cards) {
-        card.focused = focus && card.object.get() == focus;
+        const bool focused = focus && card.object.get() == focus;
+        // The ring marks a focus the keyboard moved, not one a press or the menu itself gave.
+        card.focusRing = focused && focus != _quietFocus.get() && card.button &&
+                         !card.button->isPointerDown();
         ShowRing(card);
-        if (card.focused) {
+        if (focused) {
             ScrollIntoView(*focus->getComponent<ui::RectTransform>());
         }
     }
+    _quietFocus = nullptr;
 }
 
 void ArticleSelectionMenu::ScrollIntoView(const ui::RectTransform& card) {

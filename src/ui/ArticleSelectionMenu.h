@@ -12,8 +12,9 @@
 // article: the card becomes the selected one (an accent ring) and onArticleChosen is raised once.
 // Tab and Shift+Tab step the focus through the cards, the arrow keys move it to the card beside
 // it (the event system's focus, see engine/ui/EventSystem.h); the grid scrolls to keep the
-// focused card in view. When the menu starts it gives the focus to the selected card (the first
-// when none is). The pointer wheel and drags scroll the grid.
+// focused card in view, and a card the keyboard focused shows a lighter ring. When the menu
+// starts it gives the focus to the selected card (the first when none is), without a ring. The
+// pointer wheel and drags scroll the grid.
 //
 // Texts follow the localisation manager when there is one: the title ("ArticleSelectionTitle"),
 // the price line ("ArticleSelectionFromPrice", "{0}" standing for the price) and the cards'
@@ -104,7 +105,7 @@ private:
         engine::Ref<engine::ui::Image> picture;
         engine::Ref<engine::ui::Text> name;
         engine::Ref<engine::ui::Text> price;
-        bool focused = false;
+        bool focusRing = false; // the keyboard focus is on it
     };
 
     void Build();
@@ -125,6 +126,7 @@ private:
     std::string _fromPattern = "from {0}";
     std::string _language;
     engine::Ref<engine::SceneObject> _lastFocus;
+    engine::Ref<engine::SceneObject> _quietFocus;
     engine::Ref<BUtilities::Localisation::LocalisationManager> _manager;
     engine::ListenerId _listener = 0;
     int _placeholders = 0;

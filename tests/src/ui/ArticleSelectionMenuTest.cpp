@@ -5,6 +5,8 @@
 
 #include "ui/ArticleSelectionMenu.h"
 
+#include "BUtilities/Localisation/LocalisationManager.h"
+
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/gpu/GpuContext.h"
@@ -30,6 +32,8 @@
 #include <gtest/gtest.h>
 #include <vector>
 
+using Brenvik::BUtilities::Localisation::LocalisationManager;
+using Localisation = LocalisationManager;
 using Brenvik::UI::ArticleSelectionMenu;
 using Brenvik::Zelvar::ArticlePrefab::EArticle;
 using zelvar_ui_test::UiRig;
@@ -116,6 +120,7 @@ TEST(ArticleSelectionMenu, AClickChoosesTheArticleOnceAndMarksItsCard) {
 TEST(ArticleSelectionMenu, TheKeyboardMovesTheFocusScrollsToItAndEnterChooses) {
     MenuRig m;
     EXPECT_EQ(m.focused(), EArticle::TableArvelund) << "the menu starts focused on its first card";
+    EXPECT_FALSE(m.ringShown(EArticle::TableArvelund)) << "a ring only once the keyboard moves";
     m.rig.key(engine::Key::Right);
     EXPECT_EQ(m.focused(), EArticle::ChairKestrup);
     m.rig.key(engine::Key::Down); // five cards a row at this width: the one below
@@ -169,6 +174,41 @@ TEST(ArticleSelectionMenu, AMissingPictureShowsThePlaceholderAndLogsOneLine) {
     // The card still works.
     m.rig.click(m.centreOf(EArticle::LampSvelmo));
     EXPECT_EQ(m.chosen, std::vector<EArticle>{EArticle::LampSvelmo});
+}
+
+TEST(ArticleSelectionMenu, TextsFollowTheLanguage) {
+    ShippedData data;
+    UiRig rig;
+    auto& manager = rig.world.createObject("LocalisationManager").addComponent<Localisation>();
+    manager.URI.clear();
+    manager._bUseSystemLanguage = false;
+    for (int i = 0; i < 600 && !manager.StartUpFinished(); ++i) {
+        rig.frame();
+    }
+    auto& menu = ArticleSelectionMenu::Create(rig.world, rig.canvasObject);
+    menu.formatPrice = [](double price) { return "EUR " + std::to_string(int(price)); };
+    rig.frame();
+    auto text = [&](const char* child) {
+        return menu.Card(EArticle::TableArvelund)
+            ->transform()
+            .findChild(child)
+            ->sceneObject()
+            .getComponent<engine::ui::Text>()
+            ->text();
+    };
+    EXPECT_EQ(text("Name"), "Arvelund dining table");
+    EXPECT_EQ(text("Price"), "from EUR 1200");
+    engine::SceneObject* card = menu.Card(EArticle::TableArvelund);
+
+    manager.SetLanguage("de");
+    rig.frame();
+    EXPECT_EQ(text("Name"), "Arvelund Esstisch");
+    EXPECT_EQ(text("Price"), "ab EUR 1200");
+    EXPECT_EQ(menu.Card(EArticle::TableArvelund), card) << "the same cards, new texts";
+    EXPECT_EQ(menu.sceneObject().transform().findChild("Title")->sceneObject()
+                  .getComponent<engine::ui::Text>()->text(),
+              "Artikel auswählen");
+    rig.world.destroyImmediate(menu.sceneObject()); // before the manager it listens to
 }
 
 TEST(ArticleSelectionCards, NamesAndFromPricesComeFromTheArticleDocuments) {
@@ -261,13 +301,37 @@ int DifferingPixels(const engine::Image& a, const engine::Image& b, int toleranc
     return count;
 }
 
+// A disc on a clear ground, its colour by article.
+std::shared_ptr<engine::ui::Sprite> TestPicture(EArticle article, std::string*) {
+    constexpr int size = 184; // about the size it is drawn at, so its edge stays sharp
+    const float hue = static_cast<float>(article) / 11.0f;
+    std::vector<std::uint8_t> rgba(size * size * 4, 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float d = std::hypot(x + 0.5f - 92.0f, y + 0.5f - 100.0f);
+            std::uint8_t* p = &rgba[static_cast<std::size_t>((y * size + x) * 4)];
+            p[0] = static_cast<std::uint8_t>(60 + 180 * hue);
+            p[1] = static_cast<std::uint8_t>(200 - 120 * hue);
+            p[2] = static_cast<std::uint8_t>(120);
+            p[3] = static_cast<std::uint8_t>(std::clamp(60.0f - d, 0.0f, 1.0f) * 255.0f);
+        }
+    }
+    return engine::ui::Sprite::fromRgba("Test", size, size, std::move(rgba));
+}
+
 TEST(ArticleSelectionMenuPicture, TheDesktopMenuMatchesItsGoldenImage) {
     const KeepCurrentContext keep;
     if (!gpu().ui) {
         GTEST_SKIP() << "no headless GPU context on this machine: " << gpu().why;
     }
     gpu().context->makeCurrent();
-    MenuRig m;
+    // Pictures of its own, so the image shows the menu and not the renderer's latest thumbnails
+    // (the thumbnails have their own checks); ZELVAR_UI_PICTURE=<file> keeps the menu with the
+    // shipped ones for a look.
+    const char* look = std::getenv("ZELVAR_UI_PICTURE");
+    MenuRig m(look ? std::function<std::shared_ptr<engine::ui::Sprite>(EArticle, std::string*)>(
+                         Brenvik::UI::LoadShippedThumbnail)
+                   : TestPicture);
     m.menu.SetSelectedArticle(EArticle::ChairKestrup);
     m.rig.moveTo(m.centreOf(EArticle::LampHeddrup)); // hovered
     for (int i = 0; i < 20; ++i) {
@@ -278,6 +342,10 @@ TEST(ArticleSelectionMenuPicture, TheDesktopMenuMatchesItsGoldenImage) {
     ASSERT_TRUE(target) << why;
     ASSERT_TRUE(gpu().ui->render(m.rig.world, *target));
     const engine::Image image = target->readPixels();
+    if (look) {
+        ASSERT_TRUE(engine::files::writeBytes(look, engine::encodePng(image)));
+        GTEST_SKIP() << "wrote " << look;
+    }
 
     const std::string golden =
         (std::filesystem::path(__FILE__).parent_path() / "golden" / "article-selection-desktop.png")
