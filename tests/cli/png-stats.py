@@ -2,8 +2,10 @@
 """Pixel statistics of 8-bit RGBA PNG files (what the renderer writes), for the shell tests.
 
     png-stats.py FILE...   one line per file: NAME WIDTH HEIGHT OPAQUE_FRACTION DISTINCT_COLOURS
-                           LUMA_SPREAD (OPAQUE_FRACTION: pixels with alpha above 200; LUMA_SPREAD:
-                           the standard deviation of the luma of the pixels that are not clear)
+                           LUMA_SPREAD EXTENT (OPAQUE_FRACTION: pixels with alpha above 200;
+                           LUMA_SPREAD: the standard deviation of the luma of the pixels that are
+                           not clear; EXTENT: the larger side of the box around the opaque pixels,
+                           as a fraction of the picture's side)
 """
 import math
 import os
@@ -54,12 +56,18 @@ for path in sys.argv[1:]:
     width, height, pixels = read_rgba(path)
     count = width * height
     opaque, colours, lumas = 0, set(), []
+    left, right, top, bottom = width, -1, height, -1
     for i in range(0, len(pixels), 4):
         r, g, b, alpha = pixels[i:i + 4]
-        opaque += alpha > 200
+        if alpha > 200:
+            opaque += 1
+            x, y = (i // 4) % width, (i // 4) // width
+            left, right, top, bottom = min(left, x), max(right, x), min(top, y), max(bottom, y)
         colours.add((r, g, b, alpha))
         if alpha > 0:
             lumas.append(0.2126 * r + 0.7152 * g + 0.0722 * b)
     mean = sum(lumas) / len(lumas) if lumas else 0.0
     spread = math.sqrt(sum((v - mean) ** 2 for v in lumas) / len(lumas)) if lumas else 0.0
-    print(f"{os.path.basename(path)} {width} {height} {opaque / count:.3f} {len(colours)} {spread:.1f}")
+    extent = max(right - left + 1, bottom - top + 1, 0) / max(width, height)
+    print(f"{os.path.basename(path)} {width} {height} {opaque / count:.3f} {len(colours)} "
+          f"{spread:.1f} {extent:.2f}")

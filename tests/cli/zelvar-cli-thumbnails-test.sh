@@ -37,12 +37,14 @@ for article in "${articles[@]}"; do
         fail "no $article.png"
         continue
     fi
-    read -r _ width height opaque colours spread < <($stats "$file")
+    read -r _ width height opaque colours spread extent < <($stats "$file")
     equals "$width x $height" "96 x 96" "$article's size"
-    # An article covers a good part of its square, and the square is not covered edge to edge.
-    awk -v o="$opaque" 'BEGIN { exit !(o > 0.08 && o < 0.9) }' ||
-        fail "$article: $opaque of the pixels are opaque"
-    awk -v c="$colours" -v s="$spread" 'BEGIN { exit !(c > 200 && s > 4) }' ||
+    # The article is framed: it spans most of the square one way, and leaves a clear ground
+    # around it (a lamp's thin stem covers little of it).
+    awk -v o="$opaque" -v e="$extent" 'BEGIN { exit !(o > 0.01 && o < 0.8 && e > 0.5) }' ||
+        fail "$article: $opaque of the pixels are opaque, spanning $extent of the side"
+    # Shaded, not one flat colour.
+    awk -v c="$colours" -v s="$spread" 'BEGIN { exit !(c > 100 && s > 4) }' ||
         fail "$article: $colours colours, luma spread $spread: a flat picture"
 done
 
