@@ -172,10 +172,10 @@ struct Arguments {
     std::vector<std::pair<std::string, std::string>> sets;
     std::uint64_t limit = kDefaultLimit;
     bool limitGiven = false;
-    std::string link;   // apply --link
-    std::string base;   // link --base
-    std::string qrFile; // link --qr
-    std::string outFolder; // thumbnails --out
+    std::string link;                               // apply --link
+    std::string base;                               // link --base
+    std::string qrFile;                             // link --qr
+    std::string outFolder;                          // thumbnails --out
     int size = Brenvik::App::kThumbnailSizeDefault; // thumbnails --size
     bool sizeGiven = false;
     bool verbose = false;

@@ -43,7 +43,8 @@ std::vector<ArticleCard> ShippedArticleCards(std::string_view languageID) {
         card.article = entry.value;
         card.name = std::string(entry.name);
         const std::string stem = "articles/" + std::string(entry.name) + "_";
-        std::optional<std::string> text = engine::resources::loadText(stem + std::string(languageID));
+        std::optional<std::string> text =
+            engine::resources::loadText(stem + std::string(languageID));
         if (!text && languageID != "en") {
             text = engine::resources::loadText(stem + "en");
         }

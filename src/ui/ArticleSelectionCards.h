@@ -30,7 +30,7 @@ namespace Brenvik::UI {
 
 struct ArticleCard {
     Zelvar::ArticlePrefab::EArticle article = Zelvar::ArticlePrefab::EArticle::Unset;
-    std::string name;              // in the shown language
+    std::string name;                // in the shown language
     std::optional<double> fromPrice; // the lowest price; none: the card shows no price
 };
 

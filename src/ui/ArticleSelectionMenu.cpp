@@ -39,9 +39,9 @@ constexpr float kHeaderHeight = 76.0f;
 constexpr float kPadding = 32.0f;
 constexpr glm::vec2 kCell{212.0f, 296.0f};
 constexpr float kSpacing = 20.0f;
-constexpr float kInset = 10.0f;     // the picture's margin inside the card
-constexpr float kRadius = 14.0f;    // the card's corners
-constexpr float kRingWidth = 3.0f;  // the selection ring, outside the card
+constexpr float kInset = 10.0f;    // the picture's margin inside the card
+constexpr float kRadius = 14.0f;   // the card's corners
+constexpr float kRingWidth = 3.0f; // the selection ring, outside the card
 constexpr float kRingGap = 2.0f;
 
 // A rounded rectangle (filled, or a ring of the given width) as a nine-slice sprite of white
@@ -54,8 +54,10 @@ std::shared_ptr<ui::Sprite> RoundedSprite(const std::string& name, float radius,
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             // Distance outside the rounded outline (negative inside), at the pixel's centre.
-            const float px = std::max(std::abs(x + 0.5f - size * 0.5f) - (size * 0.5f - radius), 0.0f);
-            const float py = std::max(std::abs(y + 0.5f - size * 0.5f) - (size * 0.5f - radius), 0.0f);
+            const float px =
+                std::max(std::abs(x + 0.5f - size * 0.5f) - (size * 0.5f - radius), 0.0f);
+            const float py =
+                std::max(std::abs(y + 0.5f - size * 0.5f) - (size * 0.5f - radius), 0.0f);
             const float outside = std::hypot(px, py) - radius;
             float coverage = std::clamp(0.5f - outside, 0.0f, 1.0f);
             if (ringWidth > 0.0f) {
@@ -173,8 +175,8 @@ std::string Replace(std::string pattern, std::string_view token, const std::stri
 } // namespace
 
 ArticleSelectionMenu& ArticleSelectionMenu::Create(engine::World& world, SceneObject& parent) {
-    SceneObject& root = Element(world, parent, "ArticleSelectionMenu", {0, 0}, {1, 1},
-                                {0.5f, 0.5f}, {0, 0}, {0, 0});
+    SceneObject& root = Element(world, parent, "ArticleSelectionMenu", {0, 0}, {1, 1}, {0.5f, 0.5f},
+                                {0, 0}, {0, 0});
     auto& menu = root.addComponent<ArticleSelectionMenu>();
     menu.Build();
     return menu;
@@ -186,8 +188,8 @@ void ArticleSelectionMenu::Build() {
     // The sheet takes the pointer, so nothing behind the menu reacts to it.
     AddImage(root, kSheet, nullptr, true);
 
-    SceneObject& title = Element(world, root, "Title", {0, 1}, {1, 1}, {0, 1},
-                                 {kPadding, 0}, {-2 * kPadding, kHeaderHeight});
+    SceneObject& title = Element(world, root, "Title", {0, 1}, {1, 1}, {0, 1}, {kPadding, 0},
+                                 {-2 * kPadding, kHeaderHeight});
     _title = &AddText(title, 26, kInk, true);
     _title->setText("Choose an article");
 
@@ -209,8 +211,8 @@ void ArticleSelectionMenu::Build() {
     _content = content.getComponent<ui::RectTransform>();
 
     // The grid fades into the sheet at the bottom edge, a hint that it scrolls.
-    SceneObject& fade = Element(world, root, "BottomFade", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0},
-                                {0, 28});
+    SceneObject& fade =
+        Element(world, root, "BottomFade", {0, 0}, {1, 0}, {0.5f, 0}, {0, 0}, {0, 28});
     AddImage(fade, kSheet, SharedSprites().fade, false).type = ui::ImageType::Simple;
 
     auto& scroll = view.addComponent<ui::ScrollRect>();
@@ -269,7 +271,10 @@ void ArticleSelectionMenu::HandleLanguage() {
 }
 
 std::string ArticleSelectionMenu::PriceLine(double price) const {
-    const std::string amount = formatPrice ? formatPrice(price) : engine::numbertext::formatDouble(price, 2, engine::numbertext::FloatStyle::Fixed);
+    const std::string amount =
+        formatPrice
+            ? formatPrice(price)
+            : engine::numbertext::formatDouble(price, 2, engine::numbertext::FloatStyle::Fixed);
     return Replace(_fromPattern, "{0}", amount);
 }
 
@@ -310,17 +315,16 @@ void ArticleSelectionMenu::BuildCards(const std::vector<ArticleCard>& entries) {
         CardParts card;
         card.article = entry.article;
         const std::string name = std::string(engine::enumName(entry.article));
-        SceneObject& object =
-            Element(world, _content->sceneObject(), "Card" + name, {0, 1},
-                    {0, 1}, {0, 1}, {0, 0}, kCell);
+        SceneObject& object = Element(world, _content->sceneObject(), "Card" + name, {0, 1}, {0, 1},
+                                      {0, 1}, {0, 0}, kCell);
         card.object = &object;
 
         // A soft shadow under the card, then the card itself (the button's graphic).
-        SceneObject& shadow = Element(world, object, "Shadow", {0, 0}, {1, 1}, {0.5f, 0.5f},
-                                      {0, -2}, {4, 4});
+        SceneObject& shadow =
+            Element(world, object, "Shadow", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {4, 4});
         AddImage(shadow, kShadow, sprites.shadow, false);
-        SceneObject& face = Element(world, object, "Face", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0},
-                                    {0, 0});
+        SceneObject& face =
+            Element(world, object, "Face", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         ui::Image& background = AddImage(face, kCard, sprites.card, true);
 
         auto& button = object.addComponent<ui::Button>();
@@ -346,9 +350,9 @@ void ArticleSelectionMenu::BuildCards(const std::vector<ArticleCard>& entries) {
         std::string why;
         std::shared_ptr<ui::Sprite> sprite = loadPicture ? loadPicture(article, &why) : nullptr;
         if (!sprite) {
-            engine::log::warning("[ArticleSelectionMenu] No picture of " + name +
-                                 ", showing a placeholder: " +
-                                 (why.empty() ? std::string("none given") : why));
+            engine::log::warning(
+                "[ArticleSelectionMenu] No picture of " + name +
+                ", showing a placeholder: " + (why.empty() ? std::string("none given") : why));
             sprite = sprites.placeholder;
             ++_placeholders;
         }
@@ -358,18 +362,18 @@ void ArticleSelectionMenu::BuildCards(const std::vector<ArticleCard>& entries) {
         // Name and price under the picture.
         const float textTop = kInset + side + 10;
         // Names get two lines (a longer one ends in "…").
-        SceneObject& nameObject = Element(world, object, "Name", {0, 1}, {1, 1}, {0, 1},
-                                          {14, -textTop}, {-28, 42});
+        SceneObject& nameObject =
+            Element(world, object, "Name", {0, 1}, {1, 1}, {0, 1}, {14, -textTop}, {-28, 42});
         card.name = &AddText(nameObject, 15, kInk, true, engine::VerticalAlign::Top);
         card.name->wrap = true;
-        SceneObject& priceObject = Element(world, object, "Price", {0, 1}, {1, 1}, {0, 1},
-                                           {14, -textTop - 46}, {-28, 20});
+        SceneObject& priceObject =
+            Element(world, object, "Price", {0, 1}, {1, 1}, {0, 1}, {14, -textTop - 46}, {-28, 20});
         card.price = &AddText(priceObject, 13, kMuted, false);
 
         // The ring around the selected (or focused) card, drawn over its edge.
         const float grow = 2 * (kRingGap + kRingWidth);
-        SceneObject& ringObject = Element(world, object, "Ring", {0, 0}, {1, 1}, {0.5f, 0.5f},
-                                          {0, 0}, {grow, grow});
+        SceneObject& ringObject =
+            Element(world, object, "Ring", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {grow, grow});
         card.ring = &AddImage(ringObject, kAccent, sprites.ring, false);
         ringObject.setActive(false);
 
@@ -436,8 +440,8 @@ void ArticleSelectionMenu::onLateUpdate() {
     for (CardParts& card : _cards) {
         const bool focused = focus && card.object.get() == focus;
         // The ring marks a focus the keyboard moved, not one a press or the menu itself gave.
-        card.focusRing = focused && focus != _quietFocus.get() && card.button &&
-                         !card.button->isPointerDown();
+        card.focusRing =
+            focused && focus != _quietFocus.get() && card.button && !card.button->isPointerDown();
         ShowRing(card);
         if (focused) {
             ScrollIntoView(*focus->getComponent<ui::RectTransform>());

@@ -22,11 +22,10 @@
 // shows the English ones. A card whose picture cannot be loaded shows a neutral placeholder and
 // the menu logs one warning line for it.
 
-#include "ui/ArticleSelectionCards.h"
-
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
+#include "ui/ArticleSelectionCards.h"
 
 #include <functional>
 #include <memory>

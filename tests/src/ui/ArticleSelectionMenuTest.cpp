@@ -6,7 +6,6 @@
 #include "ui/ArticleSelectionMenu.h"
 
 #include "BUtilities/Localisation/LocalisationManager.h"
-
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/gpu/GpuContext.h"
@@ -131,14 +130,18 @@ TEST(ArticleSelectionMenu, TheKeyboardMovesTheFocusScrollsToItAndEnterChooses) {
     EXPECT_TRUE(m.chosen.empty());
 
     // The last row is below the fold until the focus reaches it.
-    auto* grid = m.menu.Card(EArticle::LampGrindvar)->transform().parent()->sceneObject()
+    auto* grid = m.menu.Card(EArticle::LampGrindvar)
+                     ->transform()
+                     .parent()
+                     ->sceneObject()
                      .getComponent<engine::ui::RectTransform>();
     EXPECT_FLOAT_EQ(grid->anchoredPosition.y, 0.0f);
     m.rig.key(engine::Key::Down);
     m.rig.key(engine::Key::Down);
     EXPECT_EQ(m.focused(), EArticle::LampGrindvar);
-    const engine::ui::Rect card =
-        m.menu.Card(EArticle::LampGrindvar)->getComponent<engine::ui::RectTransform>()->screenRect();
+    const engine::ui::Rect card = m.menu.Card(EArticle::LampGrindvar)
+                                      ->getComponent<engine::ui::RectTransform>()
+                                      ->screenRect();
     EXPECT_GT(grid->anchoredPosition.y, 0.0f);
     EXPECT_GE(card.y, 0.0f) << "the focused card is scrolled into view";
 
@@ -186,7 +189,9 @@ TEST(ArticleSelectionMenu, TextsFollowTheLanguage) {
         rig.frame();
     }
     auto& menu = ArticleSelectionMenu::Create(rig.world, rig.canvasObject);
-    menu.formatPrice = [](double price) { return "EUR " + std::to_string(int(price)); };
+    menu.formatPrice = [](double price) {
+        return "EUR " + std::to_string(int(price));
+    };
     rig.frame();
     auto text = [&](const char* child) {
         return menu.Card(EArticle::TableArvelund)
@@ -205,8 +210,12 @@ TEST(ArticleSelectionMenu, TextsFollowTheLanguage) {
     EXPECT_EQ(text("Name"), "Arvelund Esstisch");
     EXPECT_EQ(text("Price"), "ab EUR 1200");
     EXPECT_EQ(menu.Card(EArticle::TableArvelund), card) << "the same cards, new texts";
-    EXPECT_EQ(menu.sceneObject().transform().findChild("Title")->sceneObject()
-                  .getComponent<engine::ui::Text>()->text(),
+    EXPECT_EQ(menu.sceneObject()
+                  .transform()
+                  .findChild("Title")
+                  ->sceneObject()
+                  .getComponent<engine::ui::Text>()
+                  ->text(),
               "Artikel auswählen");
     rig.world.destroyImmediate(menu.sceneObject()); // before the manager it listens to
 }
