@@ -180,6 +180,7 @@ TEST(ArticleSelectionMenu, AMissingPictureShowsThePlaceholderAndLogsOneLine) {
 }
 
 TEST(ArticleSelectionMenu, TextsFollowTheLanguage) {
+    engine::CapturingLogSink log; // the manager's information lines stay off the console
     ShippedData data;
     UiRig rig;
     auto& manager = rig.world.createObject("LocalisationManager").addComponent<Localisation>();
@@ -276,7 +277,9 @@ private:
     EGLContext m_context;
 };
 #else
-struct KeepCurrentContext {};
+struct KeepCurrentContext {
+    KeepCurrentContext() {} // nothing to keep in the page; not an unused variable either
+};
 #endif
 
 struct Gpu {
