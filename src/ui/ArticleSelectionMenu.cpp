@@ -233,9 +233,7 @@ void ArticleSelectionMenu::onStart() {
                 HandleLanguage();
             });
     }
-    if (!_built) {
-        HandleLanguage();
-    }
+    HandleLanguage(); // the texts of the manager's language (or English), the cards if not yet
     FocusSelected();
 }
 
@@ -267,7 +265,7 @@ void ArticleSelectionMenu::HandleLanguage() {
     if (_title) {
         _title->setText(title);
     }
-    Refresh();
+    Fill(!_built);
 }
 
 std::string ArticleSelectionMenu::PriceLine(double price) const {
@@ -279,14 +277,19 @@ std::string ArticleSelectionMenu::PriceLine(double price) const {
 }
 
 void ArticleSelectionMenu::Refresh() {
+    Fill(true);
+}
+
+void ArticleSelectionMenu::Fill(bool rebuild) {
     const std::string language = LanguageID();
     std::vector<ArticleCard> entries = cards ? cards(language) : std::vector<ArticleCard>{};
     const bool sameArticles =
-        _built && entries.size() == _cards.size() &&
+        !rebuild && _built && entries.size() == _cards.size() &&
         std::equal(entries.begin(), entries.end(), _cards.begin(),
                    [](const ArticleCard& a, const CardParts& b) { return a.article == b.article; });
     if (!sameArticles) {
-        // A new set of articles: new cards (a language change keeps them, and their focus).
+        // New cards for a new set of articles or on request; a language change keeps them (and
+        // the focus on one), changing only their texts.
         for (CardParts& card : _cards) {
             if (SceneObject* object = card.object.get()) {
                 world().destroyImmediate(*object);

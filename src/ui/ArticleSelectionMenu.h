@@ -79,8 +79,8 @@ public:
     EArticle SelectedArticle() const { return _selected; }
     // Gives the keyboard focus to the selected card (the first card when none is selected).
     void FocusSelected();
-    // Rebuilds the cards for the current language (after changing cards, loadPicture or
-    // formatPrice).
+    // Builds the cards anew for the current language (after changing cards, loadPicture or
+    // formatPrice once the menu has started).
     void Refresh();
 
     // The card of an article, null when it has none (for tests and for placing a tooltip).
@@ -115,6 +115,9 @@ private:
     std::string PriceLine(double price) const;
     std::string LanguageID() const;
     void HandleLanguage();
+    // The cards' texts for the current language; the cards themselves anew when rebuild is set
+    // or the articles changed.
+    void Fill(bool rebuild);
 
     engine::Ref<engine::ui::Text> _title;
     engine::Ref<engine::ui::ScrollRect> _scroll;
