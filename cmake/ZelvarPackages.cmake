@@ -9,7 +9,8 @@
 #
 # The web build cannot run a WebAssembly tool while it builds, so it first builds the native
 # zelvar-pack of the same sources into <build>/host-tools (an external project with the host's
-# compiler), or takes a ready one from ZELVAR_HOST_PACK.
+# compiler), or takes a ready one from ZELVAR_HOST_PACK. The same host build makes the native
+# zelvar-cli that renders the menu's thumbnails (ZelvarThumbnails.cmake).
 #
 # Run as a script (cmake -DPACKAGES_FROM=... -DPACKAGES_TO=... -P ZelvarPackages.cmake), the file
 # does the copy: PACKAGES_TO is replaced by the .glb files of PACKAGES_FROM (and its manifest, the
@@ -48,14 +49,15 @@ if(ZELVAR_BUILD_PACKAGES)
     else()
         include(ExternalProject)
         set(pack_tool "${CMAKE_BINARY_DIR}/host-tools/apps/zelvar-pack/zelvar-pack")
+        set(ZELVAR_HOST_TOOLS_CLI "${CMAKE_BINARY_DIR}/host-tools/apps/zelvar-cli/zelvar-cli")
         ExternalProject_Add(zelvar_host_pack
             SOURCE_DIR "${CMAKE_SOURCE_DIR}"
             BINARY_DIR "${CMAKE_BINARY_DIR}/host-tools"
             CMAKE_ARGS -DCMAKE_BUILD_TYPE=Release -DZELVAR_BUILD_TESTS=OFF
                        -DZELVAR_BUILD_BENCH=OFF -DZELVAR_BUILD_PACKAGES=OFF
-            BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --target zelvar-pack
+            BUILD_COMMAND "${CMAKE_COMMAND}" --build <BINARY_DIR> --target zelvar-pack zelvar-cli
             BUILD_ALWAYS TRUE # the inner build is incremental; this lets it see source changes
-            BUILD_BYPRODUCTS "${pack_tool}"
+            BUILD_BYPRODUCTS "${pack_tool}" "${ZELVAR_HOST_TOOLS_CLI}"
             INSTALL_COMMAND ""
             STEP_TARGETS build)
         set(pack_depends zelvar_host_pack "${pack_tool}")

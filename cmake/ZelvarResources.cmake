@@ -80,10 +80,13 @@ else()
     add_dependencies(zelvar_data zelvar_data_stage)
 endif()
 
+# The article thumbnails rendered into the staged data: zelvar_thumbnails.
+include(ZelvarThumbnails)
+
 # Embeds the staged data folder into a web executable's virtual file system at /data.
 function(zelvar_embed_data target)
     if(EMSCRIPTEN)
-        add_dependencies(${target} zelvar_data)
+        add_dependencies(${target} zelvar_data zelvar_thumbnails)
         target_link_options(${target} PRIVATE "SHELL:--embed-file ${ZELVAR_DATA_DIR}@/data")
     endif()
 endfunction()

@@ -1,7 +1,8 @@
 // zelvar-cli: the article author's tool. It checks an article's configuration documents, shows
 // the SKU the configurator arrives at for a set of choices, exports every SKU the article
-// accepts, and shows what a built-in article's model looks like after a set of choices. It only
-// reads files and wires the pieces in src/ together; only apply needs a world.
+// accepts, shows what a built-in article's model looks like after a set of choices, and renders
+// the selection menu's article thumbnails. It only reads files and wires the pieces in src/
+// together; only apply, link and thumbnails need a world.
 
 #include "ArPlay.h"
 #include "BUtilities/Localisation/LanguageFileCheck.h"
@@ -17,6 +18,7 @@
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
 #include "app/Startup/ZelvarAppSettings.h"
+#include "app/Headless/CataloguePictures.h"
 #include "engine/core/Log.h"
 #include "engine/gpu/Image.h"
 #include "engine/platform/Files.h"
@@ -47,8 +49,8 @@ using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 
 constexpr int kExitOK = 0;
 constexpr int kExitProblems = 1;
-constexpr int kExitUsage = 2;      // bad arguments, or input that could not be read
-constexpr int kExitNoRenderer = 4; // sheet: no headless GPU context on this machine
+constexpr int kExitUsage = 2; // bad arguments, or input that could not be read
+constexpr int kExitNoGpu = 4;  // sheet, thumbnails: no headless GPU context on this machine
 
 constexpr std::uint64_t kDefaultLimit = 100'000'000;
 
@@ -64,6 +66,7 @@ void PrintUsage(std::FILE* out) {
         "       zelvar-cli sheet ARTICLE --out FILE.pdf [--configuration SKU]\n"
         "                        [--set GROUP=OPTIONSKU]... [--language ID] [--website ID]\n"
         "                        [--base URL] [--date YYYY-MM-DD] [--data FOLDER]\n"
+        "       zelvar-cli thumbnails --out FOLDER [--size N] [--data FOLDER]\n"
         "\n"
         "An article comes as two documents: CONFIG.json (configurations, prices, option groups\n"
         "and options) and CUSTOM.json (group IDs, SKU order and which options each group offers).\n"
@@ -112,6 +115,14 @@ void PrintUsage(std::FILE* out) {
         "             --date YYYY-MM-DD          the date printed (default: today)\n"
         "           (exit 1 when the article or a choice is unknown or the sheet cannot be made,\n"
         "           4 when this machine cannot render headless)\n"
+        "  thumbnails render every catalogue article in its default configuration into\n"
+        "           FOLDER/<article>.png: square, transparent around the article and its\n"
+        "           shadow, the same bytes for the same data (what the article selection menu\n"
+        "           shows; the build writes them into the data's resources/Thumbnails)\n"
+        "             --out FOLDER               where the pictures go (made when missing)\n"
+        "             --size N                   edge in pixels, 16 to 2048 (default 256)\n"
+        "             --data FOLDER              the shipped data (default: the build's)\n"
+        "           (exit 1 when an article could not be drawn, 4 without a headless GPU)\n"
         "\n"
         "options for every command:\n"
         "  --verbose   also show the engine's information lines (standard error)\n"
@@ -193,6 +204,12 @@ struct Arguments {
     bool languageGiven = false;
     std::string website;
     std::string date; // sheet --date; empty: today
+    std::string link;                               // apply --link
+    std::string base;                               // link --base
+    std::string qrFile;                             // link --qr
+    std::string outFolder;                          // thumbnails --out
+    int size = Brenvik::App::kThumbnailSizeDefault; // thumbnails --size
+    bool sizeGiven = false;
     bool verbose = false;
     bool help = false;
 };
@@ -300,6 +317,20 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             if (!value(arguments.date) || !ValidDate(arguments.date)) {
                 return fail("--date needs a date as YYYY-MM-DD");
             }
+            if (!value(arguments.outFolder) || arguments.outFolder.empty()) {
+                return fail("--out needs a folder");
+            }
+        } else if (argument == "--size") {
+            std::string number;
+            std::uint64_t size = 0;
+            if (!value(number) || !ParseUnsigned(number, size) ||
+                size < Brenvik::App::kThumbnailSizeMin || size > Brenvik::App::kThumbnailSizeMax) {
+                return fail("--size needs a whole number of pixels from " +
+                            std::to_string(Brenvik::App::kThumbnailSizeMin) + " to " +
+                            std::to_string(Brenvik::App::kThumbnailSizeMax));
+            }
+            arguments.size = static_cast<int>(size);
+            arguments.sizeGiven = true;
         } else if (argument == "--limit") {
             std::string number;
             if (!value(number) || !ParseUnsigned(number, arguments.limit)) {
@@ -323,7 +354,24 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         arguments.command != "export" && arguments.command != "lang" &&
         arguments.command != "apply" && arguments.command != "link" &&
         arguments.command != "sheet") {
+        arguments.command != "thumbnails") {
         return fail("unknown command \"" + arguments.command + "\"");
+    }
+    if (arguments.command == "thumbnails") {
+        if (positional.size() != 1) {
+            return fail("thumbnails takes no names: it draws every catalogue article");
+        }
+        if (arguments.outFolder.empty()) {
+            return fail("thumbnails needs --out FOLDER");
+        }
+        if (arguments.configuration || !arguments.sets.empty() || arguments.limitGiven ||
+            !arguments.link.empty() || !arguments.base.empty() || !arguments.qrFile.empty()) {
+            return fail("thumbnails takes only --out, --size, --data and --verbose");
+        }
+        return true;
+    }
+    if (!arguments.outFolder.empty() || arguments.sizeGiven) {
+        return fail("--out and --size belong to the thumbnails command");
     }
     if (arguments.command == "lang") {
         if (positional.size() < 2) {
@@ -692,6 +740,20 @@ int RunApply(const Arguments& arguments) {
     return kExitOK;
 }
 
+int RunThumbnails(const Arguments& arguments) {
+    std::string why;
+    const int written = Brenvik::App::WriteArticleThumbnails(
+        arguments.dataFolder, arguments.outFolder, arguments.size, &why);
+    if (written < 0) {
+        std::fprintf(stderr, "zelvar-cli: thumbnails: %s\n", why.c_str());
+        return written == Brenvik::App::kNoHeadlessGpu ? kExitNoGpu : kExitProblems;
+    }
+    const int articles = static_cast<int>(ArticleNames().size());
+    std::fprintf(stderr, "zelvar-cli: %d of %d thumbnails (%d px) in %s\n", written, articles,
+                 arguments.size, arguments.outFolder.c_str());
+    return written == articles ? kExitOK : kExitProblems;
+}
+
 int RunLink(const Arguments& arguments) {
     ArticleApplySession session(arguments.dataFolder);
     ArticleInstance* instance = SpawnConfigured(arguments, session);
@@ -822,13 +884,13 @@ int RunSheet(const Arguments& arguments) {
     const auto studio = ArticlePhotoStudio::Create(&why);
     if (!studio) {
         std::fprintf(stderr, "zelvar-cli: sheet: cannot render on this machine: %s\n", why.c_str());
-        return kExitNoRenderer;
+        return kExitNoGpu;
     }
     const auto picture =
         studio->Photograph(session.GetWorld(), *instance, SheetPhotoSettings(), &why);
     if (!picture) {
         std::fprintf(stderr, "zelvar-cli: sheet: cannot render the article: %s\n", why.c_str());
-        return kExitNoRenderer;
+        return kExitNoGpu;
     }
 
     SpecSheetContent content = SpecSheet::Describe(
@@ -876,6 +938,8 @@ int main(int argc, char** argv) {
     }
     if (arguments.command == "sheet") {
         return RunSheet(arguments);
+    if (arguments.command == "thumbnails") {
+        return RunThumbnails(arguments);
     }
     Documents documents;
     if (!ReadDocuments(arguments, documents)) {

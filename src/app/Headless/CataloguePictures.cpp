@@ -14,8 +14,10 @@
 
 namespace Brenvik::App {
 
-int WriteCataloguePictures(const std::string& dataFolder, const std::string& folder,
-                           std::string* why) {
+namespace {
+
+int WritePictures(const std::string& dataFolder, const std::string& folder,
+                  const Zelvar::PhotoSettings& settings, std::string* why) {
     using namespace Zelvar;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -25,7 +27,7 @@ int WriteCataloguePictures(const std::string& dataFolder, const std::string& fol
     }
     std::unique_ptr<ArticlePhotoStudio> studio = ArticlePhotoStudio::Create(why);
     if (!studio) {
-        return -1;
+        return kNoHeadlessGpu;
     }
     ArticleApplySession session(dataFolder);
     if (!session.Ready()) {
@@ -42,8 +44,7 @@ int WriteCataloguePictures(const std::string& dataFolder, const std::string& fol
         }
         session.Step();
         std::string problem;
-        const auto image =
-            studio->Photograph(session.GetWorld(), *instance, PhotoSettings{}, &problem);
+        const auto image = studio->Photograph(session.GetWorld(), *instance, settings, &problem);
         // Only one article at a time in the picture.
         session.GetWorld().destroyImmediate(instance->sceneObject());
         const std::string path =
@@ -63,6 +64,26 @@ int WriteCataloguePictures(const std::string& dataFolder, const std::string& fol
         ++written;
     }
     return written;
+}
+
+} // namespace
+
+int WriteCataloguePictures(const std::string& dataFolder, const std::string& folder,
+                           std::string* why) {
+    return WritePictures(dataFolder, folder, Zelvar::PhotoSettings{}, why);
+}
+
+int WriteArticleThumbnails(const std::string& dataFolder, const std::string& folder, int size,
+                           std::string* why) {
+    if (size < kThumbnailSizeMin || size > kThumbnailSizeMax) {
+        *why = "a thumbnail size must be " + std::to_string(kThumbnailSizeMin) + " to " +
+               std::to_string(kThumbnailSizeMax) + " pixels, not " + std::to_string(size);
+        return -1;
+    }
+    Zelvar::PhotoSettings settings;
+    settings.width = settings.height = size;
+    settings.background = glm::vec4(0.0f); // transparent: the card's colour shows through
+    return WritePictures(dataFolder, folder, settings, why);
 }
 
 } // namespace Brenvik::App
