@@ -17,8 +17,8 @@
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Headless/ArticlePhotograph.h"
-#include "app/Startup/ZelvarAppSettings.h"
 #include "app/Headless/CataloguePictures.h"
+#include "app/Startup/ZelvarAppSettings.h"
 #include "engine/core/Log.h"
 #include "engine/gpu/Image.h"
 #include "engine/platform/Files.h"
@@ -50,7 +50,7 @@ using Brenvik::Zelvar::ArticlePrefab::ArticlePrefabConfigData;
 constexpr int kExitOK = 0;
 constexpr int kExitProblems = 1;
 constexpr int kExitUsage = 2; // bad arguments, or input that could not be read
-constexpr int kExitNoGpu = 4;  // sheet, thumbnails: no headless GPU context on this machine
+constexpr int kExitNoGpu = 4; // sheet, thumbnails: no headless GPU context on this machine
 
 constexpr std::uint64_t kDefaultLimit = 100'000'000;
 
@@ -199,15 +199,11 @@ struct Arguments {
     std::string link;   // apply --link
     std::string base;   // link --base
     std::string qrFile; // link --qr
-    std::string out;    // sheet --out
+    std::string out;    // sheet --out (the PDF), thumbnails --out (the folder)
     std::string language = "en";
     bool languageGiven = false;
     std::string website;
-    std::string date; // sheet --date; empty: today
-    std::string link;                               // apply --link
-    std::string base;                               // link --base
-    std::string qrFile;                             // link --qr
-    std::string outFolder;                          // thumbnails --out
+    std::string date;                               // sheet --date; empty: today
     int size = Brenvik::App::kThumbnailSizeDefault; // thumbnails --size
     bool sizeGiven = false;
     bool verbose = false;
@@ -302,7 +298,7 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             }
         } else if (argument == "--out") {
             if (!value(arguments.out) || arguments.out.empty()) {
-                return fail("--out needs the PDF file to write");
+                return fail("--out needs the file (sheet) or folder (thumbnails) to write");
             }
         } else if (argument == "--language") {
             if (!value(arguments.language) || arguments.language.empty()) {
@@ -316,9 +312,6 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
         } else if (argument == "--date") {
             if (!value(arguments.date) || !ValidDate(arguments.date)) {
                 return fail("--date needs a date as YYYY-MM-DD");
-            }
-            if (!value(arguments.outFolder) || arguments.outFolder.empty()) {
-                return fail("--out needs a folder");
             }
         } else if (argument == "--size") {
             std::string number;
@@ -353,25 +346,25 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     if (arguments.command != "check" && arguments.command != "sku" &&
         arguments.command != "export" && arguments.command != "lang" &&
         arguments.command != "apply" && arguments.command != "link" &&
-        arguments.command != "sheet") {
-        arguments.command != "thumbnails") {
+        arguments.command != "sheet" && arguments.command != "thumbnails") {
         return fail("unknown command \"" + arguments.command + "\"");
     }
     if (arguments.command == "thumbnails") {
         if (positional.size() != 1) {
             return fail("thumbnails takes no names: it draws every catalogue article");
         }
-        if (arguments.outFolder.empty()) {
+        if (arguments.out.empty()) {
             return fail("thumbnails needs --out FOLDER");
         }
         if (arguments.configuration || !arguments.sets.empty() || arguments.limitGiven ||
-            !arguments.link.empty() || !arguments.base.empty() || !arguments.qrFile.empty()) {
+            !arguments.link.empty() || !arguments.base.empty() || !arguments.qrFile.empty() ||
+            arguments.languageGiven || !arguments.website.empty() || !arguments.date.empty()) {
             return fail("thumbnails takes only --out, --size, --data and --verbose");
         }
         return true;
     }
-    if (!arguments.outFolder.empty() || arguments.sizeGiven) {
-        return fail("--out and --size belong to the thumbnails command");
+    if (arguments.sizeGiven) {
+        return fail("--size belongs to the thumbnails command");
     }
     if (arguments.command == "lang") {
         if (positional.size() < 2) {
@@ -742,15 +735,15 @@ int RunApply(const Arguments& arguments) {
 
 int RunThumbnails(const Arguments& arguments) {
     std::string why;
-    const int written = Brenvik::App::WriteArticleThumbnails(
-        arguments.dataFolder, arguments.outFolder, arguments.size, &why);
+    const int written = Brenvik::App::WriteArticleThumbnails(arguments.dataFolder, arguments.out,
+                                                             arguments.size, &why);
     if (written < 0) {
         std::fprintf(stderr, "zelvar-cli: thumbnails: %s\n", why.c_str());
         return written == Brenvik::App::kNoHeadlessGpu ? kExitNoGpu : kExitProblems;
     }
     const int articles = static_cast<int>(ArticleNames().size());
     std::fprintf(stderr, "zelvar-cli: %d of %d thumbnails (%d px) in %s\n", written, articles,
-                 arguments.size, arguments.outFolder.c_str());
+                 arguments.size, arguments.out.c_str());
     return written == articles ? kExitOK : kExitProblems;
 }
 
@@ -783,8 +776,8 @@ int RunLink(const Arguments& arguments) {
     return kExitOK;
 }
 
-// The language's built-in texts made current before the article loads, so that the article's data
-// comes in that language too; null after printing why when the language is not shipped.
+// The language's built-in texts made current before the article loads, so that the article's
+// data comes in that language too; null after printing why when the language is not shipped.
 const Brenvik::BUtilities::Localisation::LocalisationLanguage*
 UseLanguage(ArticleApplySession& session, const std::string& id) {
     using Brenvik::BUtilities::Localisation::LocalisationManager;
@@ -938,6 +931,7 @@ int main(int argc, char** argv) {
     }
     if (arguments.command == "sheet") {
         return RunSheet(arguments);
+    }
     if (arguments.command == "thumbnails") {
         return RunThumbnails(arguments);
     }

@@ -73,7 +73,7 @@ run 2 --out "$work/x" --size big
 contains "$err" "--size" "a size that is no number"
 tool_args=()
 run 2 apply TableArvelund --size 64
-contains "$err" "--out and --size belong to the thumbnails command" "--size elsewhere"
+contains "$err" "--size belongs to the thumbnails command" "--size elsewhere"
 [ ! -e "$work/x" ] || fail "a refused run made its folder"
 
 # Without a GPU driver (no EGL vendor library): a clear message and exit 4, no crash.
