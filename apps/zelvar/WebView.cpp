@@ -465,6 +465,13 @@ bool ShowConfigurator(WebView& view) {
             page->menus->Show(instance);
         }
     };
+    if (view.menus) {
+        view.menus->onChooseArticle = [page](std::size_t index) {
+            if (!page->configurator->ShowArticle(index, true)) {
+                Fail(*page, page->session->Error());
+            }
+        };
+    }
     if (!view.configurator->ShowArticle(view.article, false)) {
         Fail(view, view.session->Error());
         return false;

@@ -3,15 +3,19 @@
 #include "Zelvar/Configurator/FurnitureConfigurator.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleStringTableFile.h"
+#include "app/Headless/ArticleApply.h"
 #include "app/Startup/ZelvarAppSettings.h"
 #include "app/Window/ScreenUi.h"
 #include "ar/Selection/GetSceneObject.h"
+#include "engine/core/Enum.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "ui/ArticleSelectionMenu.h"
 #include "ui/ConfigurationPanelTemplates.h"
 #include "ui/UIConfigurationMenu.h"
 #include "ui/UIMainPanelContent.h"
@@ -74,6 +78,47 @@ ConfiguratorScreen::ConfiguratorScreen(engine::World& world, ScreenUi& screenUi)
     _configurator->SetPriceFormatter([](std::int32_t price) {
         return ZelvarAppSettings::AppSettings().FormatPrice(static_cast<double>(price));
     });
+
+    // The article selection: over everything but the bar, on a veil that keeps presses off the
+    // view and closes it when pressed beside the menu.
+    _catalogue = &Filling(world, screenUi.Root(), "Catalogue");
+    _catalogue->getComponent<ui::RectTransform>()->sizeDelta = {0, -ScreenUi::kBarHeight};
+    _catalogue->getComponent<ui::RectTransform>()->pivot = {0.5f, 0};
+    auto& veil = _catalogue->addComponent<ui::Image>();
+    veil.color = {0.10f, 0.11f, 0.13f, 0.35f};
+    auto& veilButton = _catalogue->addComponent<ui::Button>();
+    veilButton.targetGraphic = &veil;
+    veilButton.transition = ui::Transition::None;
+    veilButton.onClick.addListener([this] { OpenCatalogue(false); });
+    SceneObject& sheet = Filling(world, *_catalogue, "Sheet");
+    sheet.getComponent<ui::RectTransform>()->sizeDelta = {-48, -32};
+    _picker = &UI::ArticleSelectionMenu::Create(world, sheet);
+    _picker->formatPrice = [](double price) {
+        return ZelvarAppSettings::AppSettings().FormatPrice(price);
+    };
+    _picker->onArticleChosen.addListener([this](Zelvar::ArticlePrefab::EArticle article) {
+        OpenCatalogue(false);
+        const std::vector<std::string_view> names = Zelvar::ArticleNames();
+        const std::string_view name = engine::enumName(article);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (names[i] == name && onChooseArticle) {
+                onChooseArticle(i);
+            }
+        }
+    });
+    _catalogue->setActive(false);
+    screenUi.CatalogueButton().onClick.addListener([this] { OpenCatalogue(!CatalogueOpen()); });
+}
+
+void ConfiguratorScreen::OpenCatalogue(bool open) {
+    _catalogue->setActive(open);
+    if (open) {
+        _picker->FocusSelected();
+    }
+}
+
+bool ConfiguratorScreen::CatalogueOpen() const {
+    return _catalogue->activeSelf();
 }
 
 ConfiguratorScreen::~ConfiguratorScreen() {
@@ -84,6 +129,9 @@ ConfiguratorScreen::~ConfiguratorScreen() {
 }
 
 void ConfiguratorScreen::Show(Zelvar::ArticleInstance* instance) {
+    if (instance) {
+        _picker->SetSelectedArticle(instance->Article);
+    }
     _selection->SetArticleInstanceSelected(instance);
     _configurator->StartConfiguration();
 }

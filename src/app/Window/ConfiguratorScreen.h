@@ -10,9 +10,13 @@
 // Show() makes the instance the selected article and builds (or reuses) its menus; choices in
 // the panels change the instance at once and the panels, name, price and summary follow. Texts
 // come from the shipped article string tables in the current language; prices are written in the
-// app settings' currency. Presses on the card do not reach the 3D view (ScreenUi's blocker asks
-// the event system, which sees the card).
+// app settings' currency. The bar's catalogue button opens the article selection over the view
+// (every article as a card with its rendered picture); a choice closes it and is handed to
+// onChooseArticle, which shows that article. Presses on the card do not reach the 3D view
+// (ScreenUi's blocker asks the event system, which sees the card).
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 
 namespace engine {
@@ -28,7 +32,12 @@ class ArticleInstance;
 class FurnitureConfigurator;
 } // namespace Brenvik::Zelvar
 
+namespace engine {
+class SceneObject;
+}
+
 namespace Brenvik::UI {
+class ArticleSelectionMenu;
 class UIConfigurationMenu;
 struct MainPanelParts;
 } // namespace Brenvik::UI
@@ -47,6 +56,11 @@ public:
     // The article now shown (none: nothing to configure).
     void Show(Zelvar::ArticleInstance* instance);
 
+    // The article chosen in the selection, as its index in Zelvar::ArticleNames().
+    std::function<void(std::size_t)> onChooseArticle;
+    void OpenCatalogue(bool open);
+    bool CatalogueOpen() const;
+
     Zelvar::FurnitureConfigurator& Configurator() const { return *_configurator; }
     UI::UIConfigurationMenu& Panels() const { return *_panels; }
     const UI::MainPanelParts& MainPanel() const { return *_parts; }
@@ -57,6 +71,8 @@ private:
     UI::UIConfigurationMenu* _panels = nullptr;
     Zelvar::FurnitureConfigurator* _configurator = nullptr;
     AR::GetSceneObject* _selection = nullptr;
+    engine::SceneObject* _catalogue = nullptr; // the overlay with the selection menu
+    UI::ArticleSelectionMenu* _picker = nullptr;
 };
 
 } // namespace Brenvik::App

@@ -229,6 +229,12 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         screenUi.ShowArticle(article, view.Instance() ? view.Instance()->Price() : 0.0);
         menus.Show(view.Instance());
     };
+    int chosenFailed = 0;
+    menus.onChooseArticle = [&view, &chosenFailed](std::size_t index) {
+        if (!view.ShowArticle(index, true)) {
+            chosenFailed = 3;
+        }
+    };
     std::printf("zelvar: drag to orbit, right or two-finger drag to pan, wheel or pinch to zoom; "
                 "Left/Right article, Up/Down option group, Space next option, ` the in-app log, "
                 "Esc quits\n");
@@ -255,7 +261,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         const bool keysFree = (!panels || !panels->wantsKeyboard()) && !screenUi.WantsKeyboard();
         const ConfiguratorView::KeyResult keys =
             keysFree ? view.HandleKeys(input) : ConfiguratorView::KeyResult::None;
-        if (keys == ConfiguratorView::KeyResult::Failed) {
+        if (keys == ConfiguratorView::KeyResult::Failed || chosenFailed) {
             status = 3;
             break;
         }

@@ -121,8 +121,13 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
     // the right.
     _bar = &Element(world, root, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kBarHeight});
     _bar->addComponent<ui::Image>().color = kBarColour;
+    SceneObject& catalogueObject = Element(world, *_bar, "CatalogueButton", {0, 0.5f}, {0, 0.5f},
+                                           {0, 0.5f}, {10, 0}, {120, 32});
+    ui::Text* catalogueLabel = nullptr;
+    _catalogueButton = &AddButton(world, catalogueObject, "Catalogue", &catalogueLabel);
+    Localised(*catalogueLabel, "ButtonCatalogue");
     SceneObject& article =
-        Element(world, *_bar, "Article", {0, 0}, {0.5f, 1}, {0, 0.5f}, {16, 0}, {-16, 0});
+        Element(world, *_bar, "Article", {0, 0}, {0.5f, 1}, {0, 0.5f}, {146, 0}, {-146, 0});
     _article = &AddText(article, "", 20, kInk, engine::HorizontalAlign::Left, true);
 
     SceneObject& languageObject = Element(world, *_bar, "LanguageButton", {1, 0.5f}, {1, 0.5f},

@@ -1,6 +1,7 @@
 #pragma once
 // The configurator's on-screen UI, the same in the desktop window and on the web page: a top
-// bar with the shown article's name and price and a language switch, drawn over the 3D view.
+// bar with the catalogue button, the shown article's name and price and a language switch, drawn
+// over the 3D view.
 // The platform feeds the frame's input, draws it with the UI renderer after the scene and the
 // outline (before the debug panels) and hands the typed text to it.
 //
@@ -66,6 +67,8 @@ public:
     engine::ui::Text& PriceLabel() const { return *_priceLabel; }
     engine::ui::Text& PriceText() const { return *_price; }
     engine::ui::Button& LanguageButton() const { return *_languageButton; }
+    // Opens the article selection (ConfiguratorScreen binds it).
+    engine::ui::Button& CatalogueButton() const { return *_catalogueButton; }
     BUtilities::Localisation::LanguageSelectionMenu& LanguageMenu() const { return *_menu; }
     engine::ui::EventSystem& Events() const { return *_events; }
 
@@ -78,6 +81,7 @@ private:
     engine::ui::Text* _priceLabel = nullptr;
     engine::ui::Text* _price = nullptr;
     engine::ui::Button* _languageButton = nullptr;
+    engine::ui::Button* _catalogueButton = nullptr;
     BUtilities::Localisation::LanguageSelectionMenu* _menu = nullptr;
     BInput::InputBlocker* _previous = nullptr;
 };
