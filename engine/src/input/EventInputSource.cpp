@@ -13,6 +13,9 @@ EventInputSource::EventInputSource(glm::ivec2 windowSize) {
 
 RawInput EventInputSource::sample() {
     RawInput out = m_state;
+    m_state.keys &= ~m_releaseAfterSample;
+    m_releaseAfterSample.reset();
+    m_pressedSinceSample.reset();
     m_state.wheel = glm::vec2(0.0f);
     m_state.text.clear();
     std::erase_if(m_state.contacts, [](const RawInput::Contact& c) { return !c.down; });
@@ -131,13 +134,24 @@ void EventInputSource::touchTopLeft(int id, float x, float y, Phase phase) {
 void EventInputSource::key(Key key, bool pressed) {
     const int i = static_cast<int>(key);
     if (i > 0 && i < static_cast<int>(Key::Count)) {
-        m_state.keys.set(static_cast<std::size_t>(i), pressed);
+        const auto index = static_cast<std::size_t>(i);
+        if (pressed) {
+            m_state.keys.set(index);
+            m_pressedSinceSample.set(index);
+            m_releaseAfterSample.reset(index);
+        } else if (m_pressedSinceSample.test(index)) {
+            m_releaseAfterSample.set(index); // not seen down yet: down for one sample
+        } else {
+            m_state.keys.reset(index);
+        }
     }
 }
 
 void EventInputSource::focusLost() {
     m_state.mouseButtons = 0;
     m_state.keys.reset();
+    m_pressedSinceSample.reset();
+    m_releaseAfterSample.reset();
     for (RawInput::Contact& contact : m_state.contacts) {
         if (contact.down) {
             contact.down = false;

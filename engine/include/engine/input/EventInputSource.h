@@ -20,6 +20,7 @@
 
 #include "engine/input/Input.h"
 
+#include <bitset>
 #include <string_view>
 
 namespace engine {
@@ -42,6 +43,8 @@ public:
     // Wheel notches, forward (away from the user) positive; they add up until the next sample.
     void wheel(float notches);
     void touchTopLeft(int id, float x, float y, Phase phase);
+    // A key pressed and released again before the next sample (a quick tap on a slow frame) is
+    // held for that sample and let go at the one after, so the frame still sees it go down.
     void key(Key key, bool pressed);
     // A character typed (a Unicode code point; control characters and invalid code points are
     // dropped), or UTF-8 text typed at once (a page's input event).
@@ -54,6 +57,8 @@ private:
     glm::vec2 flip(float x, float y) const;
 
     RawInput m_state;
+    std::bitset<static_cast<std::size_t>(Key::Count)> m_pressedSinceSample;
+    std::bitset<static_cast<std::size_t>(Key::Count)> m_releaseAfterSample;
 };
 
 // A desktop window key code (the common GLFW numbering: ASCII for letters, digits, space and
