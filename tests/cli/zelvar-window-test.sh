@@ -104,7 +104,8 @@ driven() {
 }
 # A key's effect is waited for (x-input.py until) rather than a fixed time, which a loaded
 # machine may overrun: the lines the app writes for an article shown, an option chosen and the
-# in-app log shown or hidden.
+# in-app log shown or hidden. The log takes the pointer a frame or two after it is shown, so a
+# drag waits a little longer.
 article_line='^[A-Z][A-Za-z]*: '
 option_line='^[A-Z][A-Za-z]*: [A-Za-z]* = '
 log_shown='The in-app log is shown'
@@ -128,14 +129,15 @@ grep -q '^[A-Z][A-Za-z]*: [A-Za-z]* = ' <<<"$out" || fail "Space changed no opti
 
 # Back-quote opens the in-app log over the whole view: the same drag on it leaves the camera
 # where it was; back-quote again closes it and the drag turns the camera once more.
-driven key grave until "$work/err" 1 "$log_shown" drag 700 360 300 360 1 wait 1.0 key Escape
+driven key grave until "$work/err" 1 "$log_shown" wait 0.5 drag 700 360 300 360 1 wait 1.0 \
+    key Escape
 equals "$status" 0 "the run with the in-app log's exit status"
 held=$(azimuth)
 echo "drag on the in-app log: azimuth $start -> $held"
 awk -v a="$start" -v b="$held" 'BEGIN { d = b - a; exit !(d > -3 && d < 3) }' ||
     fail "a drag on the open in-app log turned the camera (from $start to $held)"
-driven key grave until "$work/err" 1 "$log_shown" key grave until "$work/err" 1 "$log_hidden" \
-    drag 700 360 300 360 1 wait 1.5 key Escape
+driven key grave until "$work/err" 1 "$log_shown" wait 0.3 key grave \
+    until "$work/err" 1 "$log_hidden" wait 0.5 drag 700 360 300 360 1 wait 1.5 key Escape
 awk -v a="$start" -v b="$(azimuth)" 'BEGIN { d = b - a; exit !(d > 30 && d < 70) }' ||
     fail "after closing the in-app log a drag did not turn the camera (to $(azimuth))"
 
