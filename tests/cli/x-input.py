@@ -5,10 +5,13 @@ Usage: x-input.py STEP...
   drag X0 Y0 X1 Y1 BUTTON   press at (X0, Y0), move to (X1, Y1) in 20 steps, release
   key NAME                  press and release a key (an X keysym name: Right, space, Escape)
   wait SECONDS              pause
+  until FILE COUNT REGEX    wait (up to 60 s) until COUNT lines of FILE match REGEX: the effect
+                            of the steps before, which a loaded machine may take long to show
 Exits 77 when the display or the XTEST library cannot be used.
 """
 import ctypes
 import ctypes.util
+import re
 import sys
 import time
 
@@ -78,6 +81,24 @@ while args:
         time.sleep(0.1)
     elif step == "wait":
         time.sleep(float(args.pop(0)))
+    elif step == "until":
+        path, count, pattern = args[0], int(args[1]), re.compile(args[2])
+        del args[:3]
+        deadline = time.monotonic() + 60
+        while True:
+            try:
+                with open(path, errors="replace") as watched:
+                    seen = sum(1 for line in watched if pattern.search(line))
+            except OSError:
+                seen = 0
+            if seen >= count:
+                break
+            if time.monotonic() > deadline:
+                # The test's own check says what is missing; the steps after still run.
+                print(f"x-input: gave up waiting for {count} line(s) matching "
+                      f"{pattern.pattern!r} in {path}", file=sys.stderr)
+                break
+            time.sleep(0.02)
     else:
         print(f"x-input: unknown step {step}", file=sys.stderr)
         sys.exit(2)

@@ -129,6 +129,14 @@ driven() {
     out=$(cat "$work/out")
     err=$(cat "$work/err")
 }
+# A key's effect is waited for (x-input.py until) rather than a fixed time, which a loaded
+# machine may overrun: the lines the app writes for an article shown, an option chosen and the
+# in-app log shown or hidden. The log takes the pointer a frame or two after it is shown, so a
+# drag waits a little longer.
+article_line='^[A-Z][A-Za-z]*: '
+option_line='^[A-Z][A-Za-z]*: [A-Za-z]* = '
+log_shown='The in-app log is shown'
+log_hidden='The in-app log is hidden'
 # The camera's azimuth when the window closed.
 azimuth() { sed -n 's/.*orbit azimuth \([-0-9.]*\),.*/\1/p' <<<"$err"; }
 
@@ -138,7 +146,7 @@ start=$(azimuth)
 [ -n "$start" ] || fail "no camera line after Escape: $err"
 
 # 400 px of the 1280 px window to the left turns the azimuth by about +56°.
-driven drag 700 360 300 360 1 wait 1.5 key space wait 0.3 key Escape
+driven drag 700 360 300 360 1 wait 1.5 key space until "$work/out" 1 "$option_line" key Escape
 echo "drag: azimuth $start -> $(azimuth); $(grep -m1 " = " <<<"$out")"
 equals "$status" 0 "the driven run's exit status"
 turned=$(azimuth)
@@ -148,17 +156,19 @@ grep -q '^[A-Z][A-Za-z]*: [A-Za-z]* = ' <<<"$out" || fail "Space changed no opti
 
 # Back-quote opens the in-app log over the whole view: the same drag on it leaves the camera
 # where it was; back-quote again closes it and the drag turns the camera once more.
-driven key grave wait 0.5 drag 700 360 300 360 1 wait 1.0 key Escape
+driven key grave until "$work/err" 1 "$log_shown" wait 0.5 drag 700 360 300 360 1 wait 1.0 \
+    key Escape
 equals "$status" 0 "the run with the in-app log's exit status"
 held=$(azimuth)
 echo "drag on the in-app log: azimuth $start -> $held"
 awk -v a="$start" -v b="$held" 'BEGIN { d = b - a; exit !(d > -3 && d < 3) }' ||
     fail "a drag on the open in-app log turned the camera (from $start to $held)"
-driven key grave wait 0.3 key grave wait 0.5 drag 700 360 300 360 1 wait 1.5 key Escape
+driven key grave until "$work/err" 1 "$log_shown" wait 0.3 key grave \
+    until "$work/err" 1 "$log_hidden" wait 0.5 drag 700 360 300 360 1 wait 1.5 key Escape
 awk -v a="$start" -v b="$(azimuth)" 'BEGIN { d = b - a; exit !(d > 30 && d < 70) }' ||
     fail "after closing the in-app log a drag did not turn the camera (to $(azimuth))"
 
-driven key Right wait 0.3 key Escape
+driven key Right until "$work/out" 2 "$article_line" key Escape
 second=$(grep '^[A-Z][A-Za-z]*: ' <<<"$out" | sed -n '2s/:.*//p')
 echo "Right: ${first%%:*} -> $second"
 [ -n "$second" ] && [ "$second" != "${first%%:*}" ] || fail "Right did not step the article: $out"

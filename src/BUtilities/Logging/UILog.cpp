@@ -57,6 +57,11 @@ void UILog::Append(std::string text, engine::LogLevel level) {
 }
 
 void UILog::ShowLog(bool show) {
+    if (show != _bShowLog) {
+        // Says when the change took effect (the window test waits for it before it drags).
+        engine::log::info(show ? "[UILog] The in-app log is shown"
+                               : "[UILog] The in-app log is hidden");
+    }
     _bShowLog = show;
     _showSetFrame = world().time().frameCount;
 }

@@ -122,6 +122,32 @@ TEST(EventInputSource, TypedTextArrivesOnceAsUtf8WithoutControlCharacters) {
     }
 }
 
+// A key tapped between two frames (a slow frame) is seen going down, then up, not lost; a key
+// let go and pressed again between two frames stays held.
+TEST(EventInputSource, AKeyTappedBetweenTwoFramesGoesDownThenUp) {
+    Rig rig;
+    rig.frame();
+    rig.events->key(Key::Escape, true);
+    rig.events->key(Key::Escape, false);
+    rig.frame();
+    EXPECT_TRUE(rig.input.keyDown(Key::Escape));
+    rig.frame();
+    EXPECT_TRUE(rig.input.keyUp(Key::Escape));
+    EXPECT_FALSE(rig.input.key(Key::Escape));
+    rig.frame();
+    EXPECT_FALSE(rig.input.keyUp(Key::Escape)) << "up once";
+
+    rig.events->key(Key::A, true);
+    rig.frame();
+    rig.events->key(Key::A, false);
+    rig.events->key(Key::A, true);
+    rig.frame();
+    EXPECT_TRUE(rig.input.key(Key::A));
+    rig.events->key(Key::A, false);
+    rig.frame();
+    EXPECT_TRUE(rig.input.keyUp(Key::A)) << "a key seen down is let go at once";
+}
+
 TEST(EventInputSource, FocusLossLetsEverythingGo) {
     Rig rig;
     rig.events->mouseButton(0, true);
