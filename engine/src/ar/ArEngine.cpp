@@ -3,21 +3,21 @@
 namespace engine {
 
 namespace {
-ArEngine* g_current = nullptr;
+ArEngine* g_currentEngine = nullptr;
 }
 
 ArEngine::~ArEngine() {
-    if (g_current == this) {
-        g_current = nullptr;
+    if (g_currentEngine == this) {
+        g_currentEngine = nullptr;
     }
 }
 
 ArEngine* ArEngine::current() {
-    return g_current;
+    return g_currentEngine;
 }
 
 void ArEngine::setCurrent(ArEngine* engine) {
-    g_current = engine;
+    g_currentEngine = engine;
 }
 
 } // namespace engine
