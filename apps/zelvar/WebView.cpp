@@ -5,7 +5,9 @@
 #include "BCamera/CameraOrbit.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
+#include "app/Startup/PlatformLanguage.h"
 #include "app/Startup/PrivacyGUI.h"
+#include "app/Startup/StartupText.h"
 #include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
@@ -309,6 +311,7 @@ struct WebView {
     engine::Camera* startCamera = nullptr;
     std::size_t article = 0;
     bool showUi = true;
+    std::string language; // the browser's
     bool started = false; // the start screens are gone
     std::string modelAddress;
     bool modelPending = false;
@@ -447,6 +450,9 @@ bool ShowConfigurator(WebView& view) {
         world.destroyImmediate(view.startCamera->sceneObject());
         view.startCamera = nullptr;
     }
+    world.createObject("PlatformLanguage")
+        .addComponent<Brenvik::App::ApplyPlatformLanguage>()
+        ._sLanguageID = view.language;
     WebView* page = &view;
     view.configurator = std::make_unique<ConfiguratorView>(
         *view.session, [page] { return glm::ivec2(page->width, page->height); });
@@ -675,6 +681,12 @@ void StartWebView(const std::string& dataFolder) {
         // The start scene first (consent, loading screen); it opens the main scene, and the
         // configurator comes up under the loading screen's fade (ShowConfigurator). The
         // preferences, and with them the consent, are the browser's for this page.
+        // The start screens' texts in the browser's language, in the shipped font.
+        ScreenUi::UseShippedFont();
+        view->language = Brenvik::App::PlatformLanguageID();
+        if (!view->language.empty()) {
+            Brenvik::App::StartupText::Language = view->language;
+        }
         ArticleApplySession::Settings settings;
         settings.dataFolder = dataFolder;
         settings.sceneName = "Start";

@@ -1,5 +1,6 @@
 #include "app/Window/ConfiguratorView.h"
 
+#include "BUtilities/Localisation/LocalisationManager.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Instance/ArticleInstanceOption.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
@@ -71,7 +72,36 @@ ConfiguratorView::ConfiguratorView(Zelvar::ArticleApplySession& session, ViewRig
     dynamic.EnableText = false;
 }
 
-bool ConfiguratorView::ShowArticle(std::size_t index, bool glide) {
+void ConfiguratorView::FollowLanguage() {
+    // The article documents are per language: a new display language reloads the article. The
+    // manager may come after the view (the on-screen UI adds one when the scene has none).
+    auto* manager = BUtilities::Localisation::LocalisationManager::Instance();
+    if (_languageListener != 0 || !manager) {
+        return;
+    }
+    _languageListener = manager->_onLanguageChanged.addListener(
+        [this](BUtilities::Localisation::LocalisationManager&,
+               const BUtilities::Localisation::LocalisationChangeArguments&) {
+            _reloadPending = _instance != nullptr;
+        });
+}
+
+ConfiguratorView::~ConfiguratorView() {
+    if (auto* manager = BUtilities::Localisation::LocalisationManager::Instance()) {
+        manager->_onLanguageChanged.removeListener(_languageListener);
+    }
+}
+
+bool ConfiguratorView::ReloadArticle() {
+    if (!_instance) {
+        return false;
+    }
+    const Zelvar::ArticleSKU configuration = _instance->ArticleSKU();
+    return ShowArticle(_current, false, &configuration);
+}
+
+bool ConfiguratorView::ShowArticle(std::size_t index, bool glide,
+                                   const Zelvar::ArticleSKU* configuration) {
     if (_names.empty()) {
         std::fprintf(stderr, "zelvar: the catalogue has no articles\n");
         return false;
@@ -87,6 +117,9 @@ bool ConfiguratorView::ShowArticle(std::size_t index, bool glide) {
         std::fprintf(stderr, "zelvar: %s\n", _session.Error().c_str());
         return false;
     }
+    if (configuration) {
+        _instance->SetArticleSKU(*configuration);
+    }
     _articleName = std::string(_names[_current]);
     _group = 0;
     _rig.AimAtArticle(*_instance, glide);
@@ -101,6 +134,13 @@ bool ConfiguratorView::ShowArticle(std::size_t index, bool glide) {
 
 ConfiguratorView::KeyResult ConfiguratorView::HandleKeys(const engine::Input& input) {
     KeyResult result = KeyResult::None;
+    FollowLanguage();
+    if (_reloadPending) {
+        _reloadPending = false;
+        if (!ReloadArticle()) {
+            return KeyResult::Failed;
+        }
+    }
     const int step = input.keyDown(engine::Key::Right)  ? 1
                      : input.keyDown(engine::Key::Left) ? -1
                                                         : 0;

@@ -18,6 +18,7 @@
 // them (ArticleApply.h): shipped and built-in content only.
 
 #include "app/Window/ViewRig.h"
+#include "engine/core/Event.h"
 
 #include <cstddef>
 #include <functional>
@@ -32,6 +33,7 @@ class Input;
 namespace Brenvik::Zelvar {
 class ArticleApplySession;
 class ArticleInstance;
+class ArticleSKU;
 } // namespace Brenvik::Zelvar
 
 namespace Brenvik::Rendering {
@@ -44,13 +46,21 @@ namespace Brenvik::App {
 class ConfiguratorView {
 public:
     ConfiguratorView(Zelvar::ArticleApplySession& session, ViewRig::ViewSize viewSize);
+    ~ConfiguratorView();
+    ConfiguratorView(const ConfiguratorView&) = delete;
+    ConfiguratorView& operator=(const ConfiguratorView&) = delete;
 
     // The catalogue's article at this index (of Zelvar::ArticleNames()) in place of the one
     // shown; false, with the reason on standard error, when it cannot be spawned.
-    bool ShowArticle(std::size_t index, bool glide);
+    bool ShowArticle(std::size_t index, bool glide,
+                     const Zelvar::ArticleSKU* configuration = nullptr);
+    // The shown article spawned anew in the same configuration (its texts in the current
+    // language: the article documents are per language).
+    bool ReloadArticle();
 
     enum class KeyResult { None, Quit, Failed };
-    // The frame's keys; Failed when the next article could not be spawned.
+    // The frame's keys; Failed when the next article could not be spawned. Also where a change
+    // of the display language reloads the article (ReloadArticle), once per change.
     KeyResult HandleKeys(const engine::Input& input);
 
     void StepGroup(int direction);
@@ -68,6 +78,8 @@ public:
     Rendering::OutlineObjects& Outline() { return *_outline; }
 
 private:
+    void FollowLanguage();
+
     Zelvar::ArticleApplySession& _session;
     ViewRig _rig;
     std::vector<std::string_view> _names;
@@ -77,6 +89,8 @@ private:
     int _group = 0;
     Rendering::OutlineObjects* _outline = nullptr;
     Rendering::ArticleSelectionVisualisationOutline* _selection = nullptr;
+    engine::ListenerId _languageListener = 0;
+    bool _reloadPending = false;
 };
 
 } // namespace Brenvik::App

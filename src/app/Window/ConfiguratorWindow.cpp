@@ -5,6 +5,8 @@
 #include "BCamera/CameraOrbit.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
+#include "app/Startup/PlatformLanguage.h"
+#include "app/Startup/StartupText.h"
 #include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
@@ -126,6 +128,12 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     }
     engine::ResolutionScaler scaler;
     steps += ", renderer " + since() + " ms";
+    // The start screens' texts in the system's language, in the shipped font.
+    ScreenUi::UseShippedFont();
+    const std::string platformLanguage = PlatformLanguageID();
+    if (!platformLanguage.empty()) {
+        StartupText::Language = platformLanguage;
+    }
     // The start scene first (consent, loading screen), in the user's own folder, so a consent
     // given once is not asked again; it opens the main scene.
     ArticleApplySession::Settings sessionSettings;
@@ -169,7 +177,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     };
 
     // The start screens until the main scene is active; the configurator comes up under the
-    // loading screen's fade.
+    // loading screen's fade. Their texts are in the system's language.
     {
         engine::SceneObject& cameraObject = world.createObject("StartCamera");
         world.dontDestroyOnLoad(cameraObject);
@@ -204,6 +212,8 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         world.destroyImmediate(cameraObject);
     }
     steps += ", main scene " + since() + " ms";
+    world.createObject("PlatformLanguage").addComponent<ApplyPlatformLanguage>()._sLanguageID =
+        platformLanguage;
     // Debug panels and the in-app log; the window works without them.
     std::unique_ptr<engine::ImGuiLayer> panels = engine::ImGuiLayer::create(*window, &problem);
     if (panels) {

@@ -90,7 +90,7 @@ ui::Button& AddButton(engine::World& world, SceneObject& object, const std::stri
 
 } // namespace
 
-ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
+void ScreenUi::UseShippedFont() {
     if (!ui::Text::defaultFont()) {
         std::string why;
         if (auto font = engine::Font::loadShipped(&why)) {
@@ -99,6 +99,10 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
             engine::log::error("[zelvar] The UI's texts cannot be drawn: " + why);
         }
     }
+}
+
+ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
+    UseShippedFont();
     if (!LocalisationManager::Instance()) {
         // No text server here: the built-in language files.
         world.createObject("LocalisationManager").addComponent<LocalisationManager>();

@@ -51,6 +51,10 @@ public:
     ScreenUi(const ScreenUi&) = delete;
     ScreenUi& operator=(const ScreenUi&) = delete;
 
+    // The shipped font as the UI texts' default, when none is set (for screens drawn before
+    // this UI exists: the start screens).
+    static void UseShippedFont();
+
     void ShowArticle(const std::string& name, double price);
     // Hands the frame's typed text to the focused text field, if any.
     void HandleTyping(const engine::Input& input) const;
