@@ -321,7 +321,6 @@ zelvar_unity_group(zelvar_core 12
     src/ui/UIColorFrame.cpp
     src/ui/UIColorPanel.cpp
     src/ui/UIConfigurationMenu.cpp
-    src/ui/UIConfigurationPanelItem.cpp
     src/ui/UIInfoMenu.cpp
     src/ui/UIListArrayAlign.cpp
     src/ui/UIListItem.cpp
@@ -329,11 +328,11 @@ zelvar_unity_group(zelvar_core 12
     src/ui/UIMainPanelContent.cpp
     src/ui/UIMenuItem.cpp
     src/ui/UIOpenClosePropertyPanel.cpp
-    src/ui/UIOverlayFullText.cpp)
+    src/ui/UIOverlayFullText.cpp
+    src/ui/UIPropertyPanel.cpp)
 zelvar_unity_group(zelvar_core 13
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
     src/ui/UIMainPanelTemplates.cpp
-    src/ui/UIPropertyPanel.cpp
     src/ui/UIScalingMenu.cpp
     src/ui/UITextLengthLimiter.cpp
     src/ui/UITextTools.cpp

@@ -1,4 +1,5 @@
 #include "ui/UIColorPanel.h"
+#include "ui/UITextTools.h"
 
 #include "BUI/UIMultiStateButton.h"
 #include "engine/core/Log.h"
@@ -73,7 +74,7 @@ void UIColorPanel::StateChanged(std::size_t index, int state) {
 void UIColorPanel::MakeCurrent(std::size_t index) {
     _current = index;
     if (engine::ui::Text* text = txtColorName.get()) {
-        text->setText(ApplyCase(_entries[index].title, useLowerCase, !useLowerCase));
+        text->setText(ApplyCase(_entries[index].title, !useLowerCase, useLowerCase));
     }
 }
 

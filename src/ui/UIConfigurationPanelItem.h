@@ -29,8 +29,5 @@ public:
     virtual void ActivateItem(const std::string& itemID, bool setActive) = 0;
 };
 
-// A title as a panel's case flags want it: lower-cased, else upper-cased, else as given (ASCII
-// letters and the German umlauts change case; other characters are left alone).
-std::string ApplyCase(const std::string& text, bool lowerCase, bool upperCase);
 
 } // namespace Brenvik::UI

@@ -1,4 +1,5 @@
 #include "ui/UIListItem.h"
+#include "ui/UITextTools.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -7,7 +8,7 @@
 namespace Brenvik::UI {
 
 void UIListItem::ItemName(const std::string& name) {
-    const std::string shown = ApplyCase(name, LowerCase, UpperCase);
+    const std::string shown = ApplyCase(name, UpperCase, LowerCase);
     for (const auto& ref : txtNames) {
         if (engine::ui::Text* text = ref.get()) {
             text->setText(shown);

@@ -1,4 +1,5 @@
 #include "ui/UIListPanel.h"
+#include "ui/UITextTools.h"
 
 #include "BUI/UIMultiStateButton.h"
 #include "engine/core/Log.h"
@@ -205,7 +206,7 @@ void UIListIPanel_Web::SetCurrent(std::size_t index, bool report) {
 void UIListIPanel_Web::Show() {
     if (engine::ui::Text* text = _txtValue.get()) {
         text->setText(_valueCurrent < _values.size()
-                          ? ApplyCase(_values[_valueCurrent].title, LowerCase, UpperCase)
+                          ? ApplyCase(_values[_valueCurrent].title, UpperCase, LowerCase)
                           : std::string());
     }
     // Positions among the enabled values: the arrows stop at both ends.

@@ -1,4 +1,5 @@
 #include "ui/UIPropertyPanel.h"
+#include "ui/UITextTools.h"
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
@@ -8,7 +9,7 @@ namespace Brenvik::UI {
 
 void UIPropertyPanel::Headline(const std::string& text) {
     if (engine::ui::Text* headline = txtHeadline.get()) {
-        headline->setText(ApplyCase(text, LowerCase, UpperCase));
+        headline->setText(ApplyCase(text, UpperCase, LowerCase));
     }
 }
 

@@ -1,4 +1,5 @@
 #include "ui/UIScalingMenu.h"
+#include "ui/UITextTools.h"
 
 #include "BUtilities/AlphanumComparatorFast.h"
 #include "engine/core/Log.h"
@@ -48,7 +49,7 @@ void UIScalingItem::Bind() {
 
 void UIScalingItem::Heading(const std::string& heading) {
     if (engine::ui::Text* text = txtHeading.get()) {
-        text->setText(ApplyCase(heading, LowerCase, UpperCase));
+        text->setText(ApplyCase(heading, UpperCase, LowerCase));
     }
 }
 
@@ -147,7 +148,7 @@ void UIScalingItem::Refresh() {
     const auto enabled = Enabled();
     const auto show = [&](const engine::Ref<engine::ui::Text>& text, const std::string& title) {
         if (engine::ui::Text* t = text.get()) {
-            t->setText(ApplyCase(title, LowerCase, UpperCase));
+            t->setText(ApplyCase(title, UpperCase, LowerCase));
         }
     };
     const bool range = enabled.size() >= 2;
