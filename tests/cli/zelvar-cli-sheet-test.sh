@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# zelvar-cli sheet: the spec sheet of a configured catalogue article as a PDF, read back with
+# zelvar-cli sheet: a configured catalogue article's printable sheet as a PDF, read back with
 # poppler's tools as a user's viewer reads it: its text holds the SKU, the option names in the
 # chosen language and the price in the shop's currency; its one picture is the configured article
 # as `zelvar --screenshot` draws the same configuration; bad input writes no file. Exits 77
