@@ -104,7 +104,8 @@ async function main() {
                 route.abort();
             }
         });
-        await tab.goto(`${base}/shop.html?article=TableArvelund&size=480x320`);
+        // ?ui=0: the shop brings its own controls, and the whole canvas shows the article.
+        await tab.goto(`${base}/shop.html?article=TableArvelund&size=480x320&ui=0`);
         await tab.waitForFunction(() => window.zelvar && zelvar.ready &&
             window.Module && Module.zelvarView && Module.zelvarView.frames > 2,
             null, { timeout: timeoutMs });

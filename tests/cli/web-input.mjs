@@ -164,7 +164,10 @@ async function main() {
                 }
             });
             tab.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-            await tab.goto(`${base}/index.html${query}`, { waitUntil: 'domcontentloaded' });
+            // ?ui=0: the view alone, so that every gesture lands on the 3D view (the menus'
+            // own presses are the shopper test's).
+            const alone = query ? `${query}&ui=0` : '?ui=0';
+            await tab.goto(`${base}/index.html${alone}`, { waitUntil: 'domcontentloaded' });
             await tab.waitForFunction(() => window.Module && Module.zelvarView &&
                 (Module.zelvarView.error || Module.zelvarView.frames >= 3), null,
             { timeout: timeoutMs, polling: 100 });
