@@ -8,9 +8,8 @@
 // WEB_FOLDER holds the page; an HTTP server of this script serves it on 127.0.0.1, and any
 // request to another address fails the test.
 import { createRequire } from 'node:module';
-import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
+import { pageServer } from '../support/web-page-server.mjs';
 import { returningShopper } from '../support/web-consent.mjs';
 
 const [modules, chromiumPath, webFolder, size] = process.argv.slice(2);
@@ -19,20 +18,7 @@ const { chromium } = require('playwright-core');
 const [width, height] = size.split('x').map(Number);
 const timeoutMs = 240000;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream' };
-const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    const file = /^\/[a-z]+\.(html|js|wasm|data)$/.test(url.pathname)
-        ? path.join(webFolder, url.pathname.slice(1)) : null;
-    if (!file || !fs.existsSync(file)) {
-        response.writeHead(404).end();
-        return;
-    }
-    response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-        'cache-control': 'no-store' });
-    response.end(fs.readFileSync(file));
-});
+const server = pageServer(webFolder);
 
 let failures = 0;
 function fail(message) {

@@ -7,29 +7,15 @@
 //
 //     node web-shopper.mjs NODE_MODULES CHROMIUM WEB_FOLDER
 import { createRequire } from 'node:module';
-import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
+import { pageServer } from '../support/web-page-server.mjs';
 
 const [modules, chromiumPath, webFolder] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
 const { chromium } = require('playwright-core');
 const timeoutMs = 240000;
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream' };
-const server = http.createServer((request, response) => {
-    const url = new URL(request.url, 'http://127.0.0.1');
-    const file = /^\/[a-z]+\.(html|js|wasm|data)$/.test(url.pathname)
-        ? path.join(webFolder, url.pathname.slice(1)) : null;
-    if (!file || !fs.existsSync(file)) {
-        response.writeHead(404).end();
-        return;
-    }
-    response.writeHead(200, { 'content-type': types[path.extname(file)] ?? 'application/octet-stream',
-        'cache-control': 'no-store' });
-    response.end(fs.readFileSync(file));
-});
+const server = pageServer(webFolder);
 
 let failures = 0;
 function fail(message) {
