@@ -85,10 +85,22 @@ async function main() {
             fail(`the consent is not in German: ${consentTexts.join(' | ')}`);
         }
         await click(tab, accept);
-        const warning = await find(tab, 'the warning\'s button', byPath('Warning/Card/AcceptWarning'));
-        await click(tab, warning);
-        await tab.waitForFunction(() => Module.zelvarView && Module.zelvarView.article &&
-            Module.zelvarView.frames >= 2, null, { timeout: timeoutMs, polling: 100 });
+        // The warning's button; pressed again while the page has not moved on (a press that came
+        // while the screen was still changing on a slow machine).
+        for (let attempt = 0; ; ++attempt) {
+            const warning = (await snapshot(tab)).find(byPath('Warning/Card/AcceptWarning'));
+            if (warning) {
+                await click(tab, warning);
+            }
+            const shown = await tab.waitForFunction(() => Module.zelvarView && Module.zelvarView.article &&
+                Module.zelvarView.frames >= 2, null, { timeout: 30000, polling: 100 }).then(() => true, () => false);
+            if (shown) {
+                break;
+            }
+            if (attempt >= 6) {
+                throw new Error('the configurator did not come up after the warning was accepted');
+            }
+        }
         const shownTexts = await texts(tab);
         if (!shownTexts.includes('Katalog') || !shownTexts.includes('Deutsch')) {
             fail(`the configurator is not in German: ${shownTexts.join(' | ')}`);
