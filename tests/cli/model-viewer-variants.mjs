@@ -84,14 +84,27 @@ const page = `<!doctype html>
     }, { once: true });
     viewer.src = src;
   });
-  // The RGBA pixels of the current view.
-  async function pixels() {
+  async function grab() {
     await frames(3);
     const image = await createImageBitmap(await viewer.toBlob({ mimeType: 'image/png' }));
     const canvas = new OffscreenCanvas(image.width, image.height);
     const context = canvas.getContext('2d');
     context.drawImage(image, 0, 0);
     return context.getImageData(0, 0, image.width, image.height).data;
+  }
+  const same = (a, b) => a.length === b.length && a.every((v, i) => v === b[i]);
+  // The RGBA pixels of the current view once it has settled: a variant's textures reach the GPU
+  // some frames after 'variant-applied', so two reads in a row must agree.
+  async function pixels() {
+    let last = await grab();
+    for (let tries = 0; tries < 20; ++tries) {
+      const now = await grab();
+      if (same(now, last)) {
+        return now;
+      }
+      last = now;
+    }
+    return last;
   }
   let reference = null;
   // Selects a variant (null: the file's own materials) and counts the pixels that differ from

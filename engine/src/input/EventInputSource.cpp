@@ -16,6 +16,7 @@ RawInput EventInputSource::sample() {
     m_state.mouseButtons &= ~m_buttonsReleaseLater;
     m_state.keys &= ~m_keysReleaseLater;
     m_buttonsPressed = m_buttonsReleaseLater = 0;
+    m_movedSinceSample = false;
     m_keysPressed.reset();
     m_keysReleaseLater.reset();
     m_state.wheel = glm::vec2(0.0f);
@@ -91,7 +92,9 @@ glm::vec2 EventInputSource::flip(float x, float y) const {
 }
 
 void EventInputSource::mouseMovedTopLeft(float x, float y) {
-    m_state.mousePosition = flip(x, y);
+    const glm::vec2 position = flip(x, y);
+    m_movedSinceSample = m_movedSinceSample || position != m_state.mousePosition;
+    m_state.mousePosition = position;
 }
 
 void EventInputSource::mouseButton(int button, bool pressed) {
@@ -103,8 +106,10 @@ void EventInputSource::mouseButton(int button, bool pressed) {
         m_state.mouseButtons |= bit;
         m_buttonsPressed |= bit;
         m_buttonsReleaseLater &= ~bit;
-    } else if (m_buttonsPressed & bit) {
-        m_buttonsReleaseLater |= bit; // pressed since the last sample: held for one sample
+    } else if ((m_buttonsPressed & bit) || ((m_state.mouseButtons & bit) && m_movedSinceSample)) {
+        // Pressed, or dragged, since the last sample: held for one more sample, so that a quick
+        // click or the end of a drag on a slow frame is not lost.
+        m_buttonsReleaseLater |= bit;
     } else {
         m_state.mouseButtons &= ~bit;
     }

@@ -253,7 +253,6 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     }
     steps += ", article " + since() + " ms";
 
-    engine::log::info("[zelvar] The configurator is shown after " + since() + " ms");
     int status = 0;
     for (long long count = 0; settings.frames < 0 || count < settings.frames; ++count) {
         window->pollEvents();
@@ -307,6 +306,10 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
                 panels->render(*frame);
             }
             window->present(*frame);
+            if (count == 0) {
+                // Its first frame is on screen: the slow first draw of the article is done.
+                engine::log::info("[zelvar] The configurator is shown after " + since() + " ms");
+            }
         }
     }
     const glm::vec3 position = view.Camera().transform().position();

@@ -89,6 +89,31 @@ TEST(EventInputSource, QuickPressesBetweenFramesAreNotLost) {
     EXPECT_TRUE(rig.input.key(Key::Space));
 }
 
+// A drag whose moves and release all come in while a frame is slow: the next frame still sees
+// the button held over the whole move, and the one after sees it let go. A click without a move
+// is let go at once.
+TEST(EventInputSource, ADragEndedBetweenFramesKeepsItsLastMove) {
+    Rig rig;
+    rig.events->mouseMovedTopLeft(700, 300);
+    rig.events->mouseButton(0, true);
+    rig.frame();
+    rig.events->mouseMovedTopLeft(500, 300);
+    rig.events->mouseMovedTopLeft(300, 300);
+    rig.events->mouseButton(0, false);
+    rig.frame();
+    EXPECT_TRUE(rig.input.mouseButton(0));
+    EXPECT_EQ(rig.input.mouseDelta(), glm::vec2(-400, 0));
+    rig.frame();
+    EXPECT_TRUE(rig.input.mouseButtonUp(0));
+    EXPECT_FALSE(rig.input.mouseButton(0));
+
+    rig.events->mouseButton(1, true);
+    rig.frame();
+    rig.events->mouseButton(1, false);
+    rig.frame();
+    EXPECT_TRUE(rig.input.mouseButtonUp(1));
+}
+
 TEST(EventInputSource, TypedTextArrivesOnceAsUtf8WithoutControlCharacters) {
     struct Case {
         const char* name;

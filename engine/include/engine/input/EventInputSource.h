@@ -55,8 +55,10 @@ private:
 
     RawInput m_state;
     // A button or key pressed and released between two samples still shows as held in the
-    // next sample (a quick tap on a slow frame is not lost) and is let go after it.
+    // next sample (a quick tap on a slow frame is not lost) and is let go after it. So does a
+    // held button let go after the pointer moved: the drag's last stretch is not lost.
     unsigned m_buttonsPressed = 0;
+    bool m_movedSinceSample = false;
     unsigned m_buttonsReleaseLater = 0;
     decltype(RawInput::keys) m_keysPressed;
     decltype(RawInput::keys) m_keysReleaseLater;
