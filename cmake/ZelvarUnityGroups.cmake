@@ -263,6 +263,7 @@ zelvar_unity_group(zelvar_core 8
     src/app/Window/DebugPanel.cpp
     src/app/Window/ScreenUi.cpp)
 zelvar_unity_group(zelvar_core 9
+    src/app/Window/ShareBar.cpp
     src/app/Window/UiSnapshot.cpp
     src/app/Window/ViewRig.cpp
     src/ar/Selection/GetSceneObject.cpp
@@ -277,12 +278,12 @@ zelvar_unity_group(zelvar_core 9
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.cpp
     src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
-    src/model-behaviours/Transforms/TransformValueBlock.cpp)
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp)
 zelvar_unity_group(zelvar_core 10
     src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/model-behaviours/Transforms/TransformValueBlock.cpp
     src/model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.cpp
     src/model-behaviours/Visibility/TaggedObjectSetActive.cpp
     src/rendering/ArticleSelectionVisualisation.cpp
@@ -294,10 +295,10 @@ zelvar_unity_group(zelvar_core 10
     src/rendering/ReflectionProbeManager.cpp
     src/rendering/ScreenResolution.cpp
     src/rendering/SelectionIndicator.cpp
-    src/rendering/ShaderKeywords.cpp
-    src/rendering/UIArticleSelectionBrackets.cpp)
+    src/rendering/ShaderKeywords.cpp)
 zelvar_unity_group(zelvar_core 11
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
+    src/rendering/UIArticleSelectionBrackets.cpp
     src/sharing/ArticleInstanceConfigIterator.cpp
     src/sharing/ExternalSharing.cpp
     src/sharing/ExternalShoppingCart.cpp
@@ -311,11 +312,11 @@ zelvar_unity_group(zelvar_core 11
     src/sharing/URLFunctions.cpp
     src/sharing/WebGLArticleConfigurationCom.cpp
     src/ui/AnimOnEnable.cpp
-    src/ui/ArticleSelectionCards.cpp
-    src/ui/ConfigurationPanelDemo.cpp)
+    src/ui/ArticleSelectionCards.cpp)
 zelvar_unity_group(zelvar_core 12
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
     src/ui/ArticleSelectionMenu.cpp
+    src/ui/ConfigurationPanelDemo.cpp
     src/ui/UIAnimationSlider.cpp
     src/ui/UIColorArrayAlign.cpp
     src/ui/UIColorFrame.cpp
@@ -326,13 +327,14 @@ zelvar_unity_group(zelvar_core 12
     src/ui/UIListItem.cpp
     src/ui/UIListPanel.cpp
     src/ui/UIMainPanelContent.cpp
+    src/ui/UIMainPanelTemplates.cpp
     src/ui/UIMenuItem.cpp
-    src/ui/UIOpenClosePropertyPanel.cpp
-    src/ui/UIOverlayFullText.cpp
-    src/ui/UIPropertyPanel.cpp)
+    src/ui/UIOpenClosePropertyPanel.cpp)
 zelvar_unity_group(zelvar_core 13
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
-    src/ui/UIMainPanelTemplates.cpp
+    src/ui/UIElements.cpp
+    src/ui/UIOverlayFullText.cpp
+    src/ui/UIPropertyPanel.cpp
     src/ui/UIScalingMenu.cpp
     src/ui/UITextLengthLimiter.cpp
     src/ui/UITextTools.cpp
