@@ -24,6 +24,7 @@
 #include "sharing/GetDirectLink.h"
 #include "sharing/MailUtility.h"
 #include "sharing/QRCode.h"
+#include "sharing/ShortLinkClient.h"
 #include "ui/UIElements.h"
 #include "ui/UIMainPanelTemplates.h"
 
@@ -70,6 +71,21 @@ void FollowLanguage(ui::Text& text, const std::string& id) {
     localised._uiText = &text;
     localised._sID = id;
 }
+
+// Calls back every frame while its object is active (the open share card follows the
+// configuration).
+class EveryFrame final : public engine::Component {
+public:
+    const char* typeName() const override { return "ShareCardFollow"; }
+    std::function<void()> onFrame;
+
+protected:
+    void onUpdate() override {
+        if (onFrame) {
+            onFrame();
+        }
+    }
+};
 
 // Fades a message out after it has been shown for a while.
 class MessageFade final : public engine::Component {
@@ -192,6 +208,9 @@ ShareBar::ShareBar(engine::World& world, ScreenUi& screenUi, ConfiguratorScreen&
         FollowLanguage(*label, "ButtonSheet");
         _sheetButton->onClick.addListener([this] { MakeSheet(); });
     }
+    _card->addComponent<EveryFrame>().onFrame = [this] {
+        Refresh();
+    };
     _card->setActive(false);
 
     // Only in the picture: the watermark in the bottom right corner.
@@ -260,7 +279,9 @@ ShareBar::~ShareBar() {
 
 void ShareBar::Show(Zelvar::ArticleInstance* instance) {
     _instance = instance;
-    Refresh();
+    if (ShareOpen()) {
+        Refresh(); // a short link is asked for only when the card shows it
+    }
 }
 
 void ShareBar::TakePhoto() {
@@ -294,9 +315,28 @@ std::string ShareBar::Link() const {
 
 void ShareBar::Refresh() {
     const std::string link = Link();
-    if (link == _shownLink) {
+    if (link == _directLink) {
         return;
     }
+    _directLink = link;
+    ShowLink(link);
+    if (link.empty() || _settings.shortLinkService.empty()) {
+        return;
+    }
+    Sharing::ShortLinkClient::Shorten(
+        _settings.shortLinkService, link,
+        [this, link, alive = std::weak_ptr<bool>(_alive)](const Sharing::ShortLinkResult& result) {
+            if (alive.expired() || link != _directLink) {
+                return; // gone, or another configuration meanwhile
+            }
+            if (!result.error.empty()) {
+                engine::log::info("[zelvar] The direct link is shared: " + result.error);
+            }
+            ShowLink(result.link);
+        });
+}
+
+void ShareBar::ShowLink(const std::string& link) {
     _shownLink = link;
     _linkText->setText(link);
     _qrImage->sprite.reset();

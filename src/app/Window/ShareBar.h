@@ -55,6 +55,9 @@ public:
         // and handed over there. Empty: on the page, the embedding shop's "cartAdd" function
         // when it offers one; otherwise the article's own shop page is opened.
         std::string cartService;
+        // A link-shortening service: the card shows, copies and mails its short address (the
+        // direct link until it answers, and whenever it cannot). Empty: the direct link.
+        std::string shortLinkService;
         // Makes the product sheet of the shown configuration (PDF bytes) and hands it to the
         // user; the message it returns is shown. Unset: no sheet button.
         std::function<std::string(Zelvar::ArticleInstance&)> makeSheet;
@@ -77,8 +80,10 @@ public:
     void AddToCart();
     void MakeSheet();
 
-    // The link of the shown configuration; empty without one.
+    // The direct link of the shown configuration; empty without one.
     std::string Link() const;
+    // What the card shares: the short link once the service gave one, else the direct link.
+    const std::string& SharedLink() const { return _shownLink; }
     // Shows a message for a few seconds.
     void Tell(const std::string& message);
 
@@ -97,6 +102,7 @@ public:
 
 private:
     void Refresh();
+    void ShowLink(const std::string& link);
 
     engine::World& _world;
     ScreenUi& _screenUi;
@@ -117,7 +123,8 @@ private:
     engine::ui::Image* _qrImage = nullptr;
     Sharing::GeneralSharing* _sharing = nullptr;
     Sharing::ExternalShoppingCart* _cart = nullptr;
-    std::string _shownLink; // what the card shows
+    std::string _directLink; // of the configuration the card was last made for
+    std::string _shownLink;  // what the card shows
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
 };
 

@@ -256,6 +256,7 @@ TEST(ShareBar, TheShareCardShowsTheLinkAndItsQrCodeAndCopiesTheLink) {
     const std::string link = s.share->Link();
     ASSERT_FALSE(link.empty());
     EXPECT_EQ(s.share->LinkText().text(), link);
+    EXPECT_EQ(s.share->SharedLink(), link);
     // The link opens this configuration.
     const auto parsed = Sharing::URLFunctions::ParseLink(link);
     ASSERT_TRUE(parsed) << link;
@@ -273,6 +274,40 @@ TEST(ShareBar, TheShareCardShowsTheLinkAndItsQrCodeAndCopiesTheLink) {
     // Another option: another link, and the card follows.
     s.click(s.share->ShareButton());
     EXPECT_FALSE(s.share->ShareOpen());
+}
+
+// With a link-shortening service the card shares its short address once it answers, and the
+// direct link while it cannot.
+TEST(ShareBar, WithAShortLinkServiceTheCardSharesTheShortAddress) {
+    TEST_HTTP_SERVER_OR_SKIP();
+    TestHttpServer service;
+    service.setRoute("/shorten", TestHttpResponse("https://s.example.invalid/Ab3\n"));
+    service.setRoute("/broken", TestHttpResponse("oops", 500));
+    {
+        Screen s({"", service.url("/shorten"), {}});
+        s.click(s.share->ShareButton());
+        for (int i = 0; i < 600 && s.share->SharedLink() == s.share->Link(); ++i) {
+            s.frame();
+        }
+        EXPECT_EQ(s.share->SharedLink(), "https://s.example.invalid/Ab3");
+        EXPECT_EQ(s.share->LinkText().text(), "https://s.example.invalid/Ab3");
+        EXPECT_EQ(s.share->QrImage().sprite->rgba,
+                  Sharing::QRCode::Encode("https://s.example.invalid/Ab3")->ToImage(4).rgba);
+        ASSERT_EQ(service.requests().size(), 1u);
+        EXPECT_NE(service.requests()[0].body.find("url=https%3A%2F%2F"), std::string::npos)
+            << service.requests()[0].body;
+        s.frames(10);
+        EXPECT_EQ(service.requests().size(), 1u) << "asked once for one configuration";
+    }
+    {
+        Screen s({"", service.url("/broken"), {}});
+        s.click(s.share->ShareButton());
+        for (int i = 0; i < 100 && service.requests().size() < 2; ++i) {
+            s.frame();
+        }
+        s.frames(30);
+        EXPECT_EQ(s.share->SharedLink(), s.share->Link());
+    }
 }
 
 TEST(ShareBar, MailOpensTheMailProgramWithTheLinkInTheBody) {
@@ -299,7 +334,7 @@ TEST(ShareBar, TheCartHandsTheArticleToTheShopAndTellsTheShopperHowItWent) {
     shop.setRoute("/en/cart", TestHttpResponse(""));
     shop.setRoute("/en/broken", TestHttpResponse("oops", 500));
     {
-        Screen s({shop.url("/{0}/cart"), {}});
+        Screen s({shop.url("/{0}/cart"), "", {}});
         s.click(s.share->CartButton());
         EXPECT_EQ(s.awaitMessage(), "The article is in your cart.");
         ASSERT_EQ(shop.requests().size(), 1u);
@@ -308,7 +343,7 @@ TEST(ShareBar, TheCartHandsTheArticleToTheShopAndTellsTheShopperHowItWent) {
         EXPECT_NE(s.opened[0].find("redirect=1"), std::string::npos) << s.opened[0];
     }
     {
-        Screen s({shop.url("/{0}/broken"), {}});
+        Screen s({shop.url("/{0}/broken"), "", {}});
         s.click(s.share->CartButton());
         EXPECT_EQ(s.awaitMessage(), "Cannot connect to the server.");
         EXPECT_TRUE(s.opened.empty()) << "nothing opens after a failure";
