@@ -11,6 +11,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { returningShopper } from '../support/web-consent.mjs';
 import { pageServer } from '../support/web-page-server.mjs';
+import { byPath, click, find } from '../support/web-ui.mjs';
 
 const [modules, chromiumPath, webFolder] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
@@ -25,36 +26,6 @@ function fail(message) {
     console.log(`FAIL ${message}`);
     ++failures;
 }
-
-async function snapshot(tab) {
-    await tab.evaluate(() => {
-        Module.zelvarUi = null;
-        Module.zelvarUiWanted = true;
-    });
-    await tab.waitForFunction(() => Module.zelvarUi, null, { timeout: 30000, polling: 50 });
-    return tab.evaluate(() => Module.zelvarUi);
-}
-
-async function find(tab, what, match) {
-    const until = Date.now() + 120000;
-    for (;;) {
-        const found = (await snapshot(tab)).find(match);
-        if (found) {
-            return found;
-        }
-        if (Date.now() > until) {
-            throw new Error(`nothing on screen is ${what}`);
-        }
-        await tab.waitForTimeout(200);
-    }
-}
-
-async function click(tab, entry) {
-    const box = await tab.locator('canvas').boundingBox();
-    await tab.mouse.click(box.x + entry.x + entry.w / 2, box.y + entry.y + entry.h / 2);
-}
-
-const byPath = (suffix) => (e) => e.path.endsWith(suffix);
 
 // A JPEG's size from its first start-of-frame marker.
 function jpegSize(bytes) {
