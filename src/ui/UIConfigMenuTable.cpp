@@ -245,6 +245,11 @@ void UISizeController::ConfigurationChanged(const std::vector<OptionPtr>& option
             continue;
         }
         const std::string sku = SkuOf(*option);
+        // A group lists an option once per collection that holds it: one entry per size.
+        if (std::any_of(_sizes.begin(), _sizes.end(),
+                        [&](const Size& known) { return known.sku == sku; })) {
+            continue;
+        }
         const bool onOffer =
             offered.empty() || std::find(offered.begin(), offered.end(), sku) != offered.end();
         Size size;
@@ -271,13 +276,16 @@ void UISizeController::ConfigurationChanged(const std::vector<OptionPtr>& option
         stepper->SelectItem(current, true);
     }
     _refreshing = false;
-    // Registered exactly once, also when the stepper was replaced.
-    if (UIScalingItem* old = _stepperBound.get()) {
-        old->_onChangedValue.removeListener(_stepperListener);
+    // Registered exactly once, also when the stepper was replaced (and not re-added while the
+    // stepper is raising the change that led here).
+    if (_stepperBound.get() != stepper) {
+        if (UIScalingItem* old = _stepperBound.get()) {
+            old->_onChangedValue.removeListener(_stepperListener);
+        }
+        _stepperBound = stepper;
+        _stepperListener = stepper->_onChangedValue.addListener(
+            [this](const std::string& sku) { HandleChangedItem(optionName, sku); });
     }
-    _stepperBound = stepper;
-    _stepperListener = stepper->_onChangedValue.addListener(
-        [this](const std::string& sku) { HandleChangedItem(optionName, sku); });
     ShowCurrent();
 }
 

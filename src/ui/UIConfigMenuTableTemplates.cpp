@@ -339,7 +339,7 @@ TablePanelParts BuildTablePanel(engine::World& world, SceneObject& area,
     for (const auto& [sku, label] : binding.configurations) {
         SceneObject& chip = MakeChip(buttons.transform(), "Configuration " + sku, 120);
         chip.getComponent<ui::LayoutElement>()->flexibleWidth = 1;
-        chip.getComponentInChildren<ui::Text>()->setText(label);
+        chip.getComponentInChildren<ui::Text>(true)->setText(label);
         auto& button = chip.addComponent<UIButtonSKU>();
         button.strSKU = sku;
         button.btn = chip.getComponent<BUI::UIMultiStateButton>();

@@ -132,6 +132,11 @@ struct TableRig {
         ui::InputField* focused = ui::InputField::focused();
         ASSERT_EQ(focused, field.inputField.get());
         focused->selectAll();
+        script->pressKey(engine::Key::Backspace);
+        frame();
+        script->releaseKey(engine::Key::Backspace);
+        frame();
+        ASSERT_EQ(focused->text(), "");
         focused->typeText(text);
         script->pressKey(engine::Key::Enter);
         frame();
