@@ -384,10 +384,13 @@ void UIConfigMenuTableLayout::onUpdate() {
         return;
     }
     const glm::vec2 size = area->rect().size();
-    if (size == _areaSize) {
+    auto* scroll = sceneObject().getComponent<ui::ScrollRect>();
+    const float content = scroll && scroll->content ? scroll->content->rect().height : 0.0f;
+    if (size == _areaSize && content == _contentHeight) {
         return;
     }
     _areaSize = size;
+    _contentHeight = content;
     Apply(ChooseTablePanelLayout(size));
 }
 
@@ -408,13 +411,14 @@ void UIConfigMenuTableLayout::Apply(TablePanelLayout layout) {
         rect->sizeDelta = {-16, std::min(height, std::max(0.0f, _areaSize.y - 16))};
         return;
     }
-    // A card along the right edge, the full height below the bar.
+    // A card at the top right, as tall as its content (scrolling when the screen is shorter).
     const float width = layout == TablePanelLayout::Desktop ? 380.0f : 340.0f;
-    rect->anchorMin = {1, 0};
+    const float room = std::max(0.0f, _areaSize.y - 2 * margin);
+    rect->anchorMin = {1, 1};
     rect->anchorMax = {1, 1};
-    rect->pivot = {1, 0.5f};
-    rect->anchoredPosition = {-margin, 0};
-    rect->sizeDelta = {width, -2 * margin};
+    rect->pivot = {1, 1};
+    rect->anchoredPosition = {-margin, -margin};
+    rect->sizeDelta = {width, _contentHeight > 0 ? std::min(_contentHeight, room) : room};
 }
 
 } // namespace Brenvik::UI

@@ -9,9 +9,9 @@
 //     TablePanelParts parts = BuildTablePanel(world, canvasRoot, binding, &tracker);
 //     parts.root->setActive(true);                      // refreshes from the selected article
 //
-// The card follows the size of the area it sits in (UIConfigMenuTableLayout): a side card at
-// the right on a desktop, a narrower one on a tablet, a bottom sheet over the lower part of a
-// phone's screen; its content scrolls when it does not fit. Sizes are canvas units.
+// The card follows the size of the area it sits in (UIConfigMenuTableLayout): a card at the top
+// right, as tall as its content, on a desktop, a narrower one on a tablet, a bottom sheet over the
+// lower part of a phone's screen; its content scrolls when it does not fit. Sizes are canvas units.
 
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
@@ -88,6 +88,7 @@ protected:
 private:
     TablePanelLayout _layout = TablePanelLayout::Desktop;
     glm::vec2 _areaSize{-1.0f, -1.0f};
+    float _contentHeight = -1.0f;
 };
 
 } // namespace Brenvik::UI

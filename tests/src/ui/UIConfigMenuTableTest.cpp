@@ -416,12 +416,25 @@ TEST_P(TablePanelPlace, TheCardFitsTheScreen) {
         // A card at the right, the table visible beside it.
         EXPECT_LT(card.width, c.screen.x * 0.45f);
         EXPECT_GT(card.x, c.screen.x * 0.5f);
-        EXPECT_GT(card.height, c.screen.y * 0.9f);
+        EXPECT_GT(card.height, 500.0f) << "the whole content";
     }
     // The price line and the first swatches are on the card.
     const ui::Rect price =
         rig.parts.price->sceneObject().getComponent<ui::RectTransform>()->screenRect();
     EXPECT_TRUE(card.contains(price.centre()));
+
+    // ZELVAR_PANELS_PICTURE=<folder> keeps a picture of each size for a look.
+    const char* folder = std::getenv("ZELVAR_PANELS_PICTURE");
+    if (folder && panelstest::gpu().ui) {
+        rig.settle();
+        const panelstest::KeepCurrentContext keep;
+        panelstest::gpu().context->makeCurrent();
+        auto target = engine::RenderTexture::create(c.screen.x, c.screen.y, 1, nullptr);
+        if (target && panelstest::gpu().ui->render(rig.session.GetWorld(), *target)) {
+            engine::files::writeBytes(std::string(folder) + "/table-" + c.name + ".png",
+                                      engine::encodePng(target->readPixels()));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
