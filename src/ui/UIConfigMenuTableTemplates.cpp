@@ -411,13 +411,14 @@ void UIConfigMenuTableLayout::Apply(TablePanelLayout layout) {
         rect->sizeDelta = {-16, std::min(height, std::max(0.0f, _areaSize.y - 16))};
         return;
     }
-    // A card at the top right, as tall as its content (scrolling when the screen is shorter).
+    // A card at the top left, where the other articles' card is, as tall as its content
+    // (scrolling when the screen is shorter); the right side keeps the share buttons.
     const float width = layout == TablePanelLayout::Desktop ? 380.0f : 340.0f;
     const float room = std::max(0.0f, _areaSize.y - 2 * margin);
-    rect->anchorMin = {1, 1};
-    rect->anchorMax = {1, 1};
-    rect->pivot = {1, 1};
-    rect->anchoredPosition = {-margin, -margin};
+    rect->anchorMin = {0, 1};
+    rect->anchorMax = {0, 1};
+    rect->pivot = {0, 1};
+    rect->anchoredPosition = {margin, -margin};
     rect->sizeDelta = {width, _contentHeight > 0 ? std::min(_contentHeight, room) : room};
 }
 

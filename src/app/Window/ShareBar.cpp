@@ -162,6 +162,9 @@ ShareBar::ShareBar(engine::World& world, ScreenUi& screenUi, ConfiguratorScreen&
         &Pill(world, *_row, "ShareButton", {-160, 0}, 110, "ButtonShare", "Share", false);
     _photoButton =
         &Pill(world, *_row, "PhotoButton", {-280, 0}, 130, "ButtonScreenshot", "Take photo", false);
+    _row->addComponent<EveryFrame>().onFrame = [this] {
+        Arrange();
+    };
     _cartButton->onClick.addListener([this] { AddToCart(); });
     _shareButton->onClick.addListener([this] { OpenShare(!ShareOpen()); });
 
@@ -275,6 +278,49 @@ ShareBar::ShareBar(engine::World& world, ScreenUi& screenUi, ConfiguratorScreen&
 
 ShareBar::~ShareBar() {
     engine::screenCapture().onFinished = nullptr;
+}
+
+void ShareBar::Arrange() {
+    const auto* root = _screenUi.Root().getComponent<ui::RectTransform>();
+    const float width = root ? root->rect().width : 0.0f;
+    // Wide screens: a row in the bottom right corner. Narrower ones: a column, at the bottom
+    // right beside the configurator's card, or on phones at the top right, above the sheet
+    // that the card becomes at the bottom.
+    const int arrangement = width >= 848.0f ? 0 : width >= 600.0f ? 1 : 2;
+    if (arrangement == _arrangement) {
+        return;
+    }
+    _arrangement = arrangement;
+    auto place = [](ui::Button& button, glm::vec2 position, float width) {
+        auto* rect = button.sceneObject().getComponent<ui::RectTransform>();
+        rect->anchoredPosition = position;
+        rect->sizeDelta = {width, 40};
+    };
+    auto* row = _row->getComponent<ui::RectTransform>();
+    auto* card = _card->getComponent<ui::RectTransform>();
+    if (arrangement == 0) {
+        row->anchorMin = row->anchorMax = row->pivot = {1, 0};
+        row->anchoredPosition = {-16, 16};
+        row->sizeDelta = {420, 40};
+        place(*_cartButton, {0, 0}, 150);
+        place(*_shareButton, {-160, 0}, 110);
+        place(*_photoButton, {-280, 0}, 130);
+        card->anchorMin = card->anchorMax = card->pivot = {1, 0};
+        card->anchoredPosition = {-16, 68};
+        return;
+    }
+    const bool top = arrangement == 2;
+    row->anchorMin = row->anchorMax = row->pivot = top ? glm::vec2{1, 1} : glm::vec2{1, 0};
+    row->anchoredPosition = top ? glm::vec2{-12, -ScreenUi::kBarHeight - 12} : glm::vec2{-16, 16};
+    row->sizeDelta = {150, 140};
+    // The cart nearest the corner, the photo farthest.
+    place(*_cartButton, {0, top ? 100.0f : 0.0f}, 150);
+    place(*_shareButton, {0, 50}, 150);
+    place(*_photoButton, {0, top ? 0.0f : 100.0f}, 150);
+    // The card past the column's far end.
+    card->anchorMin = card->anchorMax = card->pivot = top ? glm::vec2{1, 1} : glm::vec2{1, 0};
+    card->anchoredPosition =
+        top ? glm::vec2{-12, -ScreenUi::kBarHeight - 164} : glm::vec2{-16, 168};
 }
 
 void ShareBar::Show(Zelvar::ArticleInstance* instance) {

@@ -102,6 +102,8 @@ public:
 
 private:
     void Refresh();
+    // Places the buttons and the card for the screen's width.
+    void Arrange();
     void ShowLink(const std::string& link);
 
     engine::World& _world;
@@ -123,6 +125,7 @@ private:
     engine::ui::Image* _qrImage = nullptr;
     Sharing::GeneralSharing* _sharing = nullptr;
     Sharing::ExternalShoppingCart* _cart = nullptr;
+    int _arrangement = -1;   // 0 a row, 1 a column at the bottom, 2 a column at the top
     std::string _directLink; // of the configuration the card was last made for
     std::string _shownLink;  // what the card shows
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

@@ -413,9 +413,10 @@ TEST_P(TablePanelPlace, TheCardFitsTheScreen) {
         EXPECT_GT(card.width, c.screen.x * 0.9f);
         EXPECT_LT(card.y + card.height, c.screen.y * 0.6f);
     } else {
-        // A card at the right, the table visible beside it.
+        // A card at the left, the table visible beside it and the right side free for the
+        // share buttons.
         EXPECT_LT(card.width, c.screen.x * 0.45f);
-        EXPECT_GT(card.x, c.screen.x * 0.5f);
+        EXPECT_LT(card.x + card.width, c.screen.x * 0.5f);
         EXPECT_GT(card.height, 500.0f) << "the whole content";
     }
     // The price line and the first swatches are on the card.
@@ -462,13 +463,13 @@ TEST(UIConfigMenuTable, TheCardAtADesktopSizeMatchesTheGoldenImage) {
         screen = target->readPixels();
     }
     ASSERT_TRUE(screen);
-    // Only the card's column: the right 420 pixels.
+    // Only the card's column: the left 420 pixels.
     constexpr int kWidth = 420;
     engine::Image image;
     image.width = kWidth;
     image.height = screen->height;
     for (int y = 0; y < screen->height; ++y) {
-        const std::uint8_t* row = screen->pixel(screen->width - kWidth, y);
+        const std::uint8_t* row = screen->pixel(0, y);
         image.rgba.insert(image.rgba.end(), row, row + kWidth * 4);
     }
     if (const char* folder = std::getenv("ZELVAR_PANELS_PICTURE")) {
