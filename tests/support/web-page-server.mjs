@@ -1,5 +1,5 @@
 // The web build's page served from its build folder on 127.0.0.1, as the browser tests open it:
-// index.html, zelvar.js, zelvar.wasm and zelvar.data, nothing else, never cached.
+// index.html, zelvar-host.js, zelvar.js, zelvar.wasm and zelvar.data, nothing else, never cached.
 //
 //     const server = pageServer(webFolder);
 //     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -14,7 +14,7 @@ const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 export function pageServer(webFolder) {
     return http.createServer((request, response) => {
         const url = new URL(request.url, 'http://127.0.0.1');
-        const file = /^\/[a-z]+\.(html|js|wasm|data)$/.test(url.pathname)
+        const file = /^\/[a-z][a-z-]*\.(html|js|wasm|data)$/.test(url.pathname)
             ? path.join(webFolder, url.pathname.slice(1)) : null;
         if (!file || !fs.existsSync(file)) {
             response.writeHead(404).end();
