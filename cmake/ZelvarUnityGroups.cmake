@@ -265,6 +265,8 @@ zelvar_unity_group(zelvar_core 8
 zelvar_unity_group(zelvar_core 9
     src/app/Window/UiSnapshot.cpp
     src/app/Window/ViewRig.cpp
+    src/ar/Light/ArLightEstimator.cpp
+    src/ar/Light/LightEstimationManager.cpp
     src/ar/Selection/GetSceneObject.cpp
     src/model-behaviours/Camera/ArticleInstanceOptionChangedSetCameraOrbitPreset.cpp
     src/model-behaviours/Lights/LampLift.cpp
@@ -276,13 +278,13 @@ zelvar_unity_group(zelvar_core 9
     src/model-behaviours/Matching/EMatchSceneObjectAction.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.cpp
-    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
-    src/model-behaviours/Transforms/TransformValueBlock.cpp)
+    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp)
 zelvar_unity_group(zelvar_core 10
+    src/ar/Placement/FurniturePlacer.cpp
     src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
+    src/model-behaviours/Transforms/TransformValueBlock.cpp
     src/model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.cpp
     src/model-behaviours/Visibility/TaggedObjectSetActive.cpp
     src/rendering/ArticleSelectionVisualisation.cpp
@@ -293,11 +295,13 @@ zelvar_unity_group(zelvar_core 10
     src/rendering/OutlineObjects.cpp
     src/rendering/ReflectionProbeManager.cpp
     src/rendering/ScreenResolution.cpp
-    src/rendering/SelectionIndicator.cpp
-    src/rendering/ShaderKeywords.cpp
-    src/rendering/UIArticleSelectionBrackets.cpp)
+    src/rendering/SelectionIndicator.cpp)
 zelvar_unity_group(zelvar_core 11
+    src/ar/Placement/ToolSelectArticleInstance.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/rendering/ShaderKeywords.cpp
+    src/rendering/UIArticleSelectionBrackets.cpp
     src/sharing/ArticleInstanceConfigIterator.cpp
     src/sharing/ExternalSharing.cpp
     src/sharing/ExternalShoppingCart.cpp
@@ -308,14 +312,14 @@ zelvar_unity_group(zelvar_core 11
     src/sharing/ShortLinkClient.cpp
     src/sharing/SkuScreenshots.cpp
     src/sharing/SpecSheet.cpp
-    src/sharing/URLFunctions.cpp
+    src/sharing/URLFunctions.cpp)
+zelvar_unity_group(zelvar_core 12
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
     src/sharing/WebGLArticleConfigurationCom.cpp
     src/ui/AnimOnEnable.cpp
     src/ui/ArticleSelectionCards.cpp
-    src/ui/ConfigurationPanelDemo.cpp)
-zelvar_unity_group(zelvar_core 12
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
     src/ui/ArticleSelectionMenu.cpp
+    src/ui/ConfigurationPanelDemo.cpp
     src/ui/UIAnimationSlider.cpp
     src/ui/UIColorArrayAlign.cpp
     src/ui/UIColorFrame.cpp
@@ -325,14 +329,14 @@ zelvar_unity_group(zelvar_core 12
     src/ui/UIListArrayAlign.cpp
     src/ui/UIListItem.cpp
     src/ui/UIListPanel.cpp
-    src/ui/UIMainPanelContent.cpp
-    src/ui/UIMenuItem.cpp
-    src/ui/UIOpenClosePropertyPanel.cpp
-    src/ui/UIOverlayFullText.cpp
-    src/ui/UIPropertyPanel.cpp)
+    src/ui/UIMainPanelContent.cpp)
 zelvar_unity_group(zelvar_core 13
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
     src/ui/UIMainPanelTemplates.cpp
+    src/ui/UIMenuItem.cpp
+    src/ui/UIOpenClosePropertyPanel.cpp
+    src/ui/UIOverlayFullText.cpp
+    src/ui/UIPropertyPanel.cpp
     src/ui/UIScalingMenu.cpp
     src/ui/UITextLengthLimiter.cpp
     src/ui/UITextTools.cpp
@@ -476,22 +480,25 @@ zelvar_unity_group(zelvar_tests 14
     tests/src/app/PlatformLayoutTest.cpp
     tests/src/app/ZelvarAppSettingsTest.cpp)
 zelvar_unity_group(zelvar_tests 15
+    tests/src/ar/Placement/FurniturePlacerTest.cpp
+    tests/src/ar/Placement/PlacementPixelsTest.cpp)
+zelvar_unity_group(zelvar_tests 16
     tests/src/model-behaviours/Matching/NotificationTest.cpp
     tests/src/model-behaviours/Materials/MaterialTemplateTest.cpp
     tests/src/model-behaviours/Transforms/DimensionTest.cpp
     tests/src/model-behaviours/Transforms/TransformTest.cpp)
-zelvar_unity_group(zelvar_tests 16
+zelvar_unity_group(zelvar_tests 17
     tests/src/rendering/BakedLightingComponentsTest.cpp
     tests/src/rendering/DynamicResolutionTest.cpp
     tests/src/rendering/RenderingComponentsTest.cpp
     tests/src/rendering/SelectionVisualisationTest.cpp)
-zelvar_unity_group(zelvar_tests 17
+zelvar_unity_group(zelvar_tests 18
     tests/src/sharing/ArticleInstanceConfigIteratorTest.cpp
     tests/src/sharing/ExternalShoppingCartTest.cpp
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
     tests/src/sharing/SharingComponentsFileTest.cpp)
-zelvar_unity_group(zelvar_tests 18
+zelvar_unity_group(zelvar_tests 19
     tests/src/ui/MainPanelFileTest.cpp
     tests/src/ui/MainPanelTest.cpp
     tests/src/ui/PanelWidgetsTest.cpp
