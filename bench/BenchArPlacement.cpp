@@ -88,8 +88,8 @@ struct Scene {
         auto& key = sun.addComponent<engine::Light>();
         key.type = engine::LightType::Directional;
         key.shadows = true;
-        sun.transform().setPosition({0, 4, 0});
-        sun.transform().lookAt({0.6f, 0, -0.3f});
+        sun.transform().setPosition({-2, 3, 1});
+        sun.transform().lookAt({0, 0, 0});
         selection = &world.createObject("Selection").addComponent<GetSceneObject>();
         placer = &world.createObject("Placer").addComponent<FurniturePlacer>();
         placer->arCamera = camera;

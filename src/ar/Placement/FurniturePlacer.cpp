@@ -476,7 +476,7 @@ void FurniturePlacer::MoveViaTouchDrag() {
                 if (processor) {
                     processor->currentDragObject = &a->sceneObject();
                 }
-                posNegate = offset;
+                posNegate = glm::vec3(0.0f); // the next frame moves it by the whole drag so far
                 _dragPaused = false;
                 break;
             }

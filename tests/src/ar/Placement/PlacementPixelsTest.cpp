@@ -59,14 +59,14 @@ TEST(PlacementPixels, ThePlacedArticleStandsOnItsFloorPointWithItsShadowOverTheR
     Rig rig("living-room");
     rig.camera->clearFlags = engine::CameraClearFlags::SolidColor;
     rig.camera->backgroundColor = {1, 0, 1, 1}; // never seen behind a running feed
-    // The key light from high above, a little from the side, casting shadows.
+    // The key light from the upper left and behind the camera, casting shadows.
     engine::SceneObject& sun = rig.world.createObject("KeyLight");
     auto& key = sun.addComponent<engine::Light>();
     key.type = engine::LightType::Directional;
     key.intensity = 2.5f;
     key.shadows = true;
-    sun.transform().setPosition({0, 4, 0});
-    sun.transform().lookAt({0.6f, 0, -0.3f});
+    sun.transform().setPosition({-2, 3, 1});
+    sun.transform().lookAt({0, 0, 0});
 
     ArticleInstance& chair = rig.Article("chair");
     rig.placer->AddFurniture(nullptr, chair.sceneObject());

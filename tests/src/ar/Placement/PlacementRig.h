@@ -64,7 +64,7 @@ inline std::shared_ptr<engine::Mesh> BoxMesh(float size = 0.4f) {
 inline std::string StillRoom(const std::string& timeline = "") {
     return std::string(R"({ "name": "still room", "timeline": )") +
            (timeline.empty() ? R"([ { "at": 0, "status": "limited", "detail": "initializing" },
-                                    { "at": 0.2, "status": "tracked" } ])"
+                                    { "at": 0.2, "status": "tracked", "detail": "normal" } ])"
                              : timeline) +
            R"(, "floor": { "foundAt": 0.2, "height": 0, "center": [0, 0], "size": [6, 6] },
               "illumination": [ { "at": 0, "intensity": 1000, "temperature": 6500 } ],
