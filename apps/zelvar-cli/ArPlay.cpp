@@ -371,7 +371,9 @@ int RunArPlay(int argc, char** argv, const std::string& defaultData) {
                 article->sceneObject().setActive(true);
                 placer->AddFurniture(nullptr, article->sceneObject());
                 tapFrame = frame + tapDelay;
-                say("placing " + places[next] + ": it follows the view centre");
+                say("placing " + places[next] +
+                    (placer->IsImageTargetMode() ? ": it stands on the image target"
+                                                 : ": it follows the view centre"));
             } else if (tapFrame >= 0 && frame > tapFrame + 1) {
                 const glm::vec3 at = article->transform().position();
                 char where[128];
