@@ -234,6 +234,7 @@ zelvar_unity_group(zelvar_core 7
     src/app/Headless/HeadlessRun.cpp
     src/app/Headless/ModelView.cpp
     src/app/Registration/ZelvarComponents.cpp
+    src/app/Registration/ZelvarComponentsArPlacement.cpp
     src/app/Registration/ZelvarComponentsArticleLoading.cpp
     src/app/Registration/ZelvarComponentsCamera.cpp
     src/app/Registration/ZelvarComponentsMainPanel.cpp
@@ -243,9 +244,9 @@ zelvar_unity_group(zelvar_core 7
     src/app/Registration/ZelvarComponentsSelection.cpp
     src/app/Registration/ZelvarComponentsSharing.cpp
     src/app/Registration/ZelvarComponentsStartup.cpp
-    src/app/Registration/ZelvarComponentsUI.cpp
-    src/app/Startup/AppFrame.cpp)
+    src/app/Registration/ZelvarComponentsUI.cpp)
 zelvar_unity_group(zelvar_core 8
+    src/app/Startup/AppFrame.cpp
     src/app/Startup/FetchArticleInfo.cpp
     src/app/Startup/FetchDebug.cpp
     src/app/Startup/FetchFinishLoadScene.cpp
@@ -260,9 +261,9 @@ zelvar_unity_group(zelvar_core 8
     src/app/Window/ConfiguratorScreen.cpp
     src/app/Window/ConfiguratorView.cpp
     src/app/Window/ConfiguratorWindow.cpp
-    src/app/Window/DebugPanel.cpp
-    src/app/Window/ScreenUi.cpp)
+    src/app/Window/DebugPanel.cpp)
 zelvar_unity_group(zelvar_core 9
+    src/app/Window/ScreenUi.cpp
     src/app/Window/UiSnapshot.cpp
     src/app/Window/ViewRig.cpp
     src/ar/Light/ArLightEstimator.cpp
@@ -277,12 +278,12 @@ zelvar_unity_group(zelvar_core 9
     src/model-behaviours/Matching/ArticleInstanceChangeReading.cpp
     src/model-behaviours/Matching/EMatchSceneObjectAction.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.cpp
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.cpp
-    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp)
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.cpp)
 zelvar_unity_group(zelvar_core 10
     src/ar/Placement/FurniturePlacer.cpp
     src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
+    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
     src/model-behaviours/Transforms/TransformValueBlock.cpp
     src/model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.cpp
@@ -294,12 +295,12 @@ zelvar_unity_group(zelvar_core 10
     src/rendering/Lightmaps/LightmapParams.cpp
     src/rendering/OutlineObjects.cpp
     src/rendering/ReflectionProbeManager.cpp
-    src/rendering/ScreenResolution.cpp
-    src/rendering/SelectionIndicator.cpp)
+    src/rendering/ScreenResolution.cpp)
 zelvar_unity_group(zelvar_core 11
     src/ar/Placement/ToolSelectArticleInstance.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/rendering/SelectionIndicator.cpp
     src/rendering/ShaderKeywords.cpp
     src/rendering/UIArticleSelectionBrackets.cpp
     src/sharing/ArticleInstanceConfigIterator.cpp
@@ -311,10 +312,10 @@ zelvar_unity_group(zelvar_core 11
     src/sharing/QRCode.cpp
     src/sharing/ShortLinkClient.cpp
     src/sharing/SkuScreenshots.cpp
-    src/sharing/SpecSheet.cpp
-    src/sharing/URLFunctions.cpp)
+    src/sharing/SpecSheet.cpp)
 zelvar_unity_group(zelvar_core 12
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
+    src/sharing/URLFunctions.cpp
     src/sharing/WebGLArticleConfigurationCom.cpp
     src/ui/AnimOnEnable.cpp
     src/ui/ArticleSelectionCards.cpp
@@ -328,10 +329,10 @@ zelvar_unity_group(zelvar_core 12
     src/ui/UIInfoMenu.cpp
     src/ui/UIListArrayAlign.cpp
     src/ui/UIListItem.cpp
-    src/ui/UIListPanel.cpp
-    src/ui/UIMainPanelContent.cpp)
+    src/ui/UIListPanel.cpp)
 zelvar_unity_group(zelvar_core 13
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
+    src/ui/UIMainPanelContent.cpp
     src/ui/UIMainPanelTemplates.cpp
     src/ui/UIMenuItem.cpp
     src/ui/UIOpenClosePropertyPanel.cpp

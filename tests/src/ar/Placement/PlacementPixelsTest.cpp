@@ -1,8 +1,9 @@
 // The placed article in the AR view's pixels from the real renderer: drawn on the floor point it
-// was put on, over the camera image of the room, with its shadow on the found floor. Skipped
-// where the machine has no headless GPU context.
+// was put on, over the camera image of the room, with its shadow on the found floor; the camera
+// image's brightness lighting the scene. Skipped where the machine has no headless GPU context.
 
 #include "PlacementRig.h"
+#include "ar/Light/ArLightEstimator.h"
 #include "engine/gpu/ArBackground.h"
 #include "engine/gpu/GpuContext.h"
 #include "engine/gpu/Image.h"
@@ -14,6 +15,7 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/ShaderGlobals.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace PlacementTest;
@@ -111,4 +113,39 @@ TEST(PlacementPixels, ThePlacedArticleStandsOnItsFloorPointWithItsShadowOverTheR
         }
     }
     EXPECT_GT(darker / 49.0f, 8.0f) << "no shadow beside the article";
+}
+
+TEST(PlacementPixels, TheCameraImagesBrightnessLightsTheScene) {
+    if (!gpu().renderer) {
+        GTEST_SKIP() << "no headless GPU context on this machine: " << gpu().why;
+    }
+    engine::renderSettings().reset();
+    engine::shaderGlobals().reset();
+    Rig rig("living-room");
+    engine::SceneObject& fill = rig.world.createObject("FillLight");
+    auto& light = fill.addComponent<engine::Light>();
+    auto& estimator = rig.world.createObject("Estimator").addComponent<ArLightEstimator>();
+    estimator.ambientLight = &light;
+    std::string why;
+    auto target = engine::RenderTexture::create(160, 120, 1, &why);
+    ASSERT_TRUE(target) << why;
+    rig.camera->setTargetSize(160, 120);
+    for (int i = 0; i < 20; ++i) {
+        rig.Step();
+        ASSERT_TRUE(
+            engine::renderArView(*gpu().renderer, *rig.ar, rig.world, *rig.camera, *target));
+    }
+    ASSERT_TRUE(estimator.mFormatRegistered);
+    // The room's picture is neither black nor blinding; the scene's light follows it.
+    EXPECT_GT(estimator.totalLuminance, 0.2);
+    const float t = static_cast<float>(std::min(estimator.totalLuminance, 1.0));
+    EXPECT_FLOAT_EQ(engine::renderSettings().ambientIntensity, 0.3f + 0.7f * t);
+    EXPECT_FLOAT_EQ(engine::renderSettings().reflectionIntensity, 0.3f + 0.5f * t);
+    EXPECT_FLOAT_EQ(light.intensity, 0.5f * t);
+
+    // Paused, the format is dropped; resumed, it is asked for again.
+    rig.ar->notifyApplicationPause(true);
+    EXPECT_FALSE(estimator.mFormatRegistered);
+    rig.ar->notifyApplicationPause(false);
+    EXPECT_TRUE(estimator.mFormatRegistered);
 }
