@@ -74,6 +74,10 @@ FurniturePlacer* FurniturePlacer::Instance() {
     return instanceSlot();
 }
 
+void FurniturePlacer::SetCurrentArticleInstance(ArticleInstance* articleInstance) {
+    _currentArticleInstance = articleInstance;
+}
+
 std::vector<Zelvar::ArticleInstance*> FurniturePlacer::PlacedArticlesList() const {
     std::vector<ArticleInstance*> list;
     for (const auto& each : _placedArticles) {

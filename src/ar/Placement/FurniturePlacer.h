@@ -97,9 +97,7 @@ public:
 
     // ---- state
     ArticleInstance* CurrentArticleInstance() const { return _currentArticleInstance.get(); }
-    void SetCurrentArticleInstance(ArticleInstance* articleInstance) {
-        _currentArticleInstance = articleInstance;
-    }
+    void SetCurrentArticleInstance(ArticleInstance* articleInstance);
     // Every placed article that still exists, in placing order.
     std::vector<ArticleInstance*> PlacedArticlesList() const;
     bool IsImageTargetMode() const { return _imageTargetMode; }
