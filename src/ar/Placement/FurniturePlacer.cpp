@@ -448,7 +448,16 @@ void FurniturePlacer::HandlePointerUp(const BInput::PointerUpEventArgs& args) {
     const glm::vec3 at = article->transform().position();
     article->transform().setPosition({p->x, at.y, p->z});
     RotateTowardsCameraOnY(*article);
+    _tapPlacedFrame = world().time().frameCount;
     FinishSuccessfullMoving();
+}
+
+bool FurniturePlacer::TapBelongsToPlacement() const {
+    if (_tapPlacedFrame == world().time().frameCount) {
+        return true;
+    }
+    const ArticleInstance* article = _currentArticleInstance.get();
+    return tapToPlace && article && article->PlacementMode == PlacementMode::InitialPlacement;
 }
 
 void FurniturePlacer::MoveViaTouchDrag() {

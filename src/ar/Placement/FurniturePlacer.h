@@ -104,6 +104,9 @@ public:
     void SetImageTargetMode(bool imageTarget);
     // Whether the device pose is tracked now (the placer's view of it).
     bool IsTrackingGood() const { return _trackingGood; }
+    // Whether a tap in this frame belongs to the placement: a new article is being placed, or a
+    // tap put one down in this frame. The selection tool leaves such taps alone.
+    bool TapBelongsToPlacement() const;
     // The floor point under the view centre in the current mode; none where the view misses it.
     std::optional<glm::vec3> GetRayCollision() const;
     // The floor point under a screen position (pixels, origin bottom left).
@@ -198,6 +201,7 @@ private:
     bool _dragPaused = false;
     // The twist in progress: the angle of the line between the first two fingers.
     std::optional<float> _twistAngle;
+    long long _tapPlacedFrame = -1;
 
     std::optional<float> _floorHeight; // of the found floor or the detected target
     engine::Ref<engine::Floor> _shadowFloor;

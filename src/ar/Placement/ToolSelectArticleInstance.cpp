@@ -3,6 +3,7 @@
 #include "BInput/InputProcessor.h"
 #include "BUI/UIRaycaster.h"
 #include "Zelvar/Instance/ArticleInstance.h"
+#include "ar/Placement/FurniturePlacer.h"
 #include "ar/Selection/GetSceneObject.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -65,6 +66,10 @@ void ToolSelectArticleInstance::Activate() {
             this, [this](BInput::InputProcessor&, const BInput::PointerUpEventArgs& e) {
                 if (!e.IsClick() || !enabled()) {
                     return;
+                }
+                if (const FurniturePlacer* placer = FurniturePlacer::Instance();
+                    placer && placer->TapBelongsToPlacement()) {
+                    return; // the tap puts an article down
                 }
                 if (BUI::UIRaycaster* ui = world().findFirst<BUI::UIRaycaster>();
                     ui && ui->PointerOverAnyUI(e.PositionPointer())) {

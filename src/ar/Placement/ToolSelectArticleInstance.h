@@ -15,6 +15,7 @@
 // article counts as none. So repeated taps on a stack of articles walk from the front one to the
 // back one and then clear.
 //
+// A tap that puts a new article down (FurniturePlacer::TapBelongsToPlacement) selects nothing here.
 // The tool listens only while it is active (enabled); it starts active unless _bActivateOnStart
 // is false.
 

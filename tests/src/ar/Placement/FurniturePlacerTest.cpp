@@ -237,6 +237,8 @@ TEST(FurniturePlacer, TapsThroughAStackOfArticlesSelectTheFrontOneThenTheOneBehi
     ArticleInstance& front = rig.Place("front", rig.ScreenOf({above.x, 0, above.z}));
     ASSERT_EQ(rig.placer->PlacedArticlesList().size(), 2u);
     ASSERT_EQ(engine::Physics::raycastAll(rig.world, ray, 200.0f).size(), 2u);
+    // The tap that put the front one down left it selected: the tool does not take that tap.
+    EXPECT_EQ(rig.selection->ArticleInstanceSelected(), &front);
 
     rig.selection->SetArticleInstanceSelected(nullptr);
     rig.Tap(through);
