@@ -121,13 +121,17 @@ struct Scene {
         }
         return false;
     }
-    // Two articles, one behind the other on the view centre's line of sight.
+    // Two articles on the view centre's line of sight: one on the floor point under it, one
+    // nearer the camera where that line is 0.3 m above the floor.
     void PlaceTwo() {
-        Add("front");
+        Add("back");
         PlaceWhenFloorFound();
-        ArticleInstance& back = Add("back");
+        ArticleInstance& front = Add("front");
         world.step(kFrame);
-        back.transform().setPosition(back.transform().position() + glm::vec3(0, 0, -0.8f));
+        const engine::Ray ray = camera->viewportPointToRay({0.5f, 0.5f});
+        const glm::vec3 dir = glm::normalize(ray.direction);
+        const glm::vec3 above = ray.origin + dir * ((0.3f - ray.origin.y) / dir.y);
+        front.transform().setPosition({above.x, 0.0f, above.z});
         placer->FinishSuccessfullMoving();
         world.step(kFrame);
     }
