@@ -10,7 +10,7 @@ namespace Brenvik::AR {
 
 namespace {
 
-LightEstimationManager*& instanceSlot() {
+LightEstimationManager*& lightManagerSlot() {
     static LightEstimationManager* manager = nullptr;
     return manager;
 }
@@ -22,17 +22,17 @@ const char* TrueFalse(bool value) {
 } // namespace
 
 LightEstimationManager::~LightEstimationManager() {
-    if (instanceSlot() == this) {
-        instanceSlot() = nullptr;
+    if (lightManagerSlot() == this) {
+        lightManagerSlot() = nullptr;
     }
 }
 
 LightEstimationManager* LightEstimationManager::Instance() {
-    return instanceSlot();
+    return lightManagerSlot();
 }
 
 void LightEstimationManager::onCreate() {
-    instanceSlot() = this;
+    lightManagerSlot() = this;
 }
 
 void LightEstimationManager::onEnable() {

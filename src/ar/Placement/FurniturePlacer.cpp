@@ -26,7 +26,7 @@ using Zelvar::PlacementMode;
 
 namespace {
 
-FurniturePlacer*& instanceSlot() {
+FurniturePlacer*& placerSlot() {
     static FurniturePlacer* placer = nullptr;
     return placer;
 }
@@ -65,13 +65,13 @@ glm::quat YawOf(const glm::quat& rotation) {
 
 FurniturePlacer::FurniturePlacer() = default;
 FurniturePlacer::~FurniturePlacer() {
-    if (instanceSlot() == this) {
-        instanceSlot() = nullptr;
+    if (placerSlot() == this) {
+        placerSlot() = nullptr;
     }
 }
 
 FurniturePlacer* FurniturePlacer::Instance() {
-    return instanceSlot();
+    return placerSlot();
 }
 
 void FurniturePlacer::SetCurrentArticleInstance(ArticleInstance* articleInstance) {
@@ -100,7 +100,7 @@ Zelvar::ArticleInstance* FurniturePlacer::GetArticleInstanceOnSceneObject(engine
 }
 
 void FurniturePlacer::onStart() {
-    instanceSlot() = this;
+    placerSlot() = this;
     auto stage = [this](engine::Ref<engine::SceneObject>& slot, const char* name) {
         if (!slot.get()) {
             slot = &world().createObject(name);
@@ -199,8 +199,8 @@ void FurniturePlacer::onDestroy() {
     }
     _articleListeners.clear();
     _placedArticles.clear();
-    if (instanceSlot() == this) {
-        instanceSlot() = nullptr;
+    if (placerSlot() == this) {
+        placerSlot() = nullptr;
     }
 }
 

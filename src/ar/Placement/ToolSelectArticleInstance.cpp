@@ -13,24 +13,24 @@
 namespace Brenvik::AR {
 
 namespace {
-ToolSelectArticleInstance*& instanceSlot() {
+ToolSelectArticleInstance*& selectToolSlot() {
     static ToolSelectArticleInstance* tool = nullptr;
     return tool;
 }
 } // namespace
 
 ToolSelectArticleInstance::~ToolSelectArticleInstance() {
-    if (instanceSlot() == this) {
-        instanceSlot() = nullptr;
+    if (selectToolSlot() == this) {
+        selectToolSlot() = nullptr;
     }
 }
 
 ToolSelectArticleInstance* ToolSelectArticleInstance::Instance() {
-    return instanceSlot();
+    return selectToolSlot();
 }
 
 void ToolSelectArticleInstance::onStart() {
-    instanceSlot() = this;
+    selectToolSlot() = this;
     if (_bActivateOnStart) {
         Activate();
     }
@@ -40,8 +40,8 @@ void ToolSelectArticleInstance::onDestroy() {
     if (enabled()) {
         Deactivate();
     }
-    if (instanceSlot() == this) {
-        instanceSlot() = nullptr;
+    if (selectToolSlot() == this) {
+        selectToolSlot() = nullptr;
     }
 }
 
