@@ -235,6 +235,7 @@ zelvar_unity_group(zelvar_core 7
     src/app/Headless/HeadlessRun.cpp
     src/app/Headless/ModelView.cpp
     src/app/Registration/ZelvarComponents.cpp
+    src/app/Registration/ZelvarComponentsArPlacement.cpp
     src/app/Registration/ZelvarComponentsArticleLoading.cpp
     src/app/Registration/ZelvarComponentsCamera.cpp
     src/app/Registration/ZelvarComponentsMainPanel.cpp
@@ -243,9 +244,9 @@ zelvar_unity_group(zelvar_core 7
     src/app/Registration/ZelvarComponentsScreenshots.cpp
     src/app/Registration/ZelvarComponentsSelection.cpp
     src/app/Registration/ZelvarComponentsSharing.cpp
-    src/app/Registration/ZelvarComponentsStartup.cpp
-    src/app/Registration/ZelvarComponentsTableMenu.cpp)
+    src/app/Registration/ZelvarComponentsStartup.cpp)
 zelvar_unity_group(zelvar_core 8
+    src/app/Registration/ZelvarComponentsTableMenu.cpp
     src/app/Registration/ZelvarComponentsUI.cpp
     src/app/Startup/AppFrame.cpp
     src/app/Startup/FetchArticleInfo.cpp
@@ -260,29 +261,32 @@ zelvar_unity_group(zelvar_core 8
     src/app/Startup/ZelvarAppSettings.cpp
     src/app/Startup/ZelvarAppSettingsInit.cpp
     src/app/Window/ConfiguratorScreen.cpp
-    src/app/Window/ConfiguratorView.cpp
-    src/app/Window/ConfiguratorWindow.cpp)
+    src/app/Window/ConfiguratorView.cpp)
 zelvar_unity_group(zelvar_core 9
+    src/app/Window/ConfiguratorWindow.cpp
     src/app/Window/DebugPanel.cpp
     src/app/Window/ScreenUi.cpp
     src/app/Window/UiSnapshot.cpp
     src/app/Window/ViewRig.cpp
+    src/ar/Light/ArLightEstimator.cpp
+    src/ar/Light/LightEstimationManager.cpp
+    src/ar/Placement/FurniturePlacer.cpp
+    src/ar/Placement/ToolSelectArticleInstance.cpp
     src/ar/Selection/GetSceneObject.cpp
     src/model-behaviours/Camera/ArticleInstanceOptionChangedSetCameraOrbitPreset.cpp
     src/model-behaviours/Lights/LampLift.cpp
     src/model-behaviours/Lights/LightControl.cpp
     src/model-behaviours/Lights/LightControlApply.cpp
     src/model-behaviours/Lights/LightLayerManager.cpp
-    src/model-behaviours/Lights/LightSwitch.cpp
+    src/model-behaviours/Lights/LightSwitch.cpp)
+zelvar_unity_group(zelvar_core 10
+    src/app/Window/ShareBar.cpp
+    src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
     src/model-behaviours/Matching/ArticleInstanceChangeReading.cpp
     src/model-behaviours/Matching/EMatchSceneObjectAction.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.cpp
-    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp)
-zelvar_unity_group(zelvar_core 10
-    src/app/Window/ShareBar.cpp
-    src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
+    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
     src/model-behaviours/Transforms/TransformValueBlock.cpp
     src/model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.cpp
@@ -291,14 +295,15 @@ zelvar_unity_group(zelvar_core 10
     src/rendering/ArticleSelectionVisualisationOutline.cpp
     src/rendering/DynamicResolution.cpp
     src/rendering/DynamicResolutionSteps.cpp
-    src/rendering/Lightmaps/LightmapParams.cpp
+    src/rendering/Lightmaps/LightmapParams.cpp)
+zelvar_unity_group(zelvar_core 11
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
     src/rendering/OutlineObjects.cpp
     src/rendering/ReflectionProbeManager.cpp
     src/rendering/ScreenResolution.cpp
-    src/rendering/SelectionIndicator.cpp)
-zelvar_unity_group(zelvar_core 11
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/rendering/SelectionIndicator.cpp
     src/rendering/ShaderKeywords.cpp
     src/rendering/UIArticleSelectionBrackets.cpp
     src/sharing/ArticleInstanceConfigIterator.cpp
@@ -307,14 +312,14 @@ zelvar_unity_group(zelvar_core 11
     src/sharing/GeneralSharing.cpp
     src/sharing/GetDirectLink.cpp
     src/sharing/MailUtility.cpp
-    src/sharing/QRCode.cpp
+    src/sharing/QRCode.cpp)
+zelvar_unity_group(zelvar_core 12
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
     src/sharing/ShortLinkClient.cpp
     src/sharing/SkuScreenshots.cpp
     src/sharing/SpecSheet.cpp
     src/sharing/URLFunctions.cpp
-    src/sharing/WebGLArticleConfigurationCom.cpp)
-zelvar_unity_group(zelvar_core 12
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
+    src/sharing/WebGLArticleConfigurationCom.cpp
     src/ui/AnimOnEnable.cpp
     src/ui/ArticleSelectionCards.cpp
     src/ui/ArticleSelectionMenu.cpp
@@ -324,15 +329,15 @@ zelvar_unity_group(zelvar_core 12
     src/ui/UIColorFrame.cpp
     src/ui/UIColorPanel.cpp
     src/ui/UIConfigMenuTable.cpp
-    src/ui/UIConfigurationMenu.cpp
+    src/ui/UIConfigurationMenu.cpp)
+zelvar_unity_group(zelvar_core 13
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
+    src/ui/UIElements.cpp
     src/ui/UIInfoMenu.cpp
     src/ui/UIListArrayAlign.cpp
     src/ui/UIListItem.cpp
     src/ui/UIListPanel.cpp
-    src/ui/UIMainPanelContent.cpp)
-zelvar_unity_group(zelvar_core 13
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
-    src/ui/UIElements.cpp
+    src/ui/UIMainPanelContent.cpp
     src/ui/UIMainPanelTemplates.cpp
     src/ui/UIMenuItem.cpp
     src/ui/UIOpenClosePropertyPanel.cpp
@@ -341,7 +346,9 @@ zelvar_unity_group(zelvar_core 13
     src/ui/UIScalingMenu.cpp
     src/ui/UITextLengthLimiter.cpp
     src/ui/UITextTools.cpp
-    src/ui/UIToggleMultiStateButtons.cpp
+    src/ui/UIToggleMultiStateButtons.cpp)
+zelvar_unity_group(zelvar_core 14
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedSetTransformValues.cpp
     src/ui/UiSetActiveObjectsOnDisable.cpp)
 zelvar_unity_group(zelvar_pack 0
     apps/zelvar-pack/pack/Colour.cpp
@@ -481,25 +488,31 @@ zelvar_unity_group(zelvar_tests 14
     tests/src/app/PlatformLayoutTest.cpp
     tests/src/app/ZelvarAppSettingsTest.cpp)
 zelvar_unity_group(zelvar_tests 15
+    tests/src/ar/Light/LightEstimationTest.cpp
+    tests/src/ar/Placement/ArPlacementComponentsTest.cpp)
+zelvar_unity_group(zelvar_tests 16
+    tests/src/ar/Placement/FurniturePlacerTest.cpp
+    tests/src/ar/Placement/PlacementPixelsTest.cpp)
+zelvar_unity_group(zelvar_tests 17
     tests/src/model-behaviours/Matching/NotificationTest.cpp
     tests/src/model-behaviours/Materials/MaterialTemplateTest.cpp
     tests/src/model-behaviours/Transforms/DimensionTest.cpp
     tests/src/model-behaviours/Transforms/TransformTest.cpp)
-zelvar_unity_group(zelvar_tests 16
+zelvar_unity_group(zelvar_tests 18
     tests/src/rendering/BakedLightingComponentsTest.cpp
     tests/src/rendering/DynamicResolutionTest.cpp
     tests/src/rendering/RenderingComponentsTest.cpp
     tests/src/rendering/SelectionVisualisationTest.cpp)
-zelvar_unity_group(zelvar_tests 17
+zelvar_unity_group(zelvar_tests 19
     tests/src/sharing/ArticleInstanceConfigIteratorTest.cpp
     tests/src/sharing/ExternalShoppingCartTest.cpp
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
     tests/src/sharing/SharingComponentsFileTest.cpp)
-zelvar_unity_group(zelvar_tests 18
+zelvar_unity_group(zelvar_tests 20
     tests/src/ui/ConfigurationPanelsTest.cpp
     tests/src/ui/UIConfigMenuTableTest.cpp)
-zelvar_unity_group(zelvar_tests 19
+zelvar_unity_group(zelvar_tests 21
     tests/src/ui/MainPanelFileTest.cpp
     tests/src/ui/MainPanelTest.cpp
     tests/src/ui/PanelWidgetsTest.cpp

@@ -1,10 +1,16 @@
 // zelvar-cli ar-play: plays an AR scenario headless on the simulated engine, brought up as the
 // AR view brings it up, prints every notification it sends with its frame and time, and writes
 // each frame of the AR view (the camera feed, and a marker on the floor point under the view
-// centre) as a PNG file.
+// centre) as a PNG file. With --place, catalogue articles are put into the room by scripted taps
+// through the AR view's placer.
 
 #include "ArPlay.h"
 
+#include "BInput/InputProcessor.h"
+#include "Zelvar/Instance/ArticleInstance.h"
+#include "app/Headless/ArticleApply.h"
+#include "ar/Placement/FurniturePlacer.h"
+#include "ar/Selection/GetSceneObject.h"
 #include "engine/ar/SimulatedArEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -15,16 +21,23 @@
 #include "engine/gpu/Image.h"
 #include "engine/gpu/RenderTexture.h"
 #include "engine/gpu/SceneRenderer.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/platform/Files.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Floor.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -37,7 +50,7 @@ constexpr int kExitUsage = 2;
 void PrintArPlayUsage(std::FILE* out) {
     std::fputs(
         "usage: zelvar-cli ar-play SCENARIO [--frames N] [--out DIR] [--size WxH] [--fps N]\n"
-        "                          [--data FOLDER]\n"
+        "                          [--data FOLDER] [--place ARTICLE]...\n"
         "\n"
         "Plays an AR scenario (a name from the data's ar folder, such as living-room, or a\n"
         "JSON file) on the simulated AR engine and prints its notifications, one per line:\n"
@@ -48,6 +61,10 @@ void PrintArPlayUsage(std::FILE* out) {
         "  --fps N      frames per second of the world clock (default 30)\n"
         "  --size WxH   picture size (default 640x480)\n"
         "  --data DIR   the shipped data (default: the build's)\n"
+        "  --place ARTICLE  put a catalogue article (TableArvelund, LampHeddrup, ...) into the\n"
+        "               room: once the floor (or an image target) is under the view centre, the\n"
+        "               article follows it and a scripted tap 0.6 s later puts it down; several\n"
+        "               --place options place their articles one after the other, side by side\n"
         "exit status 1: the scenario has a fault or a frame could not be drawn; 2: bad arguments\n",
         out);
 }
@@ -100,6 +117,7 @@ int RunArPlay(int argc, char** argv, const std::string& defaultData) {
     int width = 640;
     int height = 480;
     int fps = 30;
+    std::vector<std::string> places;
     auto fail = [](const std::string& message) {
         std::fprintf(stderr, "zelvar-cli ar-play: %s (see zelvar-cli ar-play --help)\n",
                      message.c_str());
@@ -141,6 +159,18 @@ int RunArPlay(int argc, char** argv, const std::string& defaultData) {
                 return fail("--out needs a folder");
             }
             out = argv[++i];
+        } else if (argument == "--place") {
+            if (!hasValue || !Brenvik::Zelvar::ArticleFromName(argv[i + 1])) {
+                std::string names;
+                for (const std::string_view n : Brenvik::Zelvar::ArticleNames()) {
+                    names += (names.empty() ? "" : ", ") + std::string(n);
+                }
+                return fail("--place needs a catalogue article: " + names);
+            }
+            if (places.size() >= 4) {
+                return fail("--place: four articles at most");
+            }
+            places.emplace_back(argv[++i]);
         } else if (argument == "--data") {
             if (!hasValue) {
                 return fail("--data needs a folder");
@@ -191,7 +221,47 @@ int RunArPlay(int argc, char** argv, const std::string& defaultData) {
         }
     }
 
-    World world;
+    // With articles to place, the world is the application's main scene (its loaders, selection
+    // and key light); its studio floor is the 3D view's and stays out of the AR view.
+    std::unique_ptr<Brenvik::Zelvar::ArticleApplySession> session;
+    std::unique_ptr<World> ownWorld;
+    if (!places.empty()) {
+        session = std::make_unique<Brenvik::Zelvar::ArticleApplySession>(data);
+        if (!session->Ready()) {
+            std::fprintf(stderr, "zelvar-cli ar-play: %s\n", session->Error().c_str());
+            return kExitFailed;
+        }
+    } else {
+        ownWorld = std::make_unique<World>();
+    }
+    World& world = session ? session->GetWorld() : *ownWorld;
+    std::vector<Brenvik::Zelvar::ArticleInstance*> articles;
+    for (const std::string& name : places) {
+        Brenvik::Zelvar::ArticleInstance* spawned =
+            session->Spawn(*Brenvik::Zelvar::ArticleFromName(name));
+        if (!spawned) {
+            std::fprintf(stderr, "zelvar-cli ar-play: %s: %s\n", name.c_str(),
+                         session->Error().c_str());
+            return kExitFailed;
+        }
+        spawned->sceneObject().setActive(false); // until its turn
+        articles.push_back(spawned);
+    }
+    for (Floor* studioFloor : world.findAll<Floor>()) {
+        studioFloor->sceneObject().setActive(false);
+    }
+    ScriptedInputSource* taps = nullptr;
+    std::unique_ptr<Input> input;
+    if (session) {
+        auto source = std::make_unique<ScriptedInputSource>(glm::ivec2{width, height});
+        taps = source.get();
+        input = std::make_unique<Input>(world, std::move(source));
+        world.createObject("ArInput").addComponent<Brenvik::BInput::InputProcessor>();
+        for (Light* light : world.findAll<Light>()) {
+            light->shadows = light->shadows || light->type == LightType::Directional;
+        }
+    }
+
     SceneObject& eye = world.createObject("ARCamera");
     Camera& camera = eye.addComponent<Camera>();
     camera.setTargetSize(width, height);
@@ -208,6 +278,14 @@ int RunArPlay(int argc, char** argv, const std::string& defaultData) {
     glow->setFloat("_DoubleSided", 1.0f);
     markerRenderer.setSharedMaterials({glow});
     marker.setActive(false);
+
+    Brenvik::AR::FurniturePlacer* placer = nullptr;
+    if (session) {
+        placer =
+            &world.createObject("FurniturePlacer").addComponent<Brenvik::AR::FurniturePlacer>();
+        placer->arCamera = &camera;
+        placer->_selectionScript = world.findFirst<Brenvik::AR::GetSceneObject>();
+    }
 
     long long frame = 0;
     auto say = [&](const std::string& what) {
@@ -247,7 +325,10 @@ int RunArPlay(int argc, char** argv, const std::string& defaultData) {
                           hit.pose.position.x, hit.pose.position.y, hit.pose.position.z);
             say(where);
         }
-        marker.setActive(true);
+        const auto* current = placer ? placer->CurrentArticleInstance() : nullptr;
+        marker.setActive(!placer ||
+                         (current && current->PlacementMode ==
+                                         Brenvik::Zelvar::PlacementMode::InitialPlacement));
         marker.transform().setPosition(hit.pose.position);
     });
     std::optional<float> lastIntensity;
@@ -269,8 +350,46 @@ int RunArPlay(int argc, char** argv, const std::string& defaultData) {
 
     ar.initialize();
     int status = kExitOK;
+    // The placing script: the next article's turn starts when the floor is under the view
+    // centre; its tap follows 0.6 s later, side by side for several articles.
+    std::size_t next = 0;
+    long long tapFrame = -1;
+    const int tapDelay = std::max(1, static_cast<int>(std::lround(0.6 * fps)));
     for (frame = 1; frame <= frames; ++frame) {
+        if (placer && tapFrame == frame) {
+            const float n = static_cast<float>(articles.size());
+            const float x = static_cast<float>(width) *
+                            (0.5f + (static_cast<float>(next) - (n - 1.0f) * 0.5f) * 0.28f);
+            taps->touchDown(1, {x, static_cast<float>(height) * 0.4f});
+        } else if (placer && tapFrame + 1 == frame) {
+            taps->touchUp(1);
+        }
         world.step(1.0f / static_cast<float>(fps));
+        if (placer && next < articles.size()) {
+            Brenvik::Zelvar::ArticleInstance* article = articles[next];
+            if (tapFrame < 0 && placer->GetRayCollision()) {
+                article->sceneObject().setActive(true);
+                placer->AddFurniture(nullptr, article->sceneObject());
+                tapFrame = frame + tapDelay;
+                say("placing " + places[next] +
+                    (placer->IsImageTargetMode() ? ": it stands on the image target"
+                                                 : ": it follows the view centre"));
+            } else if (tapFrame >= 0 && frame > tapFrame + 1) {
+                const glm::vec3 at = article->transform().position();
+                char where[128];
+                if (article->PlacementMode == Brenvik::Zelvar::PlacementMode::Positioned) {
+                    std::snprintf(where, sizeof where, "placed %s at %.2f %.2f %.2f",
+                                  places[next].c_str(), at.x, at.y, at.z);
+                    ++next;
+                    tapFrame = -1;
+                } else {
+                    std::snprintf(where, sizeof where, "the tap did not place %s; tapping again",
+                                  places[next].c_str());
+                    tapFrame = frame + tapDelay;
+                }
+                say(where);
+            }
+        }
         if (!target) {
             continue;
         }

@@ -50,6 +50,16 @@ else
     equals "$(head -c 4 "$work/frames/frame-0020.png" | tail -c 3)" "PNG" "a frame is a PNG file"
 fi
 
+# Placing: a scripted tap puts each article down once the floor (or the target) is found.
+run 0 living-room --frames 60 --fps 15 --place ChairKestrup --place LampHeddrup --data "$data"
+contains "$out" "placing ChairKestrup: it follows the view centre" "placing on the floor"
+contains "$out" "placed ChairKestrup at" "the chair placed"
+contains "$out" "placed LampHeddrup at" "the lamp placed after the chair"
+run 0 poster-nook --frames 45 --fps 15 --place LampSvelmo --data "$data"
+contains "$out" "placed LampSvelmo at" "placing on the image target"
+run 2 living-room --place Stool
+contains "$err" "--place needs a catalogue article: TableArvelund" "an unknown article"
+
 # Faults: one message with the file and the JSON path; bad arguments exit 2.
 printf '{"timeline": [{"at": 0, "status": "trakced", "detail": "normal"}]}' >"$work/bad.json"
 run 1 "$work/bad.json"

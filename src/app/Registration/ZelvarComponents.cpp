@@ -173,6 +173,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterMainPanelComponents(registry);
     RegisterTableMenuComponents(registry);
     RegisterStartupComponents(registry);
+    RegisterArPlacementComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

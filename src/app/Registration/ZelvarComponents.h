@@ -22,5 +22,6 @@ void RegisterUIComponents(engine::ComponentRegistry& registry);
 void RegisterMainPanelComponents(engine::ComponentRegistry& registry);
 void RegisterTableMenuComponents(engine::ComponentRegistry& registry);
 void RegisterStartupComponents(engine::ComponentRegistry& registry);
+void RegisterArPlacementComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar
