@@ -3,7 +3,8 @@
 // shopper: "Take photo" hands the browser a JPEG of the canvas's size as a download; where the
 // browser can share files (a page-installed navigator.share here, since headless Chromium has
 // none) the same picture goes to its share sheet instead; "Share" shows the configuration's link,
-// and "Copy link" puts exactly that link on the page's clipboard.
+// and "Copy link" puts exactly that link on the page's clipboard; for an embedding shop, a swatch
+// pressed in the menu is a change event and "Add to cart" calls the shop's cartAdd.
 //
 //     node web-share.mjs NODE_MODULES CHROMIUM WEB_FOLDER
 import { createRequire } from 'node:module';
@@ -111,6 +112,30 @@ async function main() {
             console.log(`link: ${copied}`);
             if (!copied || !copied.startsWith(link.text.replace(/…$/, ''))) {
                 fail(`the copied link "${copied}" is not the one shown ("${link.text}")`);
+            }
+
+            // The embedding shop: a swatch pressed in the menu is a change event, and "Add to
+            // cart" calls the shop's cartAdd with the chosen options and tells the cart event.
+            await tab.evaluate(() => {
+                window.shop = { changes: [], carts: [], calls: [] };
+                zelvar.addEventListener('change', (event) => shop.changes.push(event.detail));
+                zelvar.addEventListener('cart', (event) => shop.carts.push(event.detail));
+                zelvar.provide({ cartAdd: (...args) => { shop.calls.push(args); } });
+            });
+            await click(tab, await find(tab, 'the walnut swatch', byPath('matTop/Swatches/matTop_WAL')));
+            await tab.waitForFunction(() => shop.changes.length > 0, null, { timeout: 60000 })
+                .catch(() => fail('no change event after the swatch was pressed'));
+            const change = await tab.evaluate(() => shop.changes.at(-1));
+            if (change?.options?.matTop?.[0]?.sku !== 'WAL') {
+                fail(`the change event does not say matTop = WAL: ${JSON.stringify(change)}`);
+            }
+            await click(tab, await find(tab, 'the cart button', byPath('ShareRow/CartButton')));
+            await find(tab, 'the cart\'s message', (e) => e.text === 'The article is in your cart.');
+            const shop = await tab.evaluate(() => window.shop);
+            console.log(`cart: cartAdd(${JSON.stringify(shop.calls[0])}), event ${JSON.stringify(shop.carts[0])}`);
+            if (shop.calls.length !== 1 || !String(shop.calls[0][0]).includes('WAL') ||
+                shop.carts.length !== 1 || shop.carts[0].sku !== shop.calls[0][0]) {
+                fail(`the shop did not get the walnut table once: ${JSON.stringify(shop)}`);
             }
             for (const problem of problems) {
                 fail(problem);
