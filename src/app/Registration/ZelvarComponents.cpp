@@ -172,6 +172,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterUIComponents(registry);
     RegisterMainPanelComponents(registry);
     RegisterStartupComponents(registry);
+    RegisterTrackingComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

@@ -21,5 +21,6 @@ void RegisterRenderingComponents(engine::ComponentRegistry& registry);
 void RegisterUIComponents(engine::ComponentRegistry& registry);
 void RegisterMainPanelComponents(engine::ComponentRegistry& registry);
 void RegisterStartupComponents(engine::ComponentRegistry& registry);
+void RegisterTrackingComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar
