@@ -77,14 +77,14 @@ async function main() {
         // The floor is searched, then found.
         const living = await open('?ar=living-room');
         await until(living, () => window.Module && Module.zelvarAr &&
-            Module.zelvarAr.hints.some((h) => h.startsWith('Hold your device steady')));
-        check(true, 'living-room: the hint to hold the device steady is shown');
+            Module.zelvarAr.hints.some((h) => h.startsWith('Move your device slowly')));
+        check(true, 'living-room: the hint to find the floor is shown');
         if (picture) {
             await living.locator('canvas').screenshot({ path: picture });
         }
         await until(living, () => Module.zelvarAr.hints.some((h) => h.startsWith('Floor found')));
         const found = await living.evaluate(() => Module.zelvarAr);
-        check(!found.hints.some((h) => h.startsWith('Hold your device')),
+        check(!found.hints.some((h) => h.startsWith('Move your device')),
             `living-room: then "floor found" alone (${JSON.stringify(found.hints)})`);
         check(found.problem === '' && !(window.Module && Module.zelvarView && Module.zelvarView.article),
             'living-room: no problem, the AR view stays');

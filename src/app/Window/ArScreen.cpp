@@ -197,10 +197,10 @@ ArScreen::ArScreen(engine::World& world, engine::ArScenario scenario) : _world(w
     const glm::vec2 hintAt{0, 36};
     const glm::vec2 hintSize{560, 64};
     _holdSteady = &Element(world, canvas, "HintHoldSteady", bottom, bottom, hintAt, hintSize);
-    Card(world, *_holdSteady, "ArHintHoldSteady", 18, kHintBack);
+    Card(world, *_holdSteady, "HintScanFloor", 18, kHintBack);
     _holdSteady->setActive(false);
     _lost = &Element(world, canvas, "HintPointAtCover", bottom, bottom, hintAt, hintSize);
-    Card(world, *_lost, "ArHintPointAtCover", 18, kHintBack);
+    Card(world, *_lost, "HintMarkerLost", 18, kHintBack);
     _lost->setActive(false);
     _detected = &Element(world, canvas, "HintDetected", bottom, bottom, hintAt, hintSize);
     ui::Text& detectedText = Card(world, *_detected, "ArHintFloorFound", 18, kGoodBack);
@@ -249,6 +249,21 @@ ArScreen::ArScreen(engine::World& world, engine::ArScenario scenario) : _world(w
     auto& wait = session.addComponent<TrackingStabilityIndicatorDisplay>();
     wait.arGUI = _gui;
     wait.visualContent = _holdSteady;
+    // The wait's hint: find the floor at first, slow down and add light once tracking was lost.
+    auto* waitText =
+        _holdSteady->transform().child(0)->sceneObject().getComponent<UILocalisedText>();
+    _tracker->TrackingLost.addListener([waitText](ARTrackingMode mode) {
+        if (mode == ARTrackingMode::GroundPlane) {
+            waitText->_sID = "TrackingLimited";
+            waitText->Register();
+        }
+    });
+    _gui->WaitingForDeviceTrackerStability.addListener([this, waitText](bool waiting) {
+        if (!waiting && _gui->StabilityWaits() == 0 && waitText->_sID != "HintScanFloor") {
+            waitText->_sID = "HintScanFloor";
+            waitText->Register();
+        }
+    });
     auto& icons = session.addComponent<UIARStatusIndicator>();
     icons.m_MarkerFoundIcon = &found;
     icons.m_ExtendedTrackingIcon = &extended;
@@ -258,7 +273,7 @@ ArScreen::ArScreen(engine::World& world, engine::ArScenario scenario) : _world(w
     modeText.trackingModeManager = _modes;
     modeText.text = detectedText.sceneObject().getComponent<UILocalisedText>();
     modeText.groundPlaneID = "ArHintFloorFound";
-    modeText.imageTargetID = "ArHintCoverFound";
+    modeText.imageTargetID = "HintMarkerDetected";
     canvas.setActive(false);
 
     // The message where AR cannot run, over the 3D view.

@@ -40,10 +40,11 @@ using App::ArScreen;
 
 namespace {
 
-const std::string kHoldSteady = "Hold your device steady and move it slowly over the floor";
+const std::string kScanFloor = "Move your device slowly to find the floor.";
+const std::string kTrackingLimited = "Tracking is limited. Add light or move more slowly.";
 const std::string kFloorFound = "Floor found: the article can stand here";
-const std::string kPointAtCover = "Point the camera at the printed catalogue cover";
-const std::string kCoverFound = "Catalogue cover found";
+const std::string kPointAtCover = "Point the camera at the marker.";
+const std::string kCoverFound = "Marker found.";
 
 bool Shows(const ArScreen& screen, const std::string& text) {
     const std::vector<std::string> shown = screen.ShownHints();
@@ -105,14 +106,14 @@ TEST(ArScreen, FloorFoundChangesTheHintFromHoldSteadyToFloorFound) {
     View view("living-room");
     view.until(1.0);
     EXPECT_EQ(view.screen->Modes().CurrentTrackingMode(), AR::ARTrackingMode::GroundPlane);
-    EXPECT_TRUE(Shows(*view.screen, kHoldSteady)) << Joined(*view.screen);
+    EXPECT_TRUE(Shows(*view.screen, kScanFloor)) << Joined(*view.screen);
     EXPECT_FALSE(Shows(*view.screen, kFloorFound));
     // Tracked from 1.2 s on: two seconds of steady tracking later the floor is announced.
     view.until(3.0);
-    EXPECT_TRUE(Shows(*view.screen, kHoldSteady)) << Joined(*view.screen);
+    EXPECT_TRUE(Shows(*view.screen, kScanFloor)) << Joined(*view.screen);
     view.until(3.5);
     EXPECT_TRUE(Shows(*view.screen, kFloorFound)) << Joined(*view.screen);
-    EXPECT_FALSE(Shows(*view.screen, kHoldSteady));
+    EXPECT_FALSE(Shows(*view.screen, kScanFloor));
     EXPECT_FALSE(Shows(*view.screen, kPointAtCover));
     EXPECT_EQ(view.screen->Gui().StabilityWaits(), 0);
 }
@@ -129,14 +130,15 @@ TEST(ArScreen, TrackingLostShowsTheHintAndTrackingBackRaisesFoundAgainAndHidesIt
     view.until(6.1);
     ASSERT_EQ(view.events.size(), settled.size() + 1);
     EXPECT_EQ(view.events.back(), "lost");
-    EXPECT_TRUE(Shows(*view.screen, kHoldSteady)) << Joined(*view.screen);
+    EXPECT_TRUE(Shows(*view.screen, kTrackingLimited)) << Joined(*view.screen);
     EXPECT_FALSE(Shows(*view.screen, kFloorFound));
     // Back at 6.5 s: found again at once, the hint gone after two steady seconds.
     view.until(6.6);
     ASSERT_EQ(view.events.size(), settled.size() + 2);
     EXPECT_EQ(view.events.back(), "found again");
     view.until(8.7);
-    EXPECT_FALSE(Shows(*view.screen, kHoldSteady)) << Joined(*view.screen);
+    EXPECT_FALSE(Shows(*view.screen, kTrackingLimited)) << Joined(*view.screen);
+    EXPECT_FALSE(Shows(*view.screen, kScanFloor));
     EXPECT_TRUE(Shows(*view.screen, kFloorFound));
 }
 
@@ -150,7 +152,7 @@ TEST(ArScreen, WithoutFloorTrackingTheCoverIsChosenThenFoundThenLookedForAgain) 
     EXPECT_EQ(view.screen->Modes().CurrentTrackingMode(), AR::ARTrackingMode::ImageTarget);
     view.until(1.5);
     EXPECT_TRUE(Shows(*view.screen, kCoverFound)) << Joined(*view.screen);
-    EXPECT_FALSE(Shows(*view.screen, kHoldSteady));
+    EXPECT_FALSE(Shows(*view.screen, kScanFloor));
     // Lost at 4 s: the hint where to point follows after its delay.
     view.until(4.5);
     EXPECT_FALSE(Shows(*view.screen, kCoverFound));
