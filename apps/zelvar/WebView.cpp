@@ -138,7 +138,8 @@ EM_JS(void, TellPageNotice, (const char* text), {
     if (box) {
         box.textContent = UTF8ToString(text);
         box.hidden = false;
-        setTimeout(() = > { box.hidden = true; }, 8000);
+        setTimeout(
+            function() { box.hidden = true; }, 8000);
     }
 });
 

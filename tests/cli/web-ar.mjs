@@ -86,8 +86,8 @@ async function main() {
         const found = await living.evaluate(() => Module.zelvarAr);
         check(!found.hints.some((h) => h.startsWith('Move your device')),
             `living-room: then "floor found" alone (${JSON.stringify(found.hints)})`);
-        check(found.problem === '' && !(window.Module && Module.zelvarView && Module.zelvarView.article),
-            'living-room: no problem, the AR view stays');
+        const article = await living.evaluate(() => Module.zelvarView && Module.zelvarView.article);
+        check(found.problem === '' && !article, 'living-room: no problem, the AR view stays');
 
         // The camera refused: the message and the 3D view.
         const denied = await open('?ar=camera-denied');

@@ -200,8 +200,7 @@ ArScreen::ArScreen(engine::World& world, engine::ArScenario scenario) : _world(w
     Card(world, *_holdSteady, "HintScanFloor", 18, kHintBack);
     _holdSteady->setActive(false);
     _lost = &Element(world, canvas, "HintPointAtCover", bottom, bottom, hintAt, hintSize);
-    Card(world, *_lost, "HintMarkerLost", 18, kHintBack);
-    _lost->setActive(false);
+    Card(world, *_lost, "HintMarkerLost", 18, kHintBack); // shown until a mode hides it
     _detected = &Element(world, canvas, "HintDetected", bottom, bottom, hintAt, hintSize);
     ui::Text& detectedText = Card(world, *_detected, "ArHintFloorFound", 18, kGoodBack);
     _detected->setActive(false);

@@ -29,8 +29,9 @@ void ARGUI::onStart() {
             [this](bool detected) { UpdateGUIOnTrackingState(detected); });
         UpdateGUIOnTrackingState(handler->IsDetected());
     }
+    // The hint switched off in the scene itself (its parents may still be hidden).
     const auto inactive = [](const engine::Ref<engine::SceneObject>& o) {
-        return o.get() && !o.get()->activeInHierarchy();
+        return o.get() && !o.get()->activeSelf();
     };
     if (inactive(GUILost) || inactive(GUILostIphone)) {
         engine::log::warning("[ARGUI] ImageMarker hint is not enabled at start of app");
