@@ -221,6 +221,19 @@ ArScreen::ArScreen(engine::World& world, engine::ArScenario scenario) : _world(w
     for (SceneObject* o : {&floorObject, &coverObject, &coverOnlyObject}) {
         o->setActive(false); // the provider check shows the ones that apply
     }
+    // The chosen mode's button is filled.
+    _modes->TrackingModeChange.addListener([this](ARTrackingMode mode) {
+        const auto mark = [](ui::Button& button, bool chosen) {
+            const glm::vec4 accent{0.05f, 0.35f, 0.85f, 1};
+            button.sceneObject().getComponent<ui::Image>()->color =
+                chosen ? accent : glm::vec4{1, 1, 1, 0.92f};
+            for (ui::Text* text : button.sceneObject().getComponentsInChildren<ui::Text>(true)) {
+                text->color = chosen ? glm::vec4{1, 1, 1, 1} : accent;
+            }
+        };
+        mark(*_floorButton, mode == ARTrackingMode::GroundPlane);
+        mark(*_coverButton, mode == ARTrackingMode::ImageTarget);
+    });
     _modes->UIElementsChoice = {&floorObject, &coverObject};
     _modes->UIElementsNoChoice = {&coverOnlyObject};
 
