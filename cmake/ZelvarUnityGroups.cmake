@@ -247,6 +247,7 @@ zelvar_unity_group(zelvar_core 7
     src/app/Registration/ZelvarComponentsStartup.cpp)
 zelvar_unity_group(zelvar_core 8
     src/app/Registration/ZelvarComponentsTableMenu.cpp
+    src/app/Registration/ZelvarComponentsTracking.cpp
     src/app/Registration/ZelvarComponentsUI.cpp
     src/app/Startup/AppFrame.cpp
     src/app/Startup/FetchArticleInfo.cpp
@@ -260,9 +261,10 @@ zelvar_unity_group(zelvar_core 8
     src/app/Startup/StartupText.cpp
     src/app/Startup/ZelvarAppSettings.cpp
     src/app/Startup/ZelvarAppSettingsInit.cpp
-    src/app/Window/ConfiguratorScreen.cpp
-    src/app/Window/ConfiguratorView.cpp)
+    src/app/Window/ArScreen.cpp)
 zelvar_unity_group(zelvar_core 9
+    src/app/Window/ConfiguratorScreen.cpp
+    src/app/Window/ConfiguratorView.cpp
     src/app/Window/ConfiguratorWindow.cpp
     src/app/Window/DebugPanel.cpp
     src/app/Window/ScreenUi.cpp
@@ -273,15 +275,19 @@ zelvar_unity_group(zelvar_core 9
     src/ar/Placement/FurniturePlacer.cpp
     src/ar/Placement/ToolSelectArticleInstance.cpp
     src/ar/Selection/GetSceneObject.cpp
+    src/ar/Status/ARGUI.cpp
+    src/ar/Status/StatusIndicators.cpp
+    src/ar/Tracking/TrackingHandler.cpp
+    src/ar/Tracking/TrackingModeManager.cpp)
+zelvar_unity_group(zelvar_core 10
+    src/app/Window/ShareBar.cpp
+    src/ar/Tracking/ARDeviceTrackerManager.cpp
     src/model-behaviours/Camera/ArticleInstanceOptionChangedSetCameraOrbitPreset.cpp
     src/model-behaviours/Lights/LampLift.cpp
     src/model-behaviours/Lights/LightControl.cpp
     src/model-behaviours/Lights/LightControlApply.cpp
     src/model-behaviours/Lights/LightLayerManager.cpp
-    src/model-behaviours/Lights/LightSwitch.cpp)
-zelvar_unity_group(zelvar_core 10
-    src/app/Window/ShareBar.cpp
-    src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
+    src/model-behaviours/Lights/LightSwitch.cpp
     src/model-behaviours/Matching/ArticleInstanceChangeReading.cpp
     src/model-behaviours/Matching/EMatchSceneObjectAction.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.cpp
@@ -289,32 +295,33 @@ zelvar_unity_group(zelvar_core 10
     src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
     src/model-behaviours/Transforms/TransformValueBlock.cpp
-    src/model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.cpp
+    src/model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.cpp)
+zelvar_unity_group(zelvar_core 11
+    src/ar/Tracking/ArSessionManager.cpp
+    src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
     src/model-behaviours/Visibility/TaggedObjectSetActive.cpp
     src/rendering/ArticleSelectionVisualisation.cpp
     src/rendering/ArticleSelectionVisualisationOutline.cpp
     src/rendering/DynamicResolution.cpp
     src/rendering/DynamicResolutionSteps.cpp
-    src/rendering/Lightmaps/LightmapParams.cpp)
-zelvar_unity_group(zelvar_core 11
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/rendering/Lightmaps/LightmapParams.cpp
     src/rendering/OutlineObjects.cpp
     src/rendering/ReflectionProbeManager.cpp
     src/rendering/ScreenResolution.cpp
     src/rendering/SelectionIndicator.cpp
     src/rendering/ShaderKeywords.cpp
-    src/rendering/UIArticleSelectionBrackets.cpp
+    src/rendering/UIArticleSelectionBrackets.cpp)
+zelvar_unity_group(zelvar_core 12
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
     src/sharing/ArticleInstanceConfigIterator.cpp
     src/sharing/ExternalSharing.cpp
     src/sharing/ExternalShoppingCart.cpp
     src/sharing/GeneralSharing.cpp
     src/sharing/GetDirectLink.cpp
     src/sharing/MailUtility.cpp
-    src/sharing/QRCode.cpp)
-zelvar_unity_group(zelvar_core 12
-    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
+    src/sharing/QRCode.cpp
     src/sharing/ShortLinkClient.cpp
     src/sharing/SkuScreenshots.cpp
     src/sharing/SpecSheet.cpp
@@ -322,16 +329,16 @@ zelvar_unity_group(zelvar_core 12
     src/sharing/WebGLArticleConfigurationCom.cpp
     src/ui/AnimOnEnable.cpp
     src/ui/ArticleSelectionCards.cpp
-    src/ui/ArticleSelectionMenu.cpp
+    src/ui/ArticleSelectionMenu.cpp)
+zelvar_unity_group(zelvar_core 13
+    src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
     src/ui/ConfigurationPanelDemo.cpp
     src/ui/UIAnimationSlider.cpp
     src/ui/UIColorArrayAlign.cpp
     src/ui/UIColorFrame.cpp
     src/ui/UIColorPanel.cpp
     src/ui/UIConfigMenuTable.cpp
-    src/ui/UIConfigurationMenu.cpp)
-zelvar_unity_group(zelvar_core 13
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
+    src/ui/UIConfigurationMenu.cpp
     src/ui/UIElements.cpp
     src/ui/UIInfoMenu.cpp
     src/ui/UIListArrayAlign.cpp
@@ -339,16 +346,16 @@ zelvar_unity_group(zelvar_core 13
     src/ui/UIListPanel.cpp
     src/ui/UIMainPanelContent.cpp
     src/ui/UIMainPanelTemplates.cpp
-    src/ui/UIMenuItem.cpp
+    src/ui/UIMenuItem.cpp)
+zelvar_unity_group(zelvar_core 14
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
     src/ui/UIOpenClosePropertyPanel.cpp
     src/ui/UIOverlayFullText.cpp
     src/ui/UIPropertyPanel.cpp
     src/ui/UIScalingMenu.cpp
     src/ui/UITextLengthLimiter.cpp
     src/ui/UITextTools.cpp
-    src/ui/UIToggleMultiStateButtons.cpp)
-zelvar_unity_group(zelvar_core 14
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedSetTransformValues.cpp
+    src/ui/UIToggleMultiStateButtons.cpp
     src/ui/UiSetActiveObjectsOnDisable.cpp)
 zelvar_unity_group(zelvar_pack 0
     apps/zelvar-pack/pack/Colour.cpp
@@ -485,34 +492,38 @@ zelvar_unity_group(zelvar_tests 13
     tests/src/Zelvar/Instance/ArticleInstanceValidationTest.cpp
     tests/src/Zelvar/Instance/ArticleInstanceWrapperCustomizedTest.cpp)
 zelvar_unity_group(zelvar_tests 14
+    tests/src/app/ArScreenTest.cpp
+    tests/src/app/ConfiguratorScreenTableTest.cpp)
+zelvar_unity_group(zelvar_tests 15
     tests/src/app/PlatformLayoutTest.cpp
     tests/src/app/ZelvarAppSettingsTest.cpp)
-zelvar_unity_group(zelvar_tests 15
-    tests/src/ar/Light/LightEstimationTest.cpp
-    tests/src/ar/Placement/ArPlacementComponentsTest.cpp)
 zelvar_unity_group(zelvar_tests 16
+    tests/src/ar/Light/LightEstimationTest.cpp
+    tests/src/ar/Placement/ArPlacementComponentsTest.cpp
+    tests/src/ar/Tracking/DeviceTrackingTest.cpp)
+zelvar_unity_group(zelvar_tests 17
     tests/src/ar/Placement/FurniturePlacerTest.cpp
     tests/src/ar/Placement/PlacementPixelsTest.cpp)
-zelvar_unity_group(zelvar_tests 17
+zelvar_unity_group(zelvar_tests 18
     tests/src/model-behaviours/Matching/NotificationTest.cpp
     tests/src/model-behaviours/Materials/MaterialTemplateTest.cpp
     tests/src/model-behaviours/Transforms/DimensionTest.cpp
     tests/src/model-behaviours/Transforms/TransformTest.cpp)
-zelvar_unity_group(zelvar_tests 18
+zelvar_unity_group(zelvar_tests 19
     tests/src/rendering/BakedLightingComponentsTest.cpp
     tests/src/rendering/DynamicResolutionTest.cpp
     tests/src/rendering/RenderingComponentsTest.cpp
     tests/src/rendering/SelectionVisualisationTest.cpp)
-zelvar_unity_group(zelvar_tests 19
+zelvar_unity_group(zelvar_tests 20
     tests/src/sharing/ArticleInstanceConfigIteratorTest.cpp
     tests/src/sharing/ExternalShoppingCartTest.cpp
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
     tests/src/sharing/SharingComponentsFileTest.cpp)
-zelvar_unity_group(zelvar_tests 20
+zelvar_unity_group(zelvar_tests 21
     tests/src/ui/ConfigurationPanelsTest.cpp
     tests/src/ui/UIConfigMenuTableTest.cpp)
-zelvar_unity_group(zelvar_tests 21
+zelvar_unity_group(zelvar_tests 22
     tests/src/ui/MainPanelFileTest.cpp
     tests/src/ui/MainPanelTest.cpp
     tests/src/ui/PanelWidgetsTest.cpp

@@ -8,6 +8,7 @@
 #include "app/Startup/PlatformLanguage.h"
 #include "app/Startup/PrivacyGUI.h"
 #include "app/Startup/StartupText.h"
+#include "app/Window/ArScreen.h"
 #include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
@@ -15,9 +16,11 @@
 #include "app/Window/ShareBar.h"
 #include "app/Window/UiSnapshot.h"
 #include "app/Window/ViewRig.h"
+#include "engine/ar/SimulatedArEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/gpu/ArBackground.h"
 #include "engine/gpu/GpuContext.h"
 #include "engine/gpu/GpuLimits.h"
 #include "engine/gpu/ImGuiLayer.h"
@@ -28,6 +31,7 @@
 #include "engine/input/CanvasInputSource.h"
 #include "engine/input/Input.h"
 #include "engine/package/GltfModel.h"
+#include "engine/platform/Json.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
@@ -46,9 +50,12 @@ namespace {
 
 using namespace Brenvik::Zelvar;
 using Brenvik::App::AddDebugPanel;
+using Brenvik::App::ArScreen;
+using Brenvik::App::ArViewScenario;
 using Brenvik::App::ConfiguratorScreen;
 using Brenvik::App::ConfiguratorView;
 using Brenvik::App::DebugPanelBlocker;
+using Brenvik::App::LoadArViewScenario;
 using Brenvik::App::ScreenUi;
 using Brenvik::App::ShareBar;
 using Brenvik::App::UiSnapshotJSON;
@@ -110,6 +117,31 @@ EM_JS(void, TellPageError, (const char* error), {
     if (box) {
         box.textContent = text;
         box.hidden = false;
+    }
+});
+
+// The AR view's state for scripts, and a message for people over the canvas that does not stop
+// the view (a scenario that cannot be shown, AR not available here).
+EM_JS(void, TellPageAr,
+      (const char* scenario, int width, int height, double frames, const char* hintsJson,
+       const char* problem),
+      {
+          Module.zelvarAr = {
+              scenario : UTF8ToString(scenario),
+              width : width,
+              height : height,
+              frames : frames,
+              hints : JSON.parse(UTF8ToString(hintsJson)),
+              problem : UTF8ToString(problem)
+          };
+      });
+EM_JS(void, TellPageNotice, (const char* text), {
+    const box = document.getElementById('message');
+    if (box) {
+        box.textContent = UTF8ToString(text);
+        box.hidden = false;
+        setTimeout(
+            function() { box.hidden = true; }, 8000);
     }
 });
 
@@ -310,6 +342,8 @@ struct WebView {
     std::unique_ptr<ScreenUi> screenUi;        // the configurator's bar; none for a model
     std::unique_ptr<ConfiguratorScreen> menus; // the main panel and the option panels
     std::unique_ptr<ShareBar> share;           // photo, share and cart
+    std::unique_ptr<ArScreen> ar;              // ?ar=SCENARIO: the AR view first
+    std::string arProblem;                     // why the AR view gave way to the 3D view
     // The start screens' camera until the main scene is active; then the configurator.
     engine::Camera* startCamera = nullptr;
     std::size_t article = 0;
@@ -533,11 +567,21 @@ EM_BOOL DrawFrame(double time, void* data) {
         Fail(view, "the privacy policy was declined; reload the page to answer again");
         return EM_FALSE;
     }
-    if (view.session && !view.configurator && view.session->MainSceneReady() &&
+    if (view.ar && view.session->MainSceneReady() && !view.ar->Begun()) {
+        view.ar->Begin(); // the AR view instead of the configurator, while AR runs
+    }
+    if (view.ar && view.ar->Unavailable() && !view.configurator) {
+        view.ar->ShowProblem();
+        view.arProblem = view.ar->Problem();
+        TellPageNotice(view.arProblem.c_str());
+    }
+    const bool arShown = view.ar && view.ar->Begun() && !view.ar->Unavailable();
+    if (view.session && !view.configurator && !arShown && view.session->MainSceneReady() &&
         !ShowConfigurator(view)) {
         return EM_FALSE;
     }
-    if (view.configurator && !view.started && !world.findFirst<Brenvik::App::PrivacyGUI>()) {
+    if ((view.configurator || arShown) && !view.started &&
+        !world.findFirst<Brenvik::App::PrivacyGUI>()) {
         view.started = true; // the loading screen has faded out: what follows is the view
         view.frames = 0;
     }
@@ -576,7 +620,14 @@ EM_BOOL DrawFrame(double time, void* data) {
         }
         emscripten_set_canvas_element_size(kCanvas, view.width, view.height);
     }
-    const bool drawn = view.renderer->render(world, *view.ViewCamera(), *view.target);
+    bool drawn = false;
+    if (arShown) {
+        view.ar->Camera().setTargetSize(view.width, view.height);
+        drawn = engine::renderArView(*view.renderer, view.ar->Engine(), world, view.ar->Camera(),
+                                     *view.target);
+    } else {
+        drawn = view.renderer->render(world, *view.ViewCamera(), *view.target);
+    }
     if (drawn) {
         // The UI over the view; a failed draw is logged and the view goes on.
         view.ui->render(world, *view.target,
@@ -602,6 +653,16 @@ EM_BOOL DrawFrame(double time, void* data) {
     }
     if (view.session && !view.started) {
         return EM_TRUE; // the start screens: the page hears of the view once they are gone
+    }
+    if (view.ar) {
+        const std::string hints =
+            engine::JsonTree(view.ar->ShownHints())
+                .dump(-1, ' ', false, engine::JsonTree::error_handler_t::replace);
+        TellPageAr(view.ar->Engine().scenario().name.c_str(), view.width, view.height, view.frames,
+                   hints.c_str(), view.arProblem.c_str());
+        if (arShown) {
+            return EM_TRUE;
+        }
     }
     const auto& orbit = view.Rig()->Orbit();
     if (view.configurator) {
@@ -716,6 +777,17 @@ void StartWebView(const std::string& dataFolder) {
         eventObject.addComponent<engine::ui::EventSystem>().setInput(view->input.get());
         view->article = article;
         view->showUi = Parameter("ui") != "0";
+        // ?ar=SCENARIO: the AR view on a shipped scenario; its engine initialises behind the
+        // start screens, which wait for it. A name that is no scenario is said over the 3D view.
+        if (const std::string arName = Parameter("ar"); !arName.empty()) {
+            ArViewScenario loaded = LoadArViewScenario(dataFolder, arName, false);
+            if (loaded.scenario) {
+                view->ar = std::make_unique<ArScreen>(world, std::move(*loaded.scenario));
+            } else {
+                view->arProblem = "The AR view cannot show '" + arName + "': " + loaded.error;
+                TellPageNotice(view->arProblem.c_str());
+            }
+        }
     }
     // The in-app log and its toggle; ?log=1 opens it at once.
     AddDebugPanel(*view->World(), Parameter("log") == "1");

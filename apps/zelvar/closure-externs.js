@@ -22,6 +22,11 @@ ZelvarPage.distance;
 ZelvarPage.zelvarClipboard;
 ZelvarPage.zelvarUi;
 ZelvarPage.zelvarUiWanted;
+// The AR view's state (Module.zelvarAr).
+ZelvarPage.zelvarAr;
+ZelvarPage.scenario;
+ZelvarPage.hints;
+ZelvarPage.problem;
 ZelvarPage.maximumFractionDigits;
 ZelvarPage.minimumFractionDigits;
 ZelvarPage.style;

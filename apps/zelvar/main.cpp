@@ -64,6 +64,7 @@ struct Options {
     bool photoOptions = false;  // a photo option was given
     bool articleOption = false; // --article (the screenshot's or the window's)
     bool runOptions = false;    // an option of the catalogue run was given
+    std::string arScenario;     // --ar: the AR view in the window
 };
 
 void printUsage() {
@@ -72,6 +73,7 @@ void printUsage() {
         "              [--clear-cache] [--frames N] [--log LEVEL]\n"
         "              [--article NAME] [--headless] [--pictures FOLDER] [--cart URL]\n"
         "              [--short-links URL]\n"
+        "       zelvar --ar SCENARIO [--data FOLDER] [--persistent FOLDER] [--frames N]\n"
         "       zelvar view FILE [...]      (a glTF 2.0 model; zelvar view --help)\n"
         "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
         "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
@@ -99,6 +101,9 @@ void printUsage() {
         "                        (default warning)\n"
         "  --screenshot OUT.png  render one article headless into a PNG file and quit\n"
         "  --article NAME        the article to show or render (default: the catalogue's first)\n"
+        "  --ar SCENARIO         the AR view in the window, on a simulated camera playing a\n"
+        "                        scenario: a name from the data's ar folder (living-room,\n"
+        "                        poster-nook, study-walkabout, ...) or a JSON file\n"
         "  --size WxH            the image's size in pixels (default 1280x720)\n"
         "  --fov DEG             the camera's vertical field of view (default 30)\n"
         "  --orbit \"A P R\"       camera azimuth (degrees about +Y from +Z towards +X), polar\n"
@@ -163,6 +168,12 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             options.runOptions = true;
         } else if (argument == "--screenshot" && hasValue) {
             options.screenshot = argv[++i];
+        } else if (argument == "--ar" && hasValue) {
+            options.arScenario = argv[++i];
+            if (options.arScenario.empty()) {
+                std::fprintf(stderr, "zelvar: --ar needs a scenario name or file\n");
+                return false;
+            }
         } else if (argument == "--article" && hasValue) {
             options.article = argv[++i];
             options.articleOption = true;
@@ -237,6 +248,14 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
             stderr, "zelvar: --size, --fov, --orbit, --target, --background, --outline, "
                     "--outline-color, --brackets, --render-scale, --configuration and --set belong "
                     "to --screenshot\n");
+        return false;
+    }
+    if (!options.arScenario.empty() &&
+        (!options.screenshot.empty() || options.headless || !options.articleServer.empty() ||
+         options.clearCaches || !options.pictures.empty())) {
+        std::fprintf(stderr, "zelvar: --ar opens the AR view in the window; it does not go with "
+                             "--screenshot, --headless, --article-server, --clear-cache or "
+                             "--pictures (zelvar-cli ar-play plays a scenario headless)\n");
         return false;
     }
     if (!options.screenshot.empty() && options.runOptions) {
@@ -440,12 +459,20 @@ int main(int argc, char** argv) {
         window.cartService = options.cartService;
         window.shortLinkService = options.shortLinks;
         window.started = started;
+        window.arScenario = options.arScenario;
         std::string why;
         const int status = RunConfiguratorWindow(window, &why);
         if (status != kNoWindow) {
             return status;
         }
         noDisplay = true;
+        if (!options.arScenario.empty()) {
+            std::fprintf(stderr,
+                         "zelvar: the AR view needs a window (%s); zelvar-cli ar-play plays a "
+                         "scenario headless\n",
+                         why.c_str());
+            return 1;
+        }
         std::fprintf(stderr, "zelvar: no window (%s); reporting the catalogue headless instead\n",
                      why.c_str());
     }

@@ -110,6 +110,24 @@ on_screen "$app" --data "$data" --frames 5 --article NoSuchThing >"$work/out" 2>
 equals "$?" 2 "an unknown article's exit status"
 contains "$(cat "$work/err")" "no catalogue article named 'NoSuchThing'" "an unknown article"
 
+# The AR view on a scenario: the simulated camera with its hints, where the loading screen waited
+# for the AR engine; a refused camera gives its message and the 3D view; a broken scenario one
+# message and exit 2, before any window opens.
+on_screen "$app" --data "$data" --ar living-room --frames 20 --log info >"$work/out" 2>"$work/err"
+equals "$?" 0 "the AR view's exit status"
+contains "$(cat "$work/out")" "the AR view on 'Halvorsen living room" "the AR view's line"
+contains "$(cat "$work/err")" "[ArSessionManager] The AR engine is initialised" "the AR engine up"
+on_screen "$app" --data "$data" --ar camera-denied --frames 30 >"$work/out" 2>"$work/err"
+equals "$?" 0 "the refused camera's exit status"
+contains "$(cat "$work/out")" "permission denied). Showing the 3D view instead." \
+    "the refused camera's message"
+contains "$(cat "$work/out")" "TableArvelund: " "the 3D view after the refused camera"
+printf '{"timeline": [{"at": 0, "status": "tracked"}], "flor": {}}' >"$work/broken.json"
+on_screen "$app" --data "$data" --ar "$work/broken.json" >"$work/out" 2>"$work/err"
+equals "$?" 2 "a broken scenario's exit status"
+equals "$(grep -c '^\[error\]' "$work/err")" 1 "one message for a broken scenario"
+contains "$(cat "$work/err")" "broken.json: \$.flor: unknown member" "the broken scenario's fault"
+
 if ! command -v python3 >/dev/null; then
     echo "SKIP (input part): python3 is missing"
     [ "$failures" -eq 0 ] || exit 1

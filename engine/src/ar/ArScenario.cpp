@@ -211,8 +211,8 @@ void readScenario(Reader& r, JsonNode root, ArScenario& s) {
 
     if (JsonNode device = root["device"]; device.exists()) {
         if (r.object(device, "$.device",
-                     {"fusion", "deviceTracker", "terrainTracker", "camera", "lightEstimation",
-                      "initializeSeconds", "videoModes"})) {
+                     {"fusion", "deviceTracker", "terrainTracker", "camera", "cameraPermission",
+                      "lightEstimation", "initializeSeconds", "videoModes"})) {
             if (JsonNode fusion = device["fusion"]; fusion.exists()) {
                 if (!fusion.isArray()) {
                     r.fail("$.device.fusion", "expected an array of " + namesOf(kFusions));
@@ -229,6 +229,7 @@ void readScenario(Reader& r, JsonNode root, ArScenario& s) {
             r.flag(device["deviceTracker"], "$.device.deviceTracker", s.deviceTracker);
             r.flag(device["terrainTracker"], "$.device.terrainTracker", s.terrainTracker);
             r.flag(device["camera"], "$.device.camera", s.camera);
+            r.flag(device["cameraPermission"], "$.device.cameraPermission", s.cameraPermission);
             r.flag(device["lightEstimation"], "$.device.lightEstimation", s.lightEstimation);
             r.number(device["initializeSeconds"], "$.device.initializeSeconds", s.initializeSeconds,
                      0.0);

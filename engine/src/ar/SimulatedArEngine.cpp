@@ -203,6 +203,11 @@ void SimulatedArEngine::setCameraEnabled(bool enabled) {
                    "' says so");
         return;
     }
+    if (enabled && !m_scenario.cameraPermission) {
+        log::error(std::string(kTag) + "The camera may not be used: the user refused it ('" +
+                   m_scenario.name + "')");
+        return;
+    }
     m_cameraEnabled = enabled;
     if (enabled) {
         m_startPending = true;

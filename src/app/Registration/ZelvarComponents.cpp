@@ -174,6 +174,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterTableMenuComponents(registry);
     RegisterStartupComponents(registry);
     RegisterArPlacementComponents(registry);
+    RegisterTrackingComponents(registry);
 }
 
 } // namespace Brenvik::Zelvar

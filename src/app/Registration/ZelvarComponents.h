@@ -23,5 +23,6 @@ void RegisterMainPanelComponents(engine::ComponentRegistry& registry);
 void RegisterTableMenuComponents(engine::ComponentRegistry& registry);
 void RegisterStartupComponents(engine::ComponentRegistry& registry);
 void RegisterArPlacementComponents(engine::ComponentRegistry& registry);
+void RegisterTrackingComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar

@@ -6,6 +6,7 @@
 #include "app/Startup/PrivacyGUI.h"
 #include "app/Startup/SceneLoader.h"
 #include "app/Startup/StartupText.h"
+#include "ar/Status/ARGUI.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Canvas.h"
 
@@ -44,6 +45,7 @@ void RegisterStartupComponents(engine::ComponentRegistry& registry) {
         .field("canvasScalerPhone", &PlatformSwitch::canvasScalerPhone);
     registry.add<DisableArSession>("DisableArSession")
         .field("_goArrr", &DisableArSession::_goArrr)
+        .field("_argui", &DisableArSession::_argui)
         .field("_goFurniture", &DisableArSession::_goFurniture)
         .field("_goCameraDesktop", &DisableArSession::_goCameraDesktop)
         .field("_bForceExecute", &DisableArSession::_bForceExecute)

@@ -1,5 +1,6 @@
 #include "app/Startup/AppFrame.h"
 
+#include "ar/Status/ARGUI.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
@@ -58,6 +59,10 @@ engine::Routine<> DisableArSession::DisableArRoutine() {
     const bool arRunsHere = ArRunsHere && ArRunsHere();
     if (!arRunsHere || _bForceDisable) {
         engine::log::info("[DisableArSession] No AR camera here; showing the desktop camera");
+        if (AR::ARGUI* gui = _argui.get()) {
+            gui->UpdateGUIOnTrackingState(true);
+            gui->UpdateGUIOnTrackingChanges = false;
+        }
         if (engine::SceneObject* ar = _goArrr.get()) {
             ar->setActive(false);
         }

@@ -20,6 +20,10 @@
 #include <cstdint>
 #include <functional>
 
+namespace Brenvik::AR {
+class ARGUI;
+}
+
 namespace Brenvik::App {
 
 class ApplicationQuit : public engine::Component {
@@ -54,7 +58,8 @@ protected:
 
 // Six frames after the scene starts (when _bForceExecute is set) and unless the AR engine runs
 // on a camera here (ArRunsHere, which the AR session sets; without it there is none) or
-// _bForceDisable is set: deactivates the AR root, activates the desktop camera and the article.
+// _bForceDisable is set: shows the AR status display's detected panels and stops them following
+// the marker, deactivates the AR root, activates the desktop camera and the article.
 // It then removes itself; without _bForceExecute it does nothing and stays.
 class DisableArSession : public engine::Component {
 public:
@@ -65,6 +70,7 @@ public:
 
     // Set in the scene.
     engine::Ref<engine::SceneObject> _goArrr;
+    engine::Ref<AR::ARGUI> _argui;
     engine::Ref<engine::SceneObject> _goFurniture;
     engine::Ref<engine::SceneObject> _goCameraDesktop;
     bool _bForceExecute = false;

@@ -7,14 +7,17 @@
 #include "app/Headless/ArticleApply.h"
 #include "app/Startup/PlatformLanguage.h"
 #include "app/Startup/StartupText.h"
+#include "app/Window/ArScreen.h"
 #include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
 #include "app/Window/ScreenUi.h"
 #include "app/Window/ShareBar.h"
+#include "engine/ar/SimulatedArEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/gpu/ArBackground.h"
 #include "engine/gpu/GlfwWindow.h"
 #include "engine/gpu/ImGuiLayer.h"
 #include "engine/gpu/OutlineRenderer.h"
@@ -94,6 +97,16 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         current = static_cast<std::size_t>(found - names.begin());
     }
 
+    // A broken scenario is reported before any window opens (one logged error names the file,
+    // the place in it and the fault).
+    ArViewScenario arScenario;
+    if (!settings.arScenario.empty()) {
+        arScenario = LoadArViewScenario(settings.dataFolder, settings.arScenario, true);
+        if (!arScenario.scenario) {
+            return 2;
+        }
+    }
+
     engine::WindowSettings windowSettings;
     windowSettings.title = "Zelvar";
     windowSettings.visible = settings.visible;
@@ -150,6 +163,11 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     engine::World& world = session.GetWorld();
     engine::Input input(world, std::make_unique<engine::GlfwInputSource>(window->handle()));
     const ClipboardBackend clipboard(window->handle());
+    // The AR view's engine initialises behind the start screens, which wait for it.
+    std::unique_ptr<ArScreen> ar;
+    if (arScenario.scenario) {
+        ar = std::make_unique<ArScreen>(world, std::move(*arScenario.scenario));
+    }
 
     std::unique_ptr<engine::RenderTexture> frame;
     int frameSamples = 0; // what the frame was made with
@@ -213,6 +231,42 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
         world.destroyImmediate(cameraObject);
     }
     steps += ", main scene " + since() + " ms";
+    if (ar) {
+        ar->Begin();
+        window->setTitle("Zelvar - AR - " + ar->Engine().scenario().name);
+        std::printf("zelvar: the AR view on '%s'; Esc quits\n",
+                    ar->Engine().scenario().name.c_str());
+        for (long long count = 0; settings.frames < 0 || count < settings.frames; ++count) {
+            window->pollEvents();
+            if (window->shouldClose() || world.isQuitting() || input.keyDown(engine::Key::Escape)) {
+                return 0;
+            }
+            world.step(frameSeconds(false));
+            if (ar->Unavailable()) {
+                ar->ShowProblem();
+                std::printf("zelvar: %s\n", ar->Problem().c_str());
+                break; // the 3D view below
+            }
+            const glm::ivec2 size = window->framebufferSize();
+            if (size.x <= 0 || size.y <= 0) {
+                continue;
+            }
+            engine::RenderTexture* target = frameFor(size, false);
+            if (!target) {
+                return 1;
+            }
+            ar->Camera().setTargetSize(size.x, size.y);
+            if (!engine::renderArView(*renderer, ar->Engine(), world, ar->Camera(), *target)) {
+                return 1;
+            }
+            uiRenderer->render(world, *target, ScreenDpi(window->handle()));
+            window->present(*target);
+            std::fflush(stdout);
+        }
+        if (!ar->Unavailable()) {
+            return 0;
+        }
+    }
     world.createObject("PlatformLanguage").addComponent<ApplyPlatformLanguage>()._sLanguageID =
         platformLanguage;
     // Debug panels and the in-app log; the window works without them.

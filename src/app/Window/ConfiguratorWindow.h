@@ -23,6 +23,11 @@
 // content only. The camera is an engine camera with the lens adapter, the orbit camera and the
 // camera manager, created next to the scene; the view comes from the article's own orbit
 // preset when its model has one, else from a preset framed to the model's bounds.
+//
+// With arScenario the AR view comes up behind the start screens (the loading screen waits for
+// the AR engine) and shows the simulated camera picture with the tracking hints
+// (app/Window/ArScreen.h) until the window is closed; Escape quits. Where the device has no
+// camera or the camera was refused, a message says so over the 3D view, which follows.
 
 #include <chrono>
 #include <string>
@@ -47,12 +52,15 @@ struct WindowRunSettings {
     std::string cartService;
     // The link-shortening service the share card asks; empty: the direct link is shared.
     std::string shortLinkService;
+    // The AR view on this scenario (a shipped name or a JSON file) instead of the 3D view; where
+    // AR cannot run here, a message and the 3D view.
+    std::string arScenario;
     // Where the cold start counts from (the log says when the first frame was shown).
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };
 
-// The exit status (0, or 2 for an unknown article, 1 when the scene or renderer cannot start,
-// 3 when the article cannot be spawned), or kNoWindow.
+// The exit status (0, or 2 for an unknown article or a broken AR scenario, 1 when the scene or
+// renderer cannot start, 3 when the article cannot be spawned), or kNoWindow.
 int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why);
 
 } // namespace Brenvik::App

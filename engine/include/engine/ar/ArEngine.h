@@ -168,6 +168,8 @@ public:
 
     // ---- the camera component (starts and stops the camera image and tracking)
     virtual bool hasCamera() const = 0;
+    // Whether the user lets the application use the camera; without it the camera stays off.
+    virtual bool cameraPermissionGranted() const { return true; }
     virtual bool isCameraEnabled() const = 0;
     virtual void setCameraEnabled(bool enabled) = 0;
     // The camera component's application pause notification (argument: paused).

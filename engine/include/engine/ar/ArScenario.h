@@ -12,6 +12,7 @@
 //     "name": "A living room",
 //     "device": { "fusion": ["vision", "platformFusion"],    // also "engineFusion"
 //                 "deviceTracker": true, "terrainTracker": true, "camera": true,
+//                 "cameraPermission": true,       // false: the user refused the camera
 //                 "lightEstimation": true, "initializeSeconds": 0.2,
 //                 "videoModes": { "speed": [640, 480, 60], "default": [1280, 720, 30],
 //                                 "quality": [1920, 1080, 30] } },
@@ -88,6 +89,7 @@ struct ArScenario {
     bool deviceTracker = true;
     bool terrainTracker = true;
     bool camera = true;
+    bool cameraPermission = true;
     bool lightEstimation = true;
     double initializeSeconds = 0.0;
     ArVideoModeInfo videoModes[3] = {{640, 480, 60.0f}, {1280, 720, 30.0f}, {1920, 1080, 30.0f}};

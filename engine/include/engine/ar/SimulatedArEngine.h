@@ -53,6 +53,7 @@ public:
     void initialize() override;
     bool isSimulation() const override { return true; }
     bool hasCamera() const override { return m_scenario.camera; }
+    bool cameraPermissionGranted() const override { return m_scenario.cameraPermission; }
     bool isCameraEnabled() const override { return m_cameraEnabled; }
     void setCameraEnabled(bool enabled) override;
     void notifyApplicationPause(bool isPaused) override;
