@@ -473,29 +473,30 @@ zelvar_unity_group(zelvar_tests 13
     tests/src/Zelvar/Instance/ArticleInstanceValidationTest.cpp
     tests/src/Zelvar/Instance/ArticleInstanceWrapperCustomizedTest.cpp)
 zelvar_unity_group(zelvar_tests 14
+    tests/src/app/ConfiguratorPictureTest.cpp
+    tests/src/ui/MainPanelFileTest.cpp
+    tests/src/ui/MainPanelTest.cpp
+    tests/src/ui/PanelWidgetsTest.cpp
+    tests/src/ui/TextWidgetsTest.cpp)
+zelvar_unity_group(zelvar_tests 15
     tests/src/app/PlatformLayoutTest.cpp
     tests/src/app/ZelvarAppSettingsTest.cpp)
-zelvar_unity_group(zelvar_tests 15
+zelvar_unity_group(zelvar_tests 16
     tests/src/model-behaviours/Matching/NotificationTest.cpp
     tests/src/model-behaviours/Materials/MaterialTemplateTest.cpp
     tests/src/model-behaviours/Transforms/DimensionTest.cpp
     tests/src/model-behaviours/Transforms/TransformTest.cpp)
-zelvar_unity_group(zelvar_tests 16
+zelvar_unity_group(zelvar_tests 17
     tests/src/rendering/BakedLightingComponentsTest.cpp
     tests/src/rendering/DynamicResolutionTest.cpp
     tests/src/rendering/RenderingComponentsTest.cpp
     tests/src/rendering/SelectionVisualisationTest.cpp)
-zelvar_unity_group(zelvar_tests 17
+zelvar_unity_group(zelvar_tests 18
     tests/src/sharing/ArticleInstanceConfigIteratorTest.cpp
     tests/src/sharing/ExternalShoppingCartTest.cpp
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
     tests/src/sharing/SharingComponentsFileTest.cpp)
-zelvar_unity_group(zelvar_tests 18
-    tests/src/ui/MainPanelFileTest.cpp
-    tests/src/ui/MainPanelTest.cpp
-    tests/src/ui/PanelWidgetsTest.cpp
-    tests/src/ui/TextWidgetsTest.cpp)
 zelvar_unity_group(zelvar_pack_tests 0
     tests/cli/pack/GeometryTest.cpp
     tests/cli/pack/PackageSourceTest.cpp
