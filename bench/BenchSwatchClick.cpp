@@ -91,7 +91,9 @@ struct Configurator {
         view->Camera().setTargetSize(kScreen.x, kScreen.y);
         ui = std::make_unique<App::ScreenUi>(session.GetWorld(), *input);
         menus = std::make_unique<App::ConfiguratorScreen>(session.GetWorld(), *ui);
-        view->onShown = [this](const std::string&) { menus->Show(view->Instance()); };
+        view->onShown = [this](const std::string&) {
+            menus->Show(view->Instance());
+        };
         if (!session.Ready() || !view->ShowArticle(article, false)) {
             return;
         }
@@ -132,7 +134,8 @@ struct Configurator {
             if (!object.name().starts_with("Swatch ") || !selectable->isInteractable()) {
                 continue;
             }
-            const engine::ui::Rect r = object.getComponent<engine::ui::RectTransform>()->screenRect();
+            const engine::ui::Rect r =
+                object.getComponent<engine::ui::RectTransform>()->screenRect();
             const glm::vec2 centre{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
             const auto& hits = ui->Events().raycastAll(centre);
             if (!hits.empty() && engine::ui::EventSystem::handlerFor(

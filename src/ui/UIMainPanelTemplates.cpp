@@ -355,10 +355,9 @@ protected:
             return;
         }
         const glm::vec2 screen = canvas->size();
-        const glm::vec2 size{
-            std::clamp(screen.x - 2 * layout.margin, 160.0f, layout.cardWidth),
-            std::clamp(screen.y - layout.topInset - 2 * layout.margin, layout.closedHeight,
-                       layout.cardHeight)};
+        const glm::vec2 size{std::clamp(screen.x - 2 * layout.margin, 160.0f, layout.cardWidth),
+                             std::clamp(screen.y - layout.topInset - 2 * layout.margin,
+                                        layout.closedHeight, layout.cardHeight)};
         if (size == rect->sizeDelta) {
             return;
         }

@@ -57,7 +57,7 @@ struct MainPanelLayout {
     float margin = 16.0f;
     float topInset = 0.0f; // what the screen shows above the card (a bar): the open card stays
                            // below it; the card narrows and shortens to fit smaller screens
-    bool phone = false; // the info menu's designer row reads "designer, year"
+    bool phone = false;    // the info menu's designer row reads "designer, year"
 };
 
 MainPanelParts BuildMainPanel(engine::World& world, engine::SceneObject& canvas,

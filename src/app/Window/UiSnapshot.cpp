@@ -56,9 +56,9 @@ std::string UiSnapshotJSON(const engine::World& world, int screenHeight, float s
             bool clickable = false;
             if (events) {
                 const std::vector<engine::ui::RaycastHit>& hits = events->raycastAll(centre);
-                clickable = !hits.empty() &&
-                            engine::ui::EventSystem::handlerFor(
-                                hits.front().object, engine::ui::kPointerClick) == &object;
+                clickable =
+                    !hits.empty() && engine::ui::EventSystem::handlerFor(
+                                         hits.front().object, engine::ui::kPointerClick) == &object;
             }
             entry["clickable"] = clickable;
         }
