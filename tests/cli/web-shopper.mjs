@@ -3,10 +3,10 @@
 // privacy consent in German and accepts it, the loading screen gives way to the configurator in
 // German; the catalogue opens and the sofa is chosen; switching to English changes the texts;
 // the option panels open with the sofa's versions and the price in euros; the two-seat version
-// and then a leather cover are chosen, each changing the price to the article's own figure and
-// the 3D view's pixels; the wheel scrolls the option panels; switching back to German changes the
-// texts and keeps the configuration and its price; after a reload only the warning is shown
-// again, not the privacy policy. Every wait is for an effect (a text, a price, a frame, pixels).
+// and then a leather cover (which brings walnut legs) are chosen, each changing the price to the
+// article's own figure and the 3D view's pixels; the wheel scrolls the option panels; switching
+// back to German changes the texts and keeps the configuration and its price; after a reload only
+// the warning is shown again, not the privacy policy. Every wait is for an effect (a text, a price, a frame, pixels).
 //
 //     node web-shopper.mjs NODE_MODULES CHROMIUM WEB_FOLDER
 import { createRequire } from 'node:module';
@@ -247,16 +247,17 @@ async function main() {
             fail(`no price in euros on the main panel (${price})`);
         }
         // The article's own figures: 2490 for the three-seat sofa in its default options, 1890
-        // for the two-seat one, 690 more for its cognac leather. The text's format (separators,
-        // decimals) stays the same.
+        // for the two-seat one, 690 more for its cognac leather and 120 for the walnut legs that
+        // leather asks for. The text's format (separators, decimals) stays the same.
         if (!digits(price).startsWith('2490')) {
             fail(`the three-seat sofa's price is not 2490 € (${price})`);
         }
         const priceText = (snap) => snap.find(byPath('Card/Header/Texts/Price'))?.text;
         // The 3D view beside the card and below the bar, in canvas pixels.
         const ratio = await tab.evaluate(() => window.devicePixelRatio || 1);
-        const card = (await snapshot(tab)).find(byPath('MainPanel/Card'));
-        const viewBox = { x: Math.round((card ? card.x + card.w + 8 : 420) * ratio),
+        const configure = (await snapshot(tab)).find((e) => e.path.endsWith('ConfigureButton'));
+        const cardRight = configure.x + configure.w + 20; // the button keeps 20 to the card's edge
+        const viewBox = { x: Math.round((cardRight + 8) * ratio),
             y: Math.round(60 * ratio), w: 0, h: 0 };
         const canvasSize = await tab.evaluate(() => [Module.canvas.width, Module.canvas.height]);
         viewBox.w = canvasSize[0] - viewBox.x - Math.round(8 * ratio);
@@ -279,8 +280,10 @@ async function main() {
         const cognac = await reveal(tab, 'the cognac leather swatch', isCognac);
         before = await canvasPixels(tab);
         await click(tab, cognac);
-        const leatherPrice = await until(tab, 'the cognac leather\'s price is 1890 € + 690 €',
-            priceText, (text) => digits(text) === digits(price).replace('2490', '2580'));
+        // Oak legs are not offered with a leather cover: the legs become walnut (120 €).
+        const leatherPrice = await until(tab,
+            'the price with cognac leather and walnut legs is 1890 € + 690 € + 120 €', priceText,
+            (text) => digits(text) === digits(price).replace('2490', '2700'));
         await viewChanges(tab, 'the cognac leather', before, viewBox);
 
         // German again: the texts change, the configuration and its price stay.
