@@ -32,6 +32,7 @@
 #include "engine/render/LodGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "ui/UIMainPanelTemplates.h"
 #include "ui/UIOpenClosePropertyPanel.h"
@@ -163,23 +164,49 @@ struct Click {
     double changeMs = 0.0;
 };
 
-// Clicks the swatches in turn until one changes the article's SKU; its figures, or none.
+// Clicks the swatches in turn until one changes the article's SKU; its figures, or none. When no
+// swatch is in view, the panels are scrolled to the first one (as the wheel would).
 std::optional<Click> clickASwatch(Configurator& c) {
-    for (const glm::vec2 at : c.swatches()) {
+    std::vector<glm::vec2> shown = c.swatches();
+    auto* scroll = c.menus->MainPanel().panelArea->getComponent<engine::ui::ScrollRect>();
+    if (shown.empty() && scroll && scroll->content) {
+        const engine::ui::Rect area = c.menus->MainPanel()
+                                          .panelArea->getComponent<engine::ui::RectTransform>()
+                                          ->screenRect();
+        for (engine::ui::Selectable* selectable : c.world().findAll<engine::ui::Selectable>()) {
+            if (selectable->sceneObject().name().starts_with("Swatch ")) {
+                const engine::ui::Rect r =
+                    selectable->sceneObject().getComponent<engine::ui::RectTransform>()->screenRect();
+                scroll->content->anchoredPosition.y +=
+                    (area.y + area.height * 0.5f) - (r.y + r.height * 0.5f);
+                break;
+            }
+        }
+        for (int i = 0; i < 60; ++i) { // past the end of its range: it springs back first
+            c.step();
+        }
+        shown = c.swatches();
+    }
+    for (const glm::vec2 at : shown) {
         const std::string before = c.view->Instance()->ArticleSKU().SKU();
         c.script->moveMouse(at);
         c.step();
         c.script->pressMouse(0);
         c.step();
-        const engine::Image shown = c.picture();
+        const engine::Image picture = c.picture();
         c.script->releaseMouse(0);
         Click click;
-        click.changeMs = c.step(); // the release: the click fires in this frame
+        // The release's frame fires the click; the change may land a frame or two later.
+        click.changeMs = c.step();
+        for (int wait = 0; wait < 4 && c.view->Instance()->ArticleSKU().SKU() == before; ++wait) {
+            click.changeMs += c.step();
+            ++click.frames;
+        }
         if (c.view->Instance()->ArticleSKU().SKU() == before) {
             continue; // already chosen, or not on offer
         }
-        for (click.frames = 1; click.frames <= 30; ++click.frames) {
-            if (differs(shown, c.picture())) {
+        for (++click.frames; click.frames <= 30; ++click.frames) {
+            if (differs(picture, c.picture())) {
                 return click;
             }
             c.step();
@@ -213,7 +240,8 @@ void BM_SwatchClickToFrame(benchmark::State& state) {
             if (!c.view->Instance()) {
                 continue;
             }
-            if (const std::optional<Click> click = clickASwatch(c)) {
+            const std::optional<Click> click = clickASwatch(c);
+            if (click) {
                 frames.push_back(click->frames);
                 milliseconds.push_back(click->changeMs);
             }
