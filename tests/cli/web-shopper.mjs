@@ -247,7 +247,7 @@ async function main() {
             fail(`no price in euros on the main panel (${price})`);
         }
         // The article's own figures: 2490 for the three-seat sofa in its default options, 1890
-        // for the two-seat one, 690 more for its cognac leather and 120 for the walnut legs that
+        // for the two-seat one, 690 more for a leather and 120 for the walnut legs that
         // leather asks for. The text's format (separators, decimals) stays the same.
         if (!digits(price).startsWith('2490')) {
             fail(`the three-seat sofa's price is not 2490 € (${price})`);
@@ -270,21 +270,21 @@ async function main() {
             (text) => digits(text) === digits(price).replace('2490', '1890'));
         await viewChanges(tab, 'the two-seat version', before, viewBox);
 
-        // A fabric: the cover's leathers, then the cognac swatch, both further down the panels:
-        // the wheel over the panels brings them up.
+        // A fabric: the cover's leathers, then the black leather's swatch, both further down the
+        // panels: the wheel over the panels brings them up. (Opening the leathers may already
+        // choose the first of them; black is the second.)
+        before = await canvasPixels(tab);
         const isLeather = (e) => e.button && e.interactable && e.name.startsWith('Entry') &&
             e.name.endsWith(':_1402_menu:_matCover_menu:_Leather_menu_item');
         await click(tab, await reveal(tab, 'the leathers of the two-seat sofa\'s cover', isLeather));
-        const isCognac = (e) => e.button && e.interactable && e.name.startsWith('Swatch') &&
-            e.name.includes(':_1402_menu:_matCover_menu:_Leather_menu:_Cognac_menu_item');
-        const cognac = await reveal(tab, 'the cognac leather swatch', isCognac);
-        before = await canvasPixels(tab);
-        await click(tab, cognac);
+        const isBlack = (e) => e.button && e.interactable && e.name.startsWith('Swatch') &&
+            e.name.includes(':_1402_menu:_matCover_menu:_Leather_menu:_Black_menu_item');
+        await click(tab, await reveal(tab, 'the black leather swatch', isBlack));
         // Oak legs are not offered with a leather cover: the legs become walnut (120 €).
         const leatherPrice = await until(tab,
-            'the price with cognac leather and walnut legs is 1890 € + 690 € + 120 €', priceText,
+            'the price with black leather and walnut legs is 1890 € + 690 € + 120 €', priceText,
             (text) => digits(text) === digits(price).replace('2490', '2700'));
-        await viewChanges(tab, 'the cognac leather', before, viewBox);
+        await viewChanges(tab, 'the black leather', before, viewBox);
 
         // German again: the texts change, the configuration and its price stay.
         await click(tab, await find(tab, 'the language button', byPath('TopBar/LanguageButton')));
