@@ -146,6 +146,7 @@ zelvar_unity_group(zelvar_core 1
 zelvar_unity_group(zelvar_core 2
     src/BUI/UITransitions.cpp
     src/BUtilities/FloatText.cpp
+    src/BUtilities/GraphicsHelper.cpp
     src/BUtilities/Localisation/LanguageFileCheck.cpp
     src/BUtilities/Localisation/LanguageSelection.cpp
     src/BUtilities/Localisation/LocalisationLoader.cpp
@@ -158,9 +159,9 @@ zelvar_unity_group(zelvar_core 2
     src/BUtilities/Logging/UILog.cpp
     src/BUtilities/MathHelper.cpp
     src/BUtilities/StringFormat.cpp
-    src/BUtilities/UIPanelVersion.cpp
-    src/Zelvar/ArticlePrefab/Catalogue/ArticlePrefabHelper.cpp)
+    src/BUtilities/UIPanelVersion.cpp)
 zelvar_unity_group(zelvar_core 3
+    src/Zelvar/ArticlePrefab/Catalogue/ArticlePrefabHelper.cpp
     src/Zelvar/ArticlePrefab/Format/ArticlePrefabConfigData.cpp
     src/Zelvar/ArticlePrefab/Format/ArticlePrefabDocumentValidation.cpp
     src/Zelvar/ArticlePrefab/HandOver/ArticlePrefabSpawnInfo.cpp
@@ -175,10 +176,10 @@ zelvar_unity_group(zelvar_core 3
     src/Zelvar/ArticlePrefab/MaterialData/SOArticlePrefabMaterialData.cpp
     src/Zelvar/ArticlePrefab/Spawning/ArticlePrefabCatalogItem.cpp
     src/Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawner.cpp
-    src/Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnerSingleView.cpp
-    src/Zelvar/ArticlePrefab/Spawning/AssetBundleReflectionProbeCubemapReplacer.cpp)
+    src/Zelvar/ArticlePrefab/Spawning/ArticlePrefabSpawnerSingleView.cpp)
 zelvar_unity_group(zelvar_core 4
     src/Zelvar/ArticlePrefab/Loading/ArticlePrefabConfigurationDocumentLoader.cpp
+    src/Zelvar/ArticlePrefab/Spawning/AssetBundleReflectionProbeCubemapReplacer.cpp
     src/Zelvar/ArticlePrefab/Spawning/UIActivateObjectOnArticleLoad.cpp
     src/Zelvar/Configurator/ConfiguratorSelectionHelper.cpp
     src/Zelvar/Configurator/FurnitureConfigurator.cpp
@@ -192,12 +193,12 @@ zelvar_unity_group(zelvar_core 4
     src/Zelvar/Instance/ArticleInstance.cpp
     src/Zelvar/Instance/ArticleInstanceConfigWalk.cpp
     src/Zelvar/Instance/ArticleInstanceConfigurationChangedArgument.cpp
-    src/Zelvar/Instance/ArticleInstanceConfigurationJSONParser.cpp
-    src/Zelvar/Instance/ArticleInstanceConfigurationState.cpp)
+    src/Zelvar/Instance/ArticleInstanceConfigurationJSONParser.cpp)
 zelvar_unity_group(zelvar_core 5
     src/Zelvar/ArticlePrefab/Loading/ArticlePrefabLoader.cpp
     src/Zelvar/Filters/FilterExpressionParser.cpp
     src/Zelvar/Filters/StringNeedleSearcher.cpp
+    src/Zelvar/Instance/ArticleInstanceConfigurationState.cpp
     src/Zelvar/Instance/ArticleInstanceExtensions.cpp
     src/Zelvar/Instance/ArticleInstanceOption.cpp
     src/Zelvar/Instance/ArticleInstanceSummary.cpp
@@ -209,11 +210,11 @@ zelvar_unity_group(zelvar_core 5
     src/Zelvar/Model/ArticleConfigurationGroup.cpp
     src/Zelvar/Model/ArticleConfigurationOption.cpp
     src/Zelvar/Model/ArticleConfigurationOptionCollection.cpp
-    src/Zelvar/Model/ArticleConfigurationOptionExtension.cpp
-    src/Zelvar/Model/ArticleConfigurationOptionGroup.cpp)
+    src/Zelvar/Model/ArticleConfigurationOptionExtension.cpp)
 zelvar_unity_group(zelvar_core 6
     src/Zelvar/ArticlePrefab/Spawning/ArticlePrefabManager.cpp
     src/Zelvar/Menu/DefaultMenuBuilder.cpp
+    src/Zelvar/Model/ArticleConfigurationOptionGroup.cpp
     src/Zelvar/Model/ArticleCustomization.cpp
     src/Zelvar/Model/ArticleSKUReference.cpp
     src/Zelvar/Model/ArticleStringTable.cpp
@@ -226,10 +227,10 @@ zelvar_unity_group(zelvar_core 6
     src/Zelvar/SKU/ArticleSKUInspector.cpp
     src/app/Headless/ArticleApply.cpp
     src/app/Headless/ArticlePhotograph.cpp
-    src/app/Headless/ArticleSources.cpp
-    src/app/Headless/CataloguePictures.cpp)
+    src/app/Headless/ArticleSources.cpp)
 zelvar_unity_group(zelvar_core 7
     src/Zelvar/Menu/MenuBuilder.cpp
+    src/app/Headless/CataloguePictures.cpp
     src/app/Headless/CatalogueReport.cpp
     src/app/Headless/HeadlessRun.cpp
     src/app/Headless/ModelView.cpp
@@ -243,9 +244,10 @@ zelvar_unity_group(zelvar_core 7
     src/app/Registration/ZelvarComponentsSelection.cpp
     src/app/Registration/ZelvarComponentsSharing.cpp
     src/app/Registration/ZelvarComponentsStartup.cpp
-    src/app/Registration/ZelvarComponentsUI.cpp
-    src/app/Startup/AppFrame.cpp)
+    src/app/Registration/ZelvarComponentsTableMenu.cpp)
 zelvar_unity_group(zelvar_core 8
+    src/app/Registration/ZelvarComponentsUI.cpp
+    src/app/Startup/AppFrame.cpp
     src/app/Startup/FetchArticleInfo.cpp
     src/app/Startup/FetchDebug.cpp
     src/app/Startup/FetchFinishLoadScene.cpp
@@ -259,10 +261,10 @@ zelvar_unity_group(zelvar_core 8
     src/app/Startup/ZelvarAppSettingsInit.cpp
     src/app/Window/ConfiguratorScreen.cpp
     src/app/Window/ConfiguratorView.cpp
-    src/app/Window/ConfiguratorWindow.cpp
-    src/app/Window/DebugPanel.cpp
-    src/app/Window/ScreenUi.cpp)
+    src/app/Window/ConfiguratorWindow.cpp)
 zelvar_unity_group(zelvar_core 9
+    src/app/Window/DebugPanel.cpp
+    src/app/Window/ScreenUi.cpp
     src/app/Window/UiSnapshot.cpp
     src/app/Window/ViewRig.cpp
     src/ar/Selection/GetSceneObject.cpp
@@ -276,13 +278,13 @@ zelvar_unity_group(zelvar_core 9
     src/model-behaviours/Matching/EMatchSceneObjectAction.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterial.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended.cpp
-    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
-    src/model-behaviours/Transforms/TransformValueBlock.cpp)
+    src/model-behaviours/Materials/MaterialMaskDirectionHelper.cpp)
 zelvar_unity_group(zelvar_core 10
+    src/app/Window/ShareBar.cpp
     src/model-behaviours/Lights/ArticleInstanceOptionChangedSetLightControl.cpp
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKUExtended2.cpp
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimension.cpp
+    src/model-behaviours/Transforms/TransformValueBlock.cpp
     src/model-behaviours/Visibility/ArticleInstanceOptionChangedSetActiveByState.cpp
     src/model-behaviours/Visibility/TaggedObjectSetActive.cpp
     src/rendering/ArticleSelectionVisualisation.cpp
@@ -293,11 +295,12 @@ zelvar_unity_group(zelvar_core 10
     src/rendering/OutlineObjects.cpp
     src/rendering/ReflectionProbeManager.cpp
     src/rendering/ScreenResolution.cpp
-    src/rendering/SelectionIndicator.cpp
-    src/rendering/ShaderKeywords.cpp
-    src/rendering/UIArticleSelectionBrackets.cpp)
+    src/rendering/SelectionIndicator.cpp)
 zelvar_unity_group(zelvar_core 11
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialAssignable.cpp
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedDimensionScale.cpp
+    src/rendering/ShaderKeywords.cpp
+    src/rendering/UIArticleSelectionBrackets.cpp
     src/sharing/ArticleInstanceConfigIterator.cpp
     src/sharing/ExternalSharing.cpp
     src/sharing/ExternalShoppingCart.cpp
@@ -309,30 +312,32 @@ zelvar_unity_group(zelvar_core 11
     src/sharing/SkuScreenshots.cpp
     src/sharing/SpecSheet.cpp
     src/sharing/URLFunctions.cpp
-    src/sharing/WebGLArticleConfigurationCom.cpp
-    src/ui/AnimOnEnable.cpp
-    src/ui/ArticleSelectionCards.cpp
-    src/ui/ConfigurationPanelDemo.cpp)
+    src/sharing/WebGLArticleConfigurationCom.cpp)
 zelvar_unity_group(zelvar_core 12
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
+    src/ui/AnimOnEnable.cpp
+    src/ui/ArticleSelectionCards.cpp
     src/ui/ArticleSelectionMenu.cpp
+    src/ui/ConfigurationPanelDemo.cpp
     src/ui/UIAnimationSlider.cpp
     src/ui/UIColorArrayAlign.cpp
     src/ui/UIColorFrame.cpp
     src/ui/UIColorPanel.cpp
+    src/ui/UIConfigMenuTable.cpp
     src/ui/UIConfigurationMenu.cpp
     src/ui/UIInfoMenu.cpp
     src/ui/UIListArrayAlign.cpp
     src/ui/UIListItem.cpp
     src/ui/UIListPanel.cpp
-    src/ui/UIMainPanelContent.cpp
+    src/ui/UIMainPanelContent.cpp)
+zelvar_unity_group(zelvar_core 13
+    src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
+    src/ui/UIElements.cpp
+    src/ui/UIMainPanelTemplates.cpp
     src/ui/UIMenuItem.cpp
     src/ui/UIOpenClosePropertyPanel.cpp
     src/ui/UIOverlayFullText.cpp
-    src/ui/UIPropertyPanel.cpp)
-zelvar_unity_group(zelvar_core 13
-    src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
-    src/ui/UIMainPanelTemplates.cpp
+    src/ui/UIPropertyPanel.cpp
     src/ui/UIScalingMenu.cpp
     src/ui/UITextLengthLimiter.cpp
     src/ui/UITextTools.cpp
@@ -474,10 +479,7 @@ zelvar_unity_group(zelvar_tests 13
     tests/src/Zelvar/Instance/ArticleInstanceWrapperCustomizedTest.cpp)
 zelvar_unity_group(zelvar_tests 14
     tests/src/app/ConfiguratorPictureTest.cpp
-    tests/src/ui/MainPanelFileTest.cpp
-    tests/src/ui/MainPanelTest.cpp
-    tests/src/ui/PanelWidgetsTest.cpp
-    tests/src/ui/TextWidgetsTest.cpp)
+    tests/src/app/ConfiguratorScreenTableTest.cpp)
 zelvar_unity_group(zelvar_tests 15
     tests/src/app/PlatformLayoutTest.cpp
     tests/src/app/ZelvarAppSettingsTest.cpp)
@@ -497,6 +499,14 @@ zelvar_unity_group(zelvar_tests 18
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
     tests/src/sharing/SharingComponentsFileTest.cpp)
+zelvar_unity_group(zelvar_tests 19
+    tests/src/ui/ConfigurationPanelsTest.cpp
+    tests/src/ui/UIConfigMenuTableTest.cpp)
+zelvar_unity_group(zelvar_tests 20
+    tests/src/ui/MainPanelFileTest.cpp
+    tests/src/ui/MainPanelTest.cpp
+    tests/src/ui/PanelWidgetsTest.cpp
+    tests/src/ui/TextWidgetsTest.cpp)
 zelvar_unity_group(zelvar_pack_tests 0
     tests/cli/pack/GeometryTest.cpp
     tests/cli/pack/PackageSourceTest.cpp

@@ -56,6 +56,9 @@
 
   // What the application calls (engine/platform/HostPage).
   const host = {
+    offers(name) {
+      return !!offeredFunction(name);
+    },
     call(name, argsJson) {
       const fn = offeredFunction(name);
       if (!fn) return { called: false };

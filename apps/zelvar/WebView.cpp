@@ -12,6 +12,7 @@
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
 #include "app/Window/ScreenUi.h"
+#include "app/Window/ShareBar.h"
 #include "app/Window/UiSnapshot.h"
 #include "app/Window/ViewRig.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,7 @@ using Brenvik::App::ConfiguratorScreen;
 using Brenvik::App::ConfiguratorView;
 using Brenvik::App::DebugPanelBlocker;
 using Brenvik::App::ScreenUi;
+using Brenvik::App::ShareBar;
 using Brenvik::App::UiSnapshotJSON;
 using Brenvik::App::ViewRig;
 
@@ -307,6 +309,7 @@ struct WebView {
     std::unique_ptr<engine::Input> input;
     std::unique_ptr<ScreenUi> screenUi;        // the configurator's bar; none for a model
     std::unique_ptr<ConfiguratorScreen> menus; // the main panel and the option panels
+    std::unique_ptr<ShareBar> share;           // photo, share and cart
     // The start screens' camera until the main scene is active; then the configurator.
     engine::Camera* startCamera = nullptr;
     std::size_t article = 0;
@@ -461,6 +464,8 @@ bool ShowConfigurator(WebView& view) {
     if (view.showUi) {
         view.screenUi = std::make_unique<ScreenUi>(world, *view.input);
         view.menus = std::make_unique<ConfiguratorScreen>(world, *view.screenUi);
+        view.share =
+            std::make_unique<ShareBar>(world, *view.screenUi, *view.menus, ShareBar::Settings{});
     }
     view.configurator->onShown = [page](const std::string& name) {
         auto* instance = page->configurator->Instance();
@@ -469,6 +474,9 @@ bool ShowConfigurator(WebView& view) {
         }
         if (page->menus) {
             page->menus->Show(instance);
+        }
+        if (page->share) {
+            page->share->Show(instance);
         }
     };
     if (view.menus) {

@@ -47,6 +47,8 @@ struct Options {
     std::string dataFolder = ZELVAR_DEFAULT_DATA_DIR;
     std::string persistentFolder;
     std::string articleServer;
+    std::string cartService; // the shop's cart service for "Add to cart"
+    std::string shortLinks;  // the link-shortening service of the share card
     bool clearCaches = false;
     engine::LogLevel logLevel = engine::LogLevel::Warning;
     long long frames = -1; // -1: until the window closes or the catalogue has been reported
@@ -68,7 +70,8 @@ void printUsage() {
     std::printf(
         "usage: zelvar [--data FOLDER] [--persistent FOLDER] [--article-server URL]\n"
         "              [--clear-cache] [--frames N] [--log LEVEL]\n"
-        "              [--article NAME] [--headless] [--pictures FOLDER]\n"
+        "              [--article NAME] [--headless] [--pictures FOLDER] [--cart URL]\n"
+        "              [--short-links URL]\n"
         "       zelvar view FILE [...]      (a glTF 2.0 model; zelvar view --help)\n"
         "       zelvar --screenshot OUT.png [--article NAME] [--size WxH] [--fov DEG]\n"
         "              [--orbit \"AZIMUTH POLAR RADIUS\"] [--target \"X Y Z\"]\n"
@@ -86,6 +89,10 @@ void printUsage() {
         "                        the start screens; default: when the window is closed, or\n"
         "                        headless once the catalogue is reported)\n"
         "  --headless            no window: report the catalogue and quit\n"
+        "  --cart URL            the shop's cart service for Add to cart ({0}: the language);\n"
+        "                        default: the article's own shop page opens\n"
+        "  --short-links URL     share the configuration's short link from this service\n"
+        "                        (a POST with url=LINK answered by the short address)\n"
         "  --pictures FOLDER     without a display, where one picture per article goes\n"
         "                        (default: a new folder in the system's temporary folder)\n"
         "  --log LEVEL           debug, info, warning or error: the least severe log lines shown\n"
@@ -128,6 +135,10 @@ bool parseOptions(int argc, char** argv, Options& options, bool& helpOnly) {
         } else if (argument == "--persistent" && hasValue) {
             options.persistentFolder = argv[++i];
             options.runOptions = true;
+        } else if (argument == "--short-links" && hasValue) {
+            options.shortLinks = argv[++i];
+        } else if (argument == "--cart" && hasValue) {
+            options.cartService = argv[++i];
         } else if (argument == "--article-server" && hasValue) {
             options.articleServer = argv[++i];
             options.runOptions = true;
@@ -426,6 +437,8 @@ int main(int argc, char** argv) {
         window.article = options.article;
         window.frames = options.frames;
         window.persistentFolder = options.persistentFolder;
+        window.cartService = options.cartService;
+        window.shortLinkService = options.shortLinks;
         window.started = started;
         std::string why;
         const int status = RunConfiguratorWindow(window, &why);

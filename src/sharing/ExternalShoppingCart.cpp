@@ -213,11 +213,9 @@ void ExternalShoppingCart::AddToCartExternalURLSimple(
                       shopURL.value_or("null"));
     engine::log::info("[articleInstance.ArticleConfigurationCurrent] " +
                       (configuration ? configuration->ShopURL().value_or("null") : "null"));
-    if (!shopURL) {
+    // No address, or an empty one: the article is not sold online; the caller always hears so.
+    if (!shopURL || shopURL->empty()) {
         Report(this, onDone, Code::ArticleUnavailable, "");
-        return;
-    }
-    if (shopURL->empty()) {
         return;
     }
     if (const engine::OpenUrlResult opened =

@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "ui/UIElements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,13 +28,13 @@ namespace ui = engine::ui;
 
 // The look: a light sheet with white cards, one accent colour for the selection.
 constexpr glm::vec4 kSheet{0.965f, 0.965f, 0.955f, 0.98f};
-constexpr glm::vec4 kCard{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kPickerCard{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr glm::vec4 kPictureBack{0.945f, 0.945f, 0.935f, 1.0f};
-constexpr glm::vec4 kInk{0.12f, 0.12f, 0.14f, 1.0f};
-constexpr glm::vec4 kMuted{0.42f, 0.42f, 0.46f, 1.0f};
-constexpr glm::vec4 kAccent{0.05f, 0.35f, 0.85f, 1.0f};
+constexpr glm::vec4 kPickerInk{0.12f, 0.12f, 0.14f, 1.0f};
+constexpr glm::vec4 kPickerMuted{0.42f, 0.42f, 0.46f, 1.0f};
+constexpr glm::vec4 kPickerAccent{0.05f, 0.35f, 0.85f, 1.0f};
 constexpr glm::vec4 kFocus{0.05f, 0.35f, 0.85f, 0.45f};
-constexpr glm::vec4 kShadow{0.0f, 0.0f, 0.0f, 0.07f};
+constexpr glm::vec4 kPickerShadow{0.0f, 0.0f, 0.0f, 0.07f};
 
 constexpr float kHeaderHeight = 76.0f;
 constexpr float kPadding = 32.0f;
@@ -127,19 +128,6 @@ const Sprites& SharedSprites() {
     return sprites;
 }
 
-SceneObject& Element(engine::World& world, SceneObject& parent, const std::string& name,
-                     glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
-                     glm::vec2 size) {
-    SceneObject& object = world.createObject(name, parent.transform());
-    auto& rect = object.addComponent<ui::RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return object;
-}
-
 ui::Image& AddImage(SceneObject& object, glm::vec4 colour, std::shared_ptr<ui::Sprite> sprite,
                     bool raycast) {
     auto& image = object.addComponent<ui::Image>();
@@ -190,7 +178,7 @@ void ArticleSelectionMenu::Build() {
 
     SceneObject& title = Element(world, root, "Title", {0, 1}, {1, 1}, {0, 1}, {kPadding, 0},
                                  {-2 * kPadding, kHeaderHeight});
-    _title = &AddText(title, 26, kInk, true);
+    _title = &AddText(title, 26, kPickerInk, true);
     _title->setText("Choose an article");
 
     // The scroll view below the header: a masked viewport over a grid that grows downwards.
@@ -325,10 +313,10 @@ void ArticleSelectionMenu::BuildCards(const std::vector<ArticleCard>& entries) {
         // A soft shadow under the card, then the card itself (the button's graphic).
         SceneObject& shadow =
             Element(world, object, "Shadow", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, -2}, {4, 4});
-        AddImage(shadow, kShadow, sprites.shadow, false);
+        AddImage(shadow, kPickerShadow, sprites.shadow, false);
         SceneObject& face =
             Element(world, object, "Face", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        ui::Image& background = AddImage(face, kCard, sprites.card, true);
+        ui::Image& background = AddImage(face, kPickerCard, sprites.card, true);
 
         auto& button = object.addComponent<ui::Button>();
         button.targetGraphic = &background;
@@ -367,17 +355,17 @@ void ArticleSelectionMenu::BuildCards(const std::vector<ArticleCard>& entries) {
         // Names get two lines (a longer one ends in "…").
         SceneObject& nameObject =
             Element(world, object, "Name", {0, 1}, {1, 1}, {0, 1}, {14, -textTop}, {-28, 42});
-        card.name = &AddText(nameObject, 15, kInk, true, engine::VerticalAlign::Top);
+        card.name = &AddText(nameObject, 15, kPickerInk, true, engine::VerticalAlign::Top);
         card.name->wrap = true;
         SceneObject& priceObject =
             Element(world, object, "Price", {0, 1}, {1, 1}, {0, 1}, {14, -textTop - 46}, {-28, 20});
-        card.price = &AddText(priceObject, 13, kMuted, false);
+        card.price = &AddText(priceObject, 13, kPickerMuted, false);
 
         // The ring around the selected (or focused) card, drawn over its edge.
         const float grow = 2 * (kRingGap + kRingWidth);
         SceneObject& ringObject =
             Element(world, object, "Ring", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {grow, grow});
-        card.ring = &AddImage(ringObject, kAccent, sprites.ring, false);
+        card.ring = &AddImage(ringObject, kPickerAccent, sprites.ring, false);
         ringObject.setActive(false);
 
         _cards.push_back(std::move(card));
@@ -393,7 +381,7 @@ void ArticleSelectionMenu::ShowRing(const CardParts& card) {
         return;
     }
     const bool chosen = card.article == _selected && _selected != EArticle::Unset;
-    ring->color = chosen ? kAccent : kFocus;
+    ring->color = chosen ? kPickerAccent : kFocus;
     ring->sceneObject().setActive(chosen || card.focusRing);
 }
 

@@ -62,6 +62,11 @@ EM_JS(int, engineHostAvailable, (), {
     return (typeof Module !== 'undefined' && Module.zelvarHost) ? 1 : 0;
 });
 
+EM_JS(int, engineHostOffers, (const char* name), {
+    return (Module.zelvarHost && Module.zelvarHost.offers &&
+            Module.zelvarHost.offers(UTF8ToString(name))) ? 1 : 0;
+});
+
 // 0: no such function; 1: called, no text answer; 2: called, answer in *answer (malloc'd).
 EM_JS(int, engineHostCall, (const char* name, const char* args, char** answer), {
     const result = Module.zelvarHost.call(UTF8ToString(name), UTF8ToString(args));
@@ -120,6 +125,9 @@ class WebHostPage final : public HostPage {
 public:
     WebHostPage() { engineHostInstall(); }
 
+    bool offers(const std::string& function) const override {
+        return engineHostAvailable() && engineHostOffers(function.c_str());
+    }
     bool call(const std::string& function, const std::vector<std::string>& arguments) override {
         return callPage(function, arguments).first;
     }

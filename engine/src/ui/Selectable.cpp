@@ -122,6 +122,11 @@ void Selectable::onEnable() {
     evaluateState(true);
 }
 
+void Selectable::onStart() {
+    m_transitionDone = false;
+    evaluateState(true);
+}
+
 void Selectable::onDisable() {
     std::erase(enabledSelectables(), this);
     m_pointerInside = false;

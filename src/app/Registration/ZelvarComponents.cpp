@@ -171,6 +171,7 @@ void RegisterZelvarComponents(engine::ComponentRegistry& registry) {
     RegisterRenderingComponents(registry);
     RegisterUIComponents(registry);
     RegisterMainPanelComponents(registry);
+    RegisterTableMenuComponents(registry);
     RegisterStartupComponents(registry);
 }
 

@@ -20,6 +20,7 @@ void RegisterScreenshotComponents(engine::ComponentRegistry& registry);
 void RegisterRenderingComponents(engine::ComponentRegistry& registry);
 void RegisterUIComponents(engine::ComponentRegistry& registry);
 void RegisterMainPanelComponents(engine::ComponentRegistry& registry);
+void RegisterTableMenuComponents(engine::ComponentRegistry& registry);
 void RegisterStartupComponents(engine::ComponentRegistry& registry);
 
 } // namespace Brenvik::Zelvar

@@ -17,6 +17,8 @@
 #include "engine/ui/Selectable.h"
 #include "ui/ArticleSelectionMenu.h"
 #include "ui/ConfigurationPanelTemplates.h"
+#include "ui/UIConfigMenuTable.h"
+#include "ui/UIConfigMenuTableTemplates.h"
 #include "ui/UIConfigurationMenu.h"
 #include "ui/UIMainPanelContent.h"
 #include "ui/UIMainPanelTemplates.h"
@@ -81,6 +83,18 @@ ConfiguratorScreen::ConfiguratorScreen(engine::World& world, ScreenUi& screenUi)
         return ZelvarAppSettings::AppSettings().FormatPrice(static_cast<double>(price));
     });
 
+    // The table panel, for the articles that have one (Show): under the catalogue's veil.
+    SceneObject& tableArea = Filling(world, screenUi.Root(), "TableArea");
+    tableArea.getComponent<ui::RectTransform>()->sizeDelta = {0, -ScreenUi::kBarHeight};
+    tableArea.getComponent<ui::RectTransform>()->pivot = {0.5f, 0};
+    UI::TablePanelBinding table;
+    table.configurations = {{"ARV-F", "Fixed"}, {"ARV-X", "Extendable"}};
+    _table = std::make_unique<UI::TablePanelParts>(
+        UI::BuildTablePanel(world, tableArea, table, _selection));
+    _table->table->formatPrice = [](std::int32_t price) {
+        return ZelvarAppSettings::AppSettings().FormatPrice(static_cast<double>(price));
+    };
+
     // The article selection: over everything but the bar, on a veil that keeps presses off the
     // view and closes it when pressed beside the menu.
     _catalogue = &Filling(world, screenUi.Root(), "Catalogue");
@@ -134,8 +148,14 @@ void ConfiguratorScreen::Show(Zelvar::ArticleInstance* instance) {
     if (instance) {
         _picker->SetSelectedArticle(instance->Article);
     }
+    // A table is configured on its own panel; closing it first makes it take the new article.
+    const bool table =
+        instance && instance->Article == Zelvar::ArticlePrefab::EArticle::TableArvelund;
+    _table->root->setActive(false);
+    _parts->root->setActive(!table);
     _selection->SetArticleInstanceSelected(instance);
     _configurator->StartConfiguration();
+    _table->root->setActive(table);
 }
 
 } // namespace Brenvik::App

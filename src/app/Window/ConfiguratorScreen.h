@@ -14,6 +14,10 @@
 // (every article as a card with its rendered picture); a choice closes it and is handed to
 // onChooseArticle, which shows that article. Presses on the card do not reach the 3D view
 // (ScreenUi's blocker asks the event system, which sees the card).
+//
+// A table article gets the fixed-layout table panel in place of the generic card: its sizes,
+// versions, colours and price on one card at the screen's side (a bottom sheet on a phone),
+// each choice one press or one typed size away.
 
 #include <cstddef>
 #include <functional>
@@ -40,6 +44,7 @@ namespace Brenvik::UI {
 class ArticleSelectionMenu;
 class UIConfigurationMenu;
 struct MainPanelParts;
+struct TablePanelParts;
 } // namespace Brenvik::UI
 
 namespace Brenvik::App {
@@ -64,6 +69,7 @@ public:
     Zelvar::FurnitureConfigurator& Configurator() const { return *_configurator; }
     UI::UIConfigurationMenu& Panels() const { return *_panels; }
     const UI::MainPanelParts& MainPanel() const { return *_parts; }
+    const UI::TablePanelParts& TablePanel() const { return *_table; }
 
 private:
     engine::World& _world;
@@ -73,6 +79,7 @@ private:
     AR::GetSceneObject* _selection = nullptr;
     engine::SceneObject* _catalogue = nullptr; // the overlay with the selection menu
     UI::ArticleSelectionMenu* _picker = nullptr;
+    std::unique_ptr<UI::TablePanelParts> _table; // shown for table articles
 };
 
 } // namespace Brenvik::App

@@ -11,6 +11,7 @@
 #include "app/Window/ConfiguratorView.h"
 #include "app/Window/DebugPanel.h"
 #include "app/Window/ScreenUi.h"
+#include "app/Window/ShareBar.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -234,10 +235,12 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     AddDebugPanel(world, false);
     ScreenUi screenUi(world, input); // after the debug panel's blocker: it asks that one too
     ConfiguratorScreen menus(world, screenUi);
-    view.onShown = [&shown, &screenUi, &menus, &view](const std::string& article) {
+    ShareBar share(world, screenUi, menus, {settings.cartService, settings.shortLinkService, {}});
+    view.onShown = [&shown, &screenUi, &menus, &share, &view](const std::string& article) {
         shown.setTitle("Zelvar - " + article);
         screenUi.ShowArticle(article, view.Instance() ? view.Instance()->Price() : 0.0);
         menus.Show(view.Instance());
+        share.Show(view.Instance());
     };
     int chosenFailed = 0;
     menus.onChooseArticle = [&view, &chosenFailed](std::size_t index) {

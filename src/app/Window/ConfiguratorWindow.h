@@ -42,6 +42,11 @@ struct WindowRunSettings {
     // ($XDG_DATA_HOME/Zelvar), where the consent is remembered.
     std::string persistentFolder;
     bool visible = true;
+    // The shop's cart service ("Add to cart" checks and hands the article over there); empty:
+    // the article's own shop page opens.
+    std::string cartService;
+    // The link-shortening service the share card asks; empty: the direct link is shared.
+    std::string shortLinkService;
     // Where the cold start counts from (the log says when the first frame was shown).
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
 };

@@ -17,6 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "ui/UIElements.h"
 
 namespace Brenvik::App {
 
@@ -34,34 +35,6 @@ constexpr glm::vec4 kBarColour{0.98f, 0.98f, 0.97f, 0.92f};
 constexpr glm::vec4 kInk{0.12f, 0.12f, 0.14f, 1.0f};
 constexpr glm::vec4 kMuted{0.38f, 0.38f, 0.42f, 1.0f};
 constexpr glm::vec4 kAccent{0.05f, 0.35f, 0.85f, 1.0f};
-
-// An element under parent placed by anchors (fractions of the parent), pivot, position and size.
-SceneObject& Element(engine::World& world, SceneObject& parent, const std::string& name,
-                     glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
-                     glm::vec2 size) {
-    SceneObject& object = world.createObject(name, parent.transform());
-    auto& rect = object.addComponent<ui::RectTransform>();
-    rect.anchorMin = anchorMin;
-    rect.anchorMax = anchorMax;
-    rect.pivot = pivot;
-    rect.anchoredPosition = position;
-    rect.sizeDelta = size;
-    return object;
-}
-
-// A text filling its object, centred vertically.
-ui::Text& AddText(SceneObject& object, const std::string& text, float size, glm::vec4 colour,
-                  engine::HorizontalAlign align, bool bold = false) {
-    auto& label = object.addComponent<ui::Text>();
-    label.setText(text);
-    label.fontSize = size;
-    label.color = colour;
-    label.horizontal = align;
-    label.vertical = engine::VerticalAlign::Middle;
-    label.wrap = false;
-    label.bold = bold;
-    return label;
-}
 
 ui::Text& Localised(ui::Text& text, const std::string& id,
                     EUILocalisedTextContent kind = EUILocalisedTextContent::Text) {
@@ -83,8 +56,8 @@ ui::Button& AddButton(engine::World& world, SceneObject& object, const std::stri
     button.colors.highlightedColor = {0.85f, 0.88f, 0.94f, 1};
     button.colors.pressedColor = {0.75f, 0.80f, 0.90f, 1};
     SceneObject& labelObject =
-        Element(world, object, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-12, 0});
-    *text = &AddText(labelObject, label, 15, kAccent, engine::HorizontalAlign::Centre, true);
+        UI::Element(world, object, "Label", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-12, 0});
+    *text = &UI::AddText(labelObject, label, 15, kAccent, true, engine::HorizontalAlign::Centre);
     return button;
 }
 
@@ -150,31 +123,31 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
 
     // The bar along the top edge: the article on the left, the price and the language switch on
     // the right.
-    _bar = &Element(world, root, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kBarHeight});
+    _bar = &UI::Element(world, root, "TopBar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, kBarHeight});
     _bar->addComponent<ui::Image>().color = kBarColour;
-    SceneObject& catalogueObject = Element(world, *_bar, "CatalogueButton", {0, 0.5f}, {0, 0.5f},
-                                           {0, 0.5f}, {10, 0}, {120, 32});
+    SceneObject& catalogueObject = UI::Element(world, *_bar, "CatalogueButton", {0, 0.5f},
+                                               {0, 0.5f}, {0, 0.5f}, {10, 0}, {120, 32});
     ui::Text* catalogueLabel = nullptr;
     _catalogueButton = &AddButton(world, catalogueObject, "Catalogue", &catalogueLabel);
     Localised(*catalogueLabel, "ButtonCatalogue");
     SceneObject& article =
-        Element(world, *_bar, "Article", {0, 0}, {0.5f, 1}, {0, 0.5f}, {146, 0}, {-146, 0});
-    _article = &AddText(article, "", 20, kInk, engine::HorizontalAlign::Left, true);
+        UI::Element(world, *_bar, "Article", {0, 0}, {0.5f, 1}, {0, 0.5f}, {146, 0}, {-146, 0});
+    _article = &UI::AddText(article, "", 20, kInk, true, engine::HorizontalAlign::Left);
 
-    SceneObject& languageObject = Element(world, *_bar, "LanguageButton", {1, 0.5f}, {1, 0.5f},
-                                          {1, 0.5f}, {-10, 0}, {120, 32});
+    SceneObject& languageObject = UI::Element(world, *_bar, "LanguageButton", {1, 0.5f}, {1, 0.5f},
+                                              {1, 0.5f}, {-10, 0}, {120, 32});
     ui::Text* languageLabel = nullptr;
     _languageButton = &AddButton(world, languageObject, "English", &languageLabel);
     Localised(*languageLabel, "", EUILocalisedTextContent::LanguageName);
 
     SceneObject& price =
-        Element(world, *_bar, "Price", {1, 0}, {1, 1}, {1, 0.5f}, {-144, 0}, {100, 0});
-    _price = &AddText(price, "", 18, kInk, engine::HorizontalAlign::Right, true);
+        UI::Element(world, *_bar, "Price", {1, 0}, {1, 1}, {1, 0.5f}, {-144, 0}, {100, 0});
+    _price = &UI::AddText(price, "", 18, kInk, true, engine::HorizontalAlign::Right);
     SceneObject& priceLabel =
-        Element(world, *_bar, "PriceLabel", {1, 0}, {1, 1}, {1, 0.5f}, {-252, 0}, {90, 0});
-    _priceLabel =
-        &Localised(AddText(priceLabel, "Price", 14, kMuted, engine::HorizontalAlign::Right),
-                   "PanelPriceLabel");
+        UI::Element(world, *_bar, "PriceLabel", {1, 0}, {1, 1}, {1, 0.5f}, {-252, 0}, {90, 0});
+    _priceLabel = &Localised(
+        UI::AddText(priceLabel, "Price", 14, kMuted, false, engine::HorizontalAlign::Right),
+        "PanelPriceLabel");
     auto& compact = _bar->addComponent<CompactBar>();
     compact.article = &article;
     compact.priceLabel = &priceLabel;
@@ -182,8 +155,8 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
     // The language list, under the button, hidden until the button opens it.
     auto& handler = languageObject.addComponent<LanguageSelectionHandler>();
     _languageButton->onClick.addListener([&handler] { handler.OpenLanguageSelectionMenu(); });
-    SceneObject& panel = Element(world, root, "LanguageMenu", {1, 1}, {1, 1}, {1, 1},
-                                 {-10, -kBarHeight - 4}, {160, 0});
+    SceneObject& panel = UI::Element(world, root, "LanguageMenu", {1, 1}, {1, 1}, {1, 1},
+                                     {-10, -kBarHeight - 4}, {160, 0});
     panel.addComponent<ui::Image>().color = kBarColour;
     auto& column = panel.addComponent<ui::VerticalLayoutGroup>();
     column.padding = {8, 8, 8, 8};
@@ -193,14 +166,15 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
     column.childForceExpandHeight = false;
     auto& fitter = panel.addComponent<ui::ContentSizeFitter>();
     fitter.verticalFit = ui::FitMode::PreferredSize;
-    SceneObject& title = Element(world, panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 24});
+    SceneObject& title =
+        UI::Element(world, panel, "Title", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {0, 24});
     title.addComponent<ui::LayoutElement>().preferredHeight = 24;
-    Localised(AddText(title, "Language", 14, kMuted, engine::HorizontalAlign::Left),
+    Localised(UI::AddText(title, "Language", 14, kMuted, false, engine::HorizontalAlign::Left),
               "LanguageMenuTitle");
 
     // The template of the language buttons: inactive, copied once per language.
-    SceneObject& templateObject = Element(world, root, "LanguageButtonTemplate", {0, 1}, {1, 1},
-                                          {0.5f, 1}, {0, 0}, {144, 32});
+    SceneObject& templateObject = UI::Element(world, root, "LanguageButtonTemplate", {0, 1}, {1, 1},
+                                              {0.5f, 1}, {0, 0}, {144, 32});
     templateObject.addComponent<ui::LayoutElement>().preferredHeight = 32;
     ui::Text* templateLabel = nullptr;
     AddButton(world, templateObject, "", &templateLabel);

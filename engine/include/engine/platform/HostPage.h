@@ -44,6 +44,8 @@ class HostPage {
 public:
     virtual ~HostPage() = default;
 
+    // Whether the page offered a function of that name (false without a page).
+    virtual bool offers(const std::string& /*function*/) const { return false; }
     // Calls the page's function; false when the page has none of that name (or there is no page).
     virtual bool call(const std::string& function, const std::vector<std::string>& arguments) = 0;
     // Calls the page's function and returns its text answer at once; none without one.

@@ -96,6 +96,8 @@ public:
 
 protected:
     void onEnable() override;
+    // Shows the state in the colours as set up after the component was added.
+    void onStart() override;
     void onDisable() override;
     void onUpdate() override;
     // Called on every change of state; instant on enable and disable.
