@@ -495,39 +495,40 @@ zelvar_unity_group(zelvar_tests 14
     tests/src/app/ArScreenTest.cpp
     tests/src/app/ConfiguratorScreenTableTest.cpp)
 zelvar_unity_group(zelvar_tests 15
+    tests/src/app/ConfiguratorPictureTest.cpp
+    tests/src/ui/MainPanelFileTest.cpp
+    tests/src/ui/MainPanelTest.cpp
+    tests/src/ui/PanelWidgetsTest.cpp
+    tests/src/ui/TextWidgetsTest.cpp)
+zelvar_unity_group(zelvar_tests 16
     tests/src/app/PlatformLayoutTest.cpp
     tests/src/app/ZelvarAppSettingsTest.cpp)
-zelvar_unity_group(zelvar_tests 16
+zelvar_unity_group(zelvar_tests 17
     tests/src/ar/Light/LightEstimationTest.cpp
     tests/src/ar/Placement/ArPlacementComponentsTest.cpp
     tests/src/ar/Tracking/DeviceTrackingTest.cpp)
-zelvar_unity_group(zelvar_tests 17
+zelvar_unity_group(zelvar_tests 18
     tests/src/ar/Placement/FurniturePlacerTest.cpp
     tests/src/ar/Placement/PlacementPixelsTest.cpp)
-zelvar_unity_group(zelvar_tests 18
+zelvar_unity_group(zelvar_tests 19
     tests/src/model-behaviours/Matching/NotificationTest.cpp
     tests/src/model-behaviours/Materials/MaterialTemplateTest.cpp
     tests/src/model-behaviours/Transforms/DimensionTest.cpp
     tests/src/model-behaviours/Transforms/TransformTest.cpp)
-zelvar_unity_group(zelvar_tests 19
+zelvar_unity_group(zelvar_tests 20
     tests/src/rendering/BakedLightingComponentsTest.cpp
     tests/src/rendering/DynamicResolutionTest.cpp
     tests/src/rendering/RenderingComponentsTest.cpp
     tests/src/rendering/SelectionVisualisationTest.cpp)
-zelvar_unity_group(zelvar_tests 20
+zelvar_unity_group(zelvar_tests 21
     tests/src/sharing/ArticleInstanceConfigIteratorTest.cpp
     tests/src/sharing/ExternalShoppingCartTest.cpp
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
     tests/src/sharing/SharingComponentsFileTest.cpp)
-zelvar_unity_group(zelvar_tests 21
+zelvar_unity_group(zelvar_tests 22
     tests/src/ui/ConfigurationPanelsTest.cpp
     tests/src/ui/UIConfigMenuTableTest.cpp)
-zelvar_unity_group(zelvar_tests 22
-    tests/src/ui/MainPanelFileTest.cpp
-    tests/src/ui/MainPanelTest.cpp
-    tests/src/ui/PanelWidgetsTest.cpp
-    tests/src/ui/TextWidgetsTest.cpp)
 zelvar_unity_group(zelvar_pack_tests 0
     tests/cli/pack/GeometryTest.cpp
     tests/cli/pack/PackageSourceTest.cpp

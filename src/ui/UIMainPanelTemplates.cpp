@@ -221,6 +221,39 @@ void BuildOverlay(engine::World& world, SceneObject& root, MainPanelParts& parts
     overlay.setActive(false);
 }
 
+// Keeps the card on a small screen: no wider than the screen beside its margins, and no taller
+// than the room under the top inset, so that the open card never covers the bar above it. An
+// open card that shrank is seated again at its open position.
+class MainPanelScreenFit final : public engine::Component {
+public:
+    engine::Ref<ui::RectTransform> card;
+    engine::Ref<UIOpenClosePropertyPanel> drawer;
+    MainPanelLayout layout;
+
+    const char* typeName() const override { return "MainPanelScreenFit"; }
+
+protected:
+    void onUpdate() override {
+        ui::RectTransform* rect = card.get();
+        const auto* canvas = sceneObject().getComponentInParent<ui::Canvas>();
+        if (!rect || !canvas) {
+            return;
+        }
+        const glm::vec2 screen = canvas->size();
+        const glm::vec2 size{std::clamp(screen.x - 2 * layout.margin, 160.0f, layout.cardWidth),
+                             std::clamp(screen.y - layout.topInset - 2 * layout.margin,
+                                        layout.closedHeight, layout.cardHeight)};
+        if (size == rect->sizeDelta) {
+            return;
+        }
+        rect->sizeDelta = size;
+        UIOpenClosePropertyPanel* slide = drawer.get();
+        if (slide && slide->IsOpen() && !slide->IsAnimating()) {
+            slide->SetIsOpen(true);
+        }
+    }
+};
+
 } // namespace
 
 MainPanelParts BuildMainPanel(engine::World& world, engine::SceneObject& canvas,
@@ -292,6 +325,10 @@ MainPanelParts BuildMainPanel(engine::World& world, engine::SceneObject& canvas,
             }
         });
     parts.drawer = &drawer;
+    auto& fit = root.addComponent<MainPanelScreenFit>();
+    fit.card = card.getComponent<ui::RectTransform>();
+    fit.drawer = &drawer;
+    fit.layout = layout;
 
     BuildOptionList(world, root, layout, parts);
     BuildInfoMenu(world, root, header, layout, parts);

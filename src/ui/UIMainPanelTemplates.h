@@ -55,7 +55,9 @@ struct MainPanelLayout {
     float headerHeight = 168.0f; // a name of two lines, the price and the buttons
     float closedHeight = 302.0f; // what shows of the card while closed: header and two rows
     float margin = 16.0f;
-    bool phone = false; // the info menu's designer row reads "designer, year"
+    float topInset = 0.0f; // what the screen shows above the card (a bar): the open card stays
+                           // below it; the card narrows and shortens to fit smaller screens
+    bool phone = false;    // the info menu's designer row reads "designer, year"
 };
 
 MainPanelParts BuildMainPanel(engine::World& world, engine::SceneObject& canvas,

@@ -8,6 +8,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace Brenvik::UI {
@@ -87,6 +88,11 @@ void UIOpenClosePropertyPanel::stopSlide() {
     _slide = {};
 }
 
+float UIOpenClosePropertyPanel::step() const {
+    const float frames = world().time().unscaledDeltaTime * 60.0f;
+    return speed * std::max(frames, 1.0f);
+}
+
 float UIOpenClosePropertyPanel::openPosition(float start) const {
     engine::ui::RectTransform* rect = mainPanel.get();
     return rect ? start + rect->height() - engine::ui::minHeight(*rect) : start;
@@ -108,7 +114,7 @@ engine::Routine<> UIOpenClosePropertyPanel::open() {
     }
     // A slide interrupted by closing resumes from where it is; the closed position stays.
     while (rect->anchoredPosition.y <= startY + height - openSlack) {
-        rect->anchoredPosition.y += speed;
+        rect->anchoredPosition.y += step();
         co_await engine::nextFrame();
         if (!(rect = mainPanel.get())) {
             co_return;
@@ -121,7 +127,7 @@ engine::Routine<> UIOpenClosePropertyPanel::open() {
 engine::Routine<> UIOpenClosePropertyPanel::close() {
     engine::ui::RectTransform* rect = mainPanel.get();
     while (rect && startIsSet && rect->anchoredPosition.y >= startY) {
-        rect->anchoredPosition.y -= speed;
+        rect->anchoredPosition.y -= step();
         co_await engine::nextFrame();
         rect = mainPanel.get();
     }

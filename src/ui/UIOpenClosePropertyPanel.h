@@ -16,7 +16,9 @@
 // `speed` units per frame until it is within `openSlack` of S + H and settles at S + H minus the
 // rectangle's minimum layout height. Closing moves down by `speed` per frame to the closed
 // position and then raises _onShowHideElements(false). Every toggle change stops the running
-// slide first.
+// slide first. A frame longer than a 60th of a second moves by the time it took (speed × 60 ×
+// seconds), so that the slide lasts as long on a slow page or device as at 60 frames a second
+// instead of many times longer.
 //
 // Outside presses come from the scene's input processor (BInput); whether a press is inside is
 // a UI raycast of the canvas the drawer lives on: inside when one of the graphics under the
@@ -49,7 +51,7 @@ public:
 
     engine::Ref<BUI::UIMultiStateButton> btnSize;
     engine::Ref<engine::ui::RectTransform> mainPanel;
-    float speed = 25.0f;      // UI units per frame
+    float speed = 25.0f;      // UI units per frame (at least; see above)
     float openSlack = 281.0f; // the slide stops this far below the full height, then settles
     engine::Ref<engine::ui::Graphic> _currentPanel;
 
@@ -74,6 +76,7 @@ protected:
     void onDestroy() override;
 
 private:
+    float step() const; // this frame's move
     engine::Routine<> open();
     engine::Routine<> close();
     float openPosition(float start) const;

@@ -44,7 +44,9 @@ SceneObject& Filling(engine::World& world, SceneObject& parent, const char* name
 
 ConfiguratorScreen::ConfiguratorScreen(engine::World& world, ScreenUi& screenUi)
     : _world(world), _parts(std::make_unique<UI::MainPanelParts>()) {
-    *_parts = UI::BuildMainPanel(world, screenUi.Root());
+    UI::MainPanelLayout layout;
+    layout.topInset = ScreenUi::kBarHeight; // the open card stays below the bar
+    *_parts = UI::BuildMainPanel(world, screenUi.Root(), layout);
 
     // The option panels scroll inside the card's panel area: the column grows with its panels.
     SceneObject& area = *_parts->panelArea;

@@ -61,6 +61,33 @@ ui::Button& AddButton(engine::World& world, SceneObject& object, const std::stri
     return button;
 }
 
+// On a narrow screen (a phone held upright) the bar keeps the catalogue button, the price and
+// the language switch: the article's name and the price's label give way (the main panel's card
+// shows the name), instead of being drawn over one another.
+class CompactBar final : public engine::Component {
+public:
+    static constexpr float kNarrow = 560.0f; // canvas units
+
+    engine::Ref<SceneObject> article;
+    engine::Ref<SceneObject> priceLabel;
+
+    const char* typeName() const override { return "CompactBar"; }
+
+protected:
+    void onUpdate() override {
+        const auto* canvas = sceneObject().getComponentInParent<ui::Canvas>();
+        if (!canvas) {
+            return;
+        }
+        const bool wide = canvas->size().x >= kNarrow;
+        for (SceneObject* part : {article.get(), priceLabel.get()}) {
+            if (part && part->activeSelf() != wide) {
+                part->setActive(wide);
+            }
+        }
+    }
+};
+
 } // namespace
 
 void ScreenUi::UseShippedFont() {
@@ -121,6 +148,9 @@ ScreenUi::ScreenUi(engine::World& world, engine::Input& input) : _world(world) {
     _priceLabel = &Localised(
         UI::AddText(priceLabel, "Price", 14, kMuted, false, engine::HorizontalAlign::Right),
         "PanelPriceLabel");
+    auto& compact = _bar->addComponent<CompactBar>();
+    compact.article = &article;
+    compact.priceLabel = &priceLabel;
 
     // The language list, under the button, hidden until the button opens it.
     auto& handler = languageObject.addComponent<LanguageSelectionHandler>();

@@ -4,11 +4,15 @@
 //
 //     const std::string json = UiSnapshotJSON(world, screenHeight, 1.0f / devicePixelRatio);
 //     // [{"name": "Price", "path": "ScreenUi/TopBar/Price", "text": "2.490 €",
-//     //   "x": 620, "y": 12, "w": 100, "h": 24, "button": false, "interactable": false}, ...]
+//     //   "x": 620, "y": 12, "w": 100, "h": 24, "button": false, "interactable": false},
+//     //  {"name": "Entry_..._menu_item", ..., "button": true, "interactable": true,
+//     //   "clickable": true}, ...]
 //
 // One entry per active object with a rect that shows a text or is a selectable, in the world's
 // object order. Rectangles are in page units with the origin at the top left (screen pixels
-// times the scale), rounded to whole units.
+// times the scale), rounded to whole units; they are where the element is laid out, also while
+// it is scrolled out of its panel's mask or covered. A selectable's "clickable" says whether a
+// press at its centre reaches it now (what a script checks before it clicks there).
 
 #include <string>
 

@@ -250,6 +250,27 @@ TEST(Drawer, OpensOnItsButtonAndATapOutsideClosesItATapInsideNot) {
     EXPECT_EQ(toggleEvents, 0);
 }
 
+TEST(Drawer, SlidesInAboutTheSameTimeOnSlowFramesAsAt60FramesASecond) {
+    // Frames of a tenth of a second (a slow page): the card must not take six times as long.
+    Panel fast;
+    Panel slow;
+    const auto slideSeconds = [](Panel& p, float frameSeconds) {
+        p.parts.sizeToggle->SetState(1);
+        float seconds = 0.0f;
+        for (int frames = 0; p.parts.drawer->IsAnimating() && frames < 200; ++frames) {
+            p.world.step(frameSeconds);
+            seconds += frameSeconds;
+        }
+        EXPECT_TRUE(p.parts.drawer->IsOpen());
+        return seconds;
+    };
+    const float atSixty = slideSeconds(fast, 1.0f / 60.0f);
+    const float atTen = slideSeconds(slow, 0.1f);
+    EXPECT_FLOAT_EQ(slow.cardRect().anchoredPosition.y, fast.cardRect().anchoredPosition.y);
+    // One slow frame for the wait before the slide, one for its last step.
+    EXPECT_LE(atTen, atSixty + 0.3f) << "at 60 fps the slide takes " << atSixty << " s";
+}
+
 // ---- pixels
 
 namespace {
