@@ -327,7 +327,8 @@ async function refresh() {
 }
 
 // The page's view of the offline copy: the build, bytes used and the limit, and the cached
-// packages with their hashes and whether that is the manifest's current version.
+// packages with their hashes, sizes, when they were stored and whether that is the manifest's
+// current version.
 async function statusOf() {
     const known = await state();
     let shellBytes = 0;
@@ -339,7 +340,7 @@ async function statusOf() {
     const packages = {};
     let packageBytes = 0;
     for (const [key, entry] of Object.entries(known.packages)) {
-        packages[packageName(key)] = { hash: entry.hash, size: entry.size,
+        packages[packageName(key)] = { hash: entry.hash, size: entry.size, stored: entry.stored,
             current: entry.hash === (await currentHash(key)) };
         packageBytes += entry.size;
     }
