@@ -19,8 +19,9 @@ const [modules, chromiumPath, webFolder] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
 const { chromium } = require('playwright-core');
 const timeoutMs = 240000;
-const article = 'LampSvelmo';
-const packageName = 'lampsvelmo.glb';
+// An article whose card is in the catalogue's first row, on screen without scrolling.
+const article = 'ChairKestrup';
+const packageName = 'chairkestrup.glb';
 const packagePath = `/packages/WebGL/${packageName}`;
 
 // The page server, and a switch that makes it drop every connection (the network gone).
@@ -99,7 +100,7 @@ async function logLine(tab, text) {
 async function choose(tab, name) {
     await click(tab, await find(tab, 'the catalogue button', (e) => e.path.endsWith('TopBar/CatalogueButton')));
     const card = await find(tab, `the card of ${name}`, (e) => e.button && e.path.includes('Catalogue/') &&
-        e.path.endsWith(`/${name}`));
+        e.path.endsWith(`/Card${name}`));
     await click(tab, card);
     await tab.waitForFunction((wanted) => Module.zelvarView.article === wanted, name,
         { timeout: timeoutMs, polling: 100 });
@@ -195,7 +196,7 @@ async function main() {
             return cached ? (await cached.arrayBuffer()).byteLength : -1;
         }, packagePath);
         if (keptBytes !== newer.length) fail(`the cache holds ${keptBytes} bytes, not the newer ${newer.length}`);
-        const olderCopies = Object.keys(after.packages).filter((name) => name.startsWith('lampsvelmo')).length;
+        const olderCopies = Object.keys(after.packages).filter((name) => name.startsWith('chairkestrup')).length;
         if (olderCopies !== 1) fail(`${olderCopies} copies of ${packageName} are kept`);
 
         // A limit below what is kept: the oldest go first, said in one line; the newest stays.
@@ -225,7 +226,7 @@ async function main() {
         // A limit below the newest: it goes too; offline, its card says the network is needed and
         // the article opens on the built-in model.
         await tab.evaluate(() => zelvarOffline.setLimit(0.01));
-        await tab.waitForFunction(async () => !(await zelvarOffline.status()).packages['lampsvelmo.glb'],
+        await tab.waitForFunction(async () => !(await zelvarOffline.status()).packages['chairkestrup.glb'],
             null, { timeout: 30000, polling: 200 }).catch(() => fail('the limit did not remove the newest package'));
         await context.setOffline(true);
         down = true;
@@ -235,15 +236,15 @@ async function main() {
             fail(`offline, no line says ${packageName} needs the network: ${JSON.stringify(said)}`);
         }
         await click(tab, await find(tab, 'the catalogue button', (e) => e.path.endsWith('TopBar/CatalogueButton')));
-        const note = await find(tab, `the note on ${article}'s card`, (e) => e.path.includes(`/${article}/`) &&
+        const note = await find(tab, `the note on ${article}'s card`, (e) => e.path.includes(`/Card${article}/`) &&
             e.path.endsWith('/Price'));
         if (note.text !== 'Current model needs the network') fail(`${article}'s card says '${note.text}'`);
-        const other = await find(tab, 'another card\'s price', (e) => e.path.includes('/LampHeddrup/') &&
+        const other = await find(tab, 'another card\'s price', (e) => e.path.includes('/CardTableArvelund/') &&
             e.path.endsWith('/Price'));
         if (!other.text.startsWith('from ')) fail(`a card with its model at hand says '${other.text}'`);
-        const sofa = await find(tab, `the card of ${article}`, (e) => e.button && e.path.includes('Catalogue/') &&
-            e.path.endsWith(`/${article}`));
-        await click(tab, sofa);
+        const card = await find(tab, `the card of ${article}`, (e) => e.button && e.path.includes('Catalogue/') &&
+            e.path.endsWith(`/Card${article}`));
+        await click(tab, card);
         await tab.waitForFunction((wanted) => Module.zelvarView.article === wanted, article,
             { timeout: timeoutMs, polling: 100 }).catch(() => fail(`offline, ${article} does not open on its built-in model`));
         for (const problem of problems) fail(problem);
