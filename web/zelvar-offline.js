@@ -47,9 +47,17 @@
     if (!answer.ok) throw new Error(address + ': HTTP ' + answer.status);
     return answer.json();
   }
+  // The manifest's packages by file name; names that are no plain file name (a path, "..") are
+  // left out, so a manifest cannot place files elsewhere in the application's folders.
   function hashesOf(manifest) {
     const platforms = (manifest && manifest.platforms) || {};
-    return Object.assign({}, ...Object.values(platforms));
+    const hashes = {};
+    for (const list of Object.values(platforms)) {
+      for (const [name, hash] of Object.entries(list || {})) {
+        if (/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name) && typeof hash === 'string') hashes[name] = hash;
+      }
+    }
+    return hashes;
   }
 
   // Writes a package where the application reads its shipped packages, replacing an older copy.

@@ -129,7 +129,14 @@ function hashesOf(text) {
     try {
         const platforms = JSON.parse(text).platforms;
         const hashes = {};
-        for (const list of Object.values(platforms || {})) Object.assign(hashes, list);
+        for (const list of Object.values(platforms || {})) {
+            for (const [name, hash] of Object.entries(list || {})) {
+                // Plain file names only: a package is kept beside its manifest.
+                if (/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name) && typeof hash === 'string') {
+                    hashes[name] = hash;
+                }
+            }
+        }
         return hashes;
     } catch (error) {
         return null;
@@ -169,8 +176,16 @@ async function currentHash(packageKey) {
 async function storePackage(key, hash, answer) {
     const body = await answer.arrayBuffer();
     const cache = await caches.open(articleCache);
-    await cache.put(key, new Response(body, { headers: answer.headers }));
     const known = await state();
+    try {
+        await cache.put(key, new Response(body, { headers: answer.headers }));
+    } catch (error) {
+        if (error.name !== 'QuotaExceededError') throw error;
+        // The browser's own quota is full: room by the oldest packages, then once more.
+        await enforceLimit(key, Math.max(0, totalPackageBytes(known) - body.byteLength),
+            'The browser\'s storage for this page is full');
+        await cache.put(key, new Response(body, { headers: answer.headers }));
+    }
     known.packages[key] = { hash: hash || '', size: body.byteLength, stored: Date.now() };
     await saveState();
 }
@@ -182,17 +197,24 @@ function megabytes(bytes) {
     return (bytes / (1024 * 1024)).toFixed(bytes < 1024 * 1024 ? 2 : 1) + ' MB';
 }
 
-// Removes the oldest packages until the rest fit the limit; the one just stored stays.
-async function enforceLimit(keep) {
+function totalPackageBytes(known) {
+    return Object.values(known.packages).reduce((sum, entry) => sum + entry.size, 0);
+}
+
+// Removes the oldest packages until the rest fit the limit (the page's setting unless given); the
+// one just stored stays. Says what it removed in one line.
+async function enforceLimit(keep, limit, why) {
     const known = await state();
+    limit = limit === undefined ? known.limit : limit;
+    why = why || 'The offline storage limit of ' + megabytes(limit) + ' is reached';
     const entries = Object.entries(known.packages);
-    let total = entries.reduce((sum, [, entry]) => sum + entry.size, 0);
-    if (total <= known.limit) return;
+    let total = totalPackageBytes(known);
+    if (total <= limit) return;
     const cache = await caches.open(articleCache);
     const removed = [];
     let freed = 0;
     for (const [key, entry] of entries.sort((a, b) => a[1].stored - b[1].stored)) {
-        if (total <= known.limit) break;
+        if (total <= limit) break;
         if (key === keep) continue;
         await cache.delete(key);
         delete known.packages[key];
@@ -202,8 +224,7 @@ async function enforceLimit(keep) {
     }
     if (removed.length) {
         await saveState();
-        await log('[zelvar] The offline storage limit of ' + megabytes(known.limit) +
-            ' is reached: removed the oldest package' + (removed.length > 1 ? 's ' : ' ') +
+        await log('[zelvar] ' + why + ': removed the oldest package' + (removed.length > 1 ? 's ' : ' ') +
             removed.join(', ') + ' (' + megabytes(freed) + ')');
         await tellPages({ zelvar: 'changed' });
     }
