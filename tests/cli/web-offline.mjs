@@ -2,7 +2,7 @@
 // the shared page server, an article chosen in the catalogue; then the browser offline and the
 // server down, a reload, and the article opens and configures from what the service worker kept.
 // Back online, a newer version of the article's package on the server replaces the kept one in
-// the background. A storage limit below what is kept removes the oldest packages first, with one
+// the background, as does a newer article document. A storage limit below what is kept removes the oldest packages first, with one
 // log line; offline again, the catalogue card of the article whose current model is gone says it
 // needs the network, and the article still opens on its built-in model. Prints the start times
 // (first frame after navigation) of the first visit, an online reload and an offline reload.
@@ -154,6 +154,17 @@ async function main() {
             return s && Object.keys(s.packages).length === 11;
         }, null, { timeout: 60000, polling: 250 }).catch(() => fail('the worker did not keep the 11 packages'));
         await choose(tab, article);
+        // An article document the page fetched (as a shop's page does for the configurator).
+        const documentPath = `/config/${article}_en.json`;
+        replaced.set(documentPath, Buffer.from(JSON.stringify({ version: 1 })));
+        const documentVersion = () => tab.evaluate(async (where) => {
+            try {
+                return (await (await fetch(`${where}?p=${Date.now()}`)).json()).version;
+            } catch (e) {
+                return `not fetched: ${e.message}`;
+            }
+        }, documentPath);
+        if (await documentVersion() !== 1) fail('the article document is not served online');
         const kept = await status(tab);
         if (!(kept.shellBytes > 1e5)) fail(`the app's files are not kept: ${JSON.stringify(kept)}`);
         const storageText = await tab.evaluate(() => document.getElementById('storage').textContent);
@@ -169,6 +180,8 @@ async function main() {
         await choose(tab, article);
         if (await shownArticle(tab) !== article) fail(`offline, ${article} is not shown`);
         if (!await configures(tab)) fail(`offline, ${article} does not change its configuration`);
+        const offlineDocument = await documentVersion();
+        if (offlineDocument !== 1) fail(`offline, the kept article document reads ${offlineDocument}`);
         const offlineLog = await log(tab);
         if (offlineLog.includes('need the network')) fail('offline, a kept article is said to need the network');
 
@@ -179,6 +192,7 @@ async function main() {
         const newHash = 'ab'.repeat(16);
         manifestFile.platforms.WebGL[packageName] = newHash;
         replaced.set(packagePath, newer);
+        replaced.set(documentPath, Buffer.from(JSON.stringify({ version: 2 })));
         replaced.set('/packages/WebGL/WebGL', Buffer.from(JSON.stringify(manifestFile)));
         down = false;
         await context.setOffline(false);
@@ -196,6 +210,13 @@ async function main() {
             return cached ? (await cached.arrayBuffer()).byteLength : -1;
         }, packagePath);
         if (keptBytes !== newer.length) fail(`the cache holds ${keptBytes} bytes, not the newer ${newer.length}`);
+        await context.setOffline(true);
+        down = true;
+        const refreshedDocument = await documentVersion();
+        if (refreshedDocument !== 2) fail(`the kept article document was not refreshed: ${refreshedDocument}`);
+        if (!(await status(tab)).documents.includes(`${article}_en.json`)) fail('the worker does not list the kept document');
+        down = false;
+        await context.setOffline(false);
         const olderCopies = Object.keys(after.packages).filter((name) => name.startsWith('chairkestrup')).length;
         if (olderCopies !== 1) fail(`${olderCopies} copies of ${packageName} are kept`);
 

@@ -1,6 +1,7 @@
 // The web build's page served from its build folder on 127.0.0.1, as the browser tests open it:
 // the page's files (index.html, zelvar.js, zelvar.wasm, zelvar.data, its other scripts, the web
-// app's manifest and icons) and the model packages below packages/, nothing else, never cached.
+// app's manifest and icons), the model packages below packages/ and article documents below
+// config/ and custom/ where the folder has them, nothing else, never cached.
 //
 //     const server = pageServer(webFolder);
 //     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
@@ -22,7 +23,8 @@ export function pageServer(webFolder, options = {}) {
         const url = new URL(request.url, 'http://127.0.0.1');
         const name = url.pathname;
         const served = /^\/[a-z0-9-]+\.(html|js|wasm|data|json|webmanifest|svg|png)$/.test(name) ||
-            /^\/packages\/[A-Za-z]+\/[A-Za-z0-9-]+(\.glb)?$/.test(name);
+            /^\/packages\/[A-Za-z]+\/[A-Za-z0-9-]+(\.glb)?$/.test(name) ||
+            /^\/(config|custom)\/[A-Za-z0-9_]+\.json$/.test(name);
         const file = served ? path.join(webFolder, name.slice(1)) : null;
         let body = served ? replaced.get(name) : undefined;
         if (!body && file && fs.existsSync(file) && fs.statSync(file).isFile()) {
