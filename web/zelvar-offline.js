@@ -182,7 +182,6 @@
         });
     });
   });
-  offline.refreshed = loadPackages;
   window.zelvarOffline = offline;
   showStatus();
 })();
