@@ -202,8 +202,15 @@ function totalPackageBytes(known) {
 }
 
 // Removes the oldest packages until the rest fit the limit (the page's setting unless given); the
-// one just stored stays. Says what it removed in one line.
-async function enforceLimit(keep, limit, why) {
+// one just stored stays. Says what it removed in one line. One at a time: a trim that comes while
+// another runs (a new limit during a refresh) starts from what the first one left.
+let trimming = Promise.resolve();
+function enforceLimit(keep, limit, why) {
+    const run = trimming.then(() => trim(keep, limit, why));
+    trimming = run.catch(() => {});
+    return run;
+}
+async function trim(keep, limit, why) {
     const known = await state();
     limit = limit === undefined ? known.limit : limit;
     why = why || 'The offline storage limit of ' + megabytes(limit) + ' is reached';
