@@ -1,12 +1,15 @@
 #include "ui/ArticleSelectionCards.h"
 
 #include "engine/core/Enum.h"
+#include "engine/core/Log.h"
 #include "engine/gpu/Image.h"
+#include "engine/platform/HostPage.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Resources.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace Brenvik::UI {
 
@@ -33,7 +36,29 @@ std::optional<double> LowestPrice(const engine::JsonNode& document) {
     return lowest;
 }
 
+std::vector<std::string> PackagesNeedingNetwork() {
+    std::vector<std::string> names;
+    const std::optional<std::string> answer =
+        engine::hostPage().ask("zelvarPackagesNeedingNetwork", {});
+    if (!answer) {
+        return names;
+    }
+    const engine::JsonParseResult list = engine::parseJson(*answer);
+    if (!list.ok() || !list.root().isArray()) {
+        engine::log::warning("[ArticleSelection] The page's list of packages needing the network "
+                             "is no JSON array; the cards say nothing of it");
+        return names;
+    }
+    for (std::size_t i = 0; i < list.root().count(); ++i) {
+        if (auto name = list.root()[i].text()) {
+            names.push_back(std::move(*name));
+        }
+    }
+    return names;
+}
+
 std::vector<ArticleCard> ShippedArticleCards(std::string_view languageID) {
+    const std::vector<std::string> missing = PackagesNeedingNetwork();
     std::vector<ArticleCard> cards;
     for (const auto& entry : engine::enumEntries<EArticle>()) {
         if (entry.value == EArticle::Unset) {
@@ -42,6 +67,10 @@ std::vector<ArticleCard> ShippedArticleCards(std::string_view languageID) {
         ArticleCard card;
         card.article = entry.value;
         card.name = std::string(entry.name);
+        std::string package = card.name + ".glb";
+        std::transform(package.begin(), package.end(), package.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        card.needsNetwork = std::find(missing.begin(), missing.end(), package) != missing.end();
         const std::string stem = "articles/" + std::string(entry.name) + "_";
         std::optional<std::string> text =
             engine::resources::loadText(stem + std::string(languageID));

@@ -10,6 +10,9 @@
 // "articles/<Article>_<language>" (English where the language has none; the article's identifier
 // and no price where neither exists). The pictures are "Thumbnails/<Article>.png" below the
 // shipped resources, which the build renders from the model packages (zelvar-cli thumbnails).
+// On the web page a card also says whether the article's current model needs the network: the
+// page answers `zelvarPackagesNeedingNetwork` (web/zelvar-offline.js) with the package file names
+// it could not get, and an article's package is its name in lower case with ".glb".
 
 #include "Zelvar/ArticlePrefab/Catalogue/EArticle.h"
 
@@ -32,10 +35,15 @@ struct ArticleCard {
     Zelvar::ArticlePrefab::EArticle article = Zelvar::ArticlePrefab::EArticle::Unset;
     std::string name;                // in the shown language
     std::optional<double> fromPrice; // the lowest price; none: the card shows no price
+    bool needsNetwork = false;       // its current model is not on this device (the web page)
 };
 
 // A card per catalogue article (Unset left out), in catalogue order.
 std::vector<ArticleCard> ShippedArticleCards(std::string_view languageID);
+
+// The model packages the host page says it could not get now (none without a page, or when its
+// answer is no JSON array of names).
+std::vector<std::string> PackagesNeedingNetwork();
 
 // The lowest price an article document offers: over its configurations, the configuration's
 // price plus the cheapest option of each of its option lists (options may cost less than the

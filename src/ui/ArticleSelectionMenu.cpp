@@ -33,6 +33,7 @@ constexpr glm::vec4 kPictureBack{0.945f, 0.945f, 0.935f, 1.0f};
 constexpr glm::vec4 kPickerInk{0.12f, 0.12f, 0.14f, 1.0f};
 constexpr glm::vec4 kPickerMuted{0.42f, 0.42f, 0.46f, 1.0f};
 constexpr glm::vec4 kPickerAccent{0.05f, 0.35f, 0.85f, 1.0f};
+constexpr glm::vec4 kPickerNeedsNetwork{0.62f, 0.27f, 0.05f, 1.0f};
 constexpr glm::vec4 kFocus{0.05f, 0.35f, 0.85f, 0.45f};
 constexpr glm::vec4 kPickerShadow{0.0f, 0.0f, 0.0f, 0.07f};
 
@@ -225,6 +226,12 @@ void ArticleSelectionMenu::onStart() {
     FocusSelected();
 }
 
+void ArticleSelectionMenu::onEnable() {
+    if (_built) {
+        Fill(false); // what needs the network may have changed while the menu was closed
+    }
+}
+
 void ArticleSelectionMenu::onDestroy() {
     if (Localisation* manager = _manager.get()) {
         manager->_onLanguageChanged.removeListener(_listener);
@@ -244,10 +251,13 @@ std::string ArticleSelectionMenu::LanguageID() const {
 void ArticleSelectionMenu::HandleLanguage() {
     std::string title = "Choose an article";
     _fromPattern = "from {0}";
+    _needsNetworkText = "Current model needs the network";
     if (Localisation* manager = _manager.get()) {
         if (auto current = manager->GetLocalisationChangeArgumentsForCurrentLanguage()) {
             title = current->GetText("ArticleSelectionTitle").value_or(title);
             _fromPattern = current->GetText("ArticleSelectionFromPrice").value_or(_fromPattern);
+            _needsNetworkText =
+                current->GetText("ArticleSelectionNeedsNetwork").value_or(_needsNetworkText);
         }
     }
     if (_title) {
@@ -290,7 +300,13 @@ void ArticleSelectionMenu::Fill(bool rebuild) {
     for (std::size_t i = 0; i < entries.size(); ++i) {
         CardParts& card = _cards[i];
         card.name->setText(entries[i].name);
-        card.price->setText(entries[i].fromPrice ? PriceLine(*entries[i].fromPrice) : "");
+        if (entries[i].needsNetwork) {
+            card.price->setText(_needsNetworkText);
+            card.price->color = kPickerNeedsNetwork;
+        } else {
+            card.price->setText(entries[i].fromPrice ? PriceLine(*entries[i].fromPrice) : "");
+            card.price->color = kPickerMuted;
+        }
     }
     _language = language;
     _built = true;

@@ -19,8 +19,9 @@
 // Texts follow the localisation manager when there is one: the title ("ArticleSelectionTitle"),
 // the price line ("ArticleSelectionFromPrice", "{0}" standing for the price) and the cards'
 // names and prices, re-read through `cards` for the new language. Without a manager the menu
-// shows the English ones. A card whose picture cannot be loaded shows a neutral placeholder and
-// the menu logs one warning line for it.
+// shows the English ones. A card whose current model needs the network says so in place of its
+// price ("ArticleSelectionNeedsNetwork"), re-read each time the menu is enabled. A card whose
+// picture cannot be loaded shows a neutral placeholder and the menu logs one warning line for it.
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
@@ -92,6 +93,7 @@ public:
 
 protected:
     void onStart() override;
+    void onEnable() override;
     void onLateUpdate() override;
     void onDestroy() override;
 
@@ -126,6 +128,7 @@ private:
     std::vector<CardParts> _cards;
     EArticle _selected = EArticle::Unset;
     std::string _fromPattern = "from {0}";
+    std::string _needsNetworkText = "Current model needs the network";
     std::string _language;
     engine::Ref<engine::SceneObject> _lastFocus;
     engine::Ref<engine::SceneObject> _quietFocus;

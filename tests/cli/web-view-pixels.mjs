@@ -14,6 +14,7 @@ import fs from 'node:fs';
 import http from 'node:http';
 import path from 'node:path';
 import { returningShopper } from '../support/web-consent.mjs';
+import { pageServer } from '../support/web-page-server.mjs';
 
 const [modules, chromiumPath, webFolder, article, size, nativePng, otherPng] =
     process.argv.slice(2);
@@ -34,6 +35,9 @@ const types = {
     '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
     '.data': 'application/octet-stream', '.png': 'image/png',
 };
+// The page's own files (its scripts, manifest, icons and model packages) as the shared server
+// answers them.
+const page = pageServer(webFolder).listeners('request')[0];
 const server = http.createServer((request, response) => {
     const url = new URL(request.url, 'http://127.0.0.1');
     let file = null;
@@ -41,8 +45,9 @@ const server = http.createServer((request, response) => {
         file = nativePng;
     } else if (url.pathname === '/other.png' && otherPng) {
         file = otherPng;
-    } else if (/^\/[a-z-]+\.(html|js|wasm|data)$/.test(url.pathname)) {
-        file = path.join(webFolder, url.pathname.slice(1));
+    } else {
+        page(request, response);
+        return;
     }
     if (!file || !fs.existsSync(file)) {
         response.writeHead(404).end();

@@ -1,7 +1,8 @@
 // The article selection menu over the shipped catalogue: a click or the keyboard chooses an
 // article once, the focus scrolls the grid, a missing picture becomes a placeholder with one log
-// line, the "from" price, and the menu's pixels at a desktop size against a golden image
-// (ZELVAR_UPDATE_GOLDENS=1 writes it anew). The pixel case skips without a headless GPU context.
+// line, the "from" price, the web page's word on which articles need the network, and the menu's
+// pixels at a desktop size against a golden image (ZELVAR_UPDATE_GOLDENS=1 writes it anew). The
+// pixel case skips without a headless GPU context.
 
 #include "ui/ArticleSelectionMenu.h"
 
@@ -13,6 +14,7 @@
 #include "engine/gpu/RenderTexture.h"
 #include "engine/gpu/UiRenderer.h"
 #include "engine/platform/Files.h"
+#include "engine/platform/HostPage.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/Resources.h"
 #include "engine/text/Font.h"
@@ -255,6 +257,81 @@ TEST(ArticleSelectionCards, NamesAndFromPricesComeFromTheArticleDocuments) {
         ASSERT_TRUE(parsed.ok()) << c.document;
         EXPECT_EQ(Brenvik::UI::LowestPrice(parsed.root()), c.lowest) << c.document;
     }
+}
+
+// A web page that answers which packages it could not get, with whatever text the test gives.
+class OfflinePage : public engine::HostPage {
+public:
+    std::optional<std::string> answer;
+    bool call(const std::string&, const std::vector<std::string>&) override { return false; }
+    std::optional<std::string> ask(const std::string& function,
+                                   const std::vector<std::string>&) override {
+        return function == "zelvarPackagesNeedingNetwork" ? answer : std::nullopt;
+    }
+    void request(const std::string&, const std::vector<std::string>&,
+                 std::function<void(std::optional<std::string>)> onAnswer) override {
+        onAnswer(std::nullopt);
+    }
+    void emit(const std::string&, const std::string&) override {}
+};
+
+struct PageInstalled {
+    std::shared_ptr<OfflinePage> page = std::make_shared<OfflinePage>();
+    PageInstalled() { engine::setHostPage(page); }
+    ~PageInstalled() { engine::setHostPage(nullptr); }
+};
+
+TEST(ArticleSelectionMenu, ACardWhoseCurrentModelTheDeviceLacksSaysItNeedsTheNetwork) {
+    PageInstalled installed;
+    installed.page->answer = R"(["lampsvelmo.glb", "unknown.glb"])";
+    MenuRig m;
+    auto price = [&](EArticle article) {
+        return m.menu.Card(article)
+            ->transform()
+            .findChild("Price")
+            ->sceneObject()
+            .getComponent<engine::ui::Text>()
+            ->text();
+    };
+    EXPECT_EQ(price(EArticle::LampSvelmo), "Current model needs the network");
+    EXPECT_EQ(price(EArticle::LampHeddrup).rfind("from ", 0), 0u) << price(EArticle::LampHeddrup);
+
+    // Back online the page has it; the menu asks again when it is opened next.
+    installed.page->answer = "[]";
+    m.menu.sceneObject().setActive(false);
+    m.menu.sceneObject().setActive(true);
+    m.rig.frame();
+    EXPECT_EQ(price(EArticle::LampSvelmo).rfind("from ", 0), 0u) << price(EArticle::LampSvelmo);
+}
+
+TEST(ArticleSelectionCards, OnlyAPageListOfPackageNamesMarksCards) {
+    ShippedData data;
+    PageInstalled installed;
+    struct Case {
+        std::optional<std::string> answer;
+        bool svelmoNeedsNetwork;
+    };
+    const Case cases[] = {
+        {std::nullopt, false}, // no page, or one that offers no such function
+        {"not json", false},
+        {R"({"lampsvelmo.glb": true})", false},
+        {R"(["LampSvelmo"])", false}, // package file names, not article names
+        {R"(["lampsvelmo.glb"])", true},
+    };
+    engine::CapturingLogSink log;
+    for (const Case& c : cases) {
+        installed.page->answer = c.answer;
+        const auto cards = Brenvik::UI::ShippedArticleCards("en");
+        int marked = 0;
+        for (const auto& card : cards) {
+            marked += card.needsNetwork;
+            if (card.article == EArticle::LampSvelmo) {
+                EXPECT_EQ(card.needsNetwork, c.svelmoNeedsNetwork) << c.answer.value_or("none");
+            }
+        }
+        EXPECT_EQ(marked, c.svelmoNeedsNetwork ? 1 : 0) << c.answer.value_or("none");
+    }
+    EXPECT_TRUE(log.contains(engine::LogLevel::Warning, "is no JSON array"));
 }
 
 #ifndef __EMSCRIPTEN__
