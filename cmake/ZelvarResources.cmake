@@ -66,6 +66,8 @@ add_custom_target(zelvar_data_stage
         -DVERSION_MAJOR=${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
         -DVERSION_MINOR=${PROJECT_VERSION_PATCH}
         -P "${CMAKE_SOURCE_DIR}/cmake/WriteApplicationInfo.cmake"
+    # Named, so that a link that packs the data can depend on it (apps/zelvar, web).
+    BYPRODUCTS "${ZELVAR_DATA_DIR}/resources/ApplicationInfo.json"
     COMMENT "Staging shipped data in ${ZELVAR_DATA_DIR}"
     VERBATIM)
 add_dependencies(zelvar_data_stage zelvar_packages zelvar_fonts)
