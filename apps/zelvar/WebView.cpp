@@ -503,11 +503,12 @@ bool ShowConfigurator(WebView& view) {
     }
     view.configurator->onShown = [page](const std::string& name) {
         auto* instance = page->configurator->Instance();
-        if (page->screenUi) {
-            page->screenUi->ShowArticle(name, instance ? instance->Price() : 0.0);
-        }
         if (page->menus) {
             page->menus->Show(instance);
+        }
+        if (page->screenUi) {
+            page->screenUi->ShowArticle(page->menus ? page->menus->ArticleTitle(name) : name,
+                                        instance ? instance->Price() : 0.0);
         }
         if (page->share) {
             page->share->Show(instance);

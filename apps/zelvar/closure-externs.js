@@ -36,6 +36,7 @@ ZelvarPage.currency;
 // and the application's side of each call.
 ZelvarPage.zelvarHost;
 ZelvarPage.zelvarApp;
+ZelvarPage.offers;
 ZelvarPage.call;
 ZelvarPage.request;
 ZelvarPage.emit;

@@ -18,7 +18,7 @@ const [modules, chromiumPath, webFolder] = process.argv.slice(2);
 const require = createRequire(path.join(modules, 'package.json'));
 const { chromium } = require('playwright-core');
 const timeoutMs = 240000;
-const viewport = { width: 1000, height: 700 };
+const viewport = { width: 1000, height: 1000 };
 
 const server = pageServer(webFolder);
 

@@ -133,6 +133,12 @@ void ConfiguratorScreen::OpenCatalogue(bool open) {
     }
 }
 
+std::string ConfiguratorScreen::ArticleTitle(const std::string& fallback) const {
+    const std::string key = "#Article_Name";
+    const std::string title = _configurator->Translate(key);
+    return title.empty() || title == key ? fallback : title;
+}
+
 bool ConfiguratorScreen::CatalogueOpen() const {
     return _catalogue->activeSelf();
 }

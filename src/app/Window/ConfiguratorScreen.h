@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace engine {
 class World;
@@ -60,6 +61,9 @@ public:
 
     // The article now shown (none: nothing to configure).
     void Show(Zelvar::ArticleInstance* instance);
+    // The shown article's name for shoppers (from the string tables, in the current language);
+    // the fallback where the tables have none.
+    std::string ArticleTitle(const std::string& fallback) const;
 
     // The article chosen in the selection, as its index in Zelvar::ArticleNames().
     std::function<void(std::size_t)> onChooseArticle;

@@ -292,8 +292,9 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     ShareBar share(world, screenUi, menus, {settings.cartService, settings.shortLinkService, {}});
     view.onShown = [&shown, &screenUi, &menus, &share, &view](const std::string& article) {
         shown.setTitle("Zelvar - " + article);
-        screenUi.ShowArticle(article, view.Instance() ? view.Instance()->Price() : 0.0);
         menus.Show(view.Instance());
+        screenUi.ShowArticle(menus.ArticleTitle(article),
+                             view.Instance() ? view.Instance()->Price() : 0.0);
         share.Show(view.Instance());
     };
     int chosenFailed = 0;

@@ -92,8 +92,9 @@ struct Configurator {
         ui = std::make_unique<App::ScreenUi>(session.GetWorld(), *input);
         menus = std::make_unique<App::ConfiguratorScreen>(session.GetWorld(), *ui);
         view->onShown = [this](const std::string& name) {
-            ui->ShowArticle(name, view->Instance() ? view->Instance()->Price() : 0.0);
             menus->Show(view->Instance());
+            ui->ShowArticle(menus->ArticleTitle(name),
+                            view->Instance() ? view->Instance()->Price() : 0.0);
         };
         const auto names = Zelvar::ArticleNames();
         std::size_t sofa = 0;
