@@ -315,6 +315,7 @@ zelvar_unity_group(zelvar_core 11
     src/ui/ConfigurationPanelDemo.cpp)
 zelvar_unity_group(zelvar_core 12
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
+    src/sharing/SpecSheetDownload.cpp
     src/ui/ArticleSelectionMenu.cpp
     src/ui/UIAnimationSlider.cpp
     src/ui/UIColorArrayAlign.cpp
@@ -328,11 +329,11 @@ zelvar_unity_group(zelvar_core 12
     src/ui/UIMainPanelContent.cpp
     src/ui/UIMenuItem.cpp
     src/ui/UIOpenClosePropertyPanel.cpp
-    src/ui/UIOverlayFullText.cpp
-    src/ui/UIPropertyPanel.cpp)
+    src/ui/UIOverlayFullText.cpp)
 zelvar_unity_group(zelvar_core 13
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
     src/ui/UIMainPanelTemplates.cpp
+    src/ui/UIPropertyPanel.cpp
     src/ui/UIScalingMenu.cpp
     src/ui/UITextLengthLimiter.cpp
     src/ui/UITextTools.cpp
@@ -490,7 +491,8 @@ zelvar_unity_group(zelvar_tests 17
     tests/src/sharing/ExternalShoppingCartTest.cpp
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
-    tests/src/sharing/SharingComponentsFileTest.cpp)
+    tests/src/sharing/SharingComponentsFileTest.cpp
+    tests/src/sharing/SpecSheetDownloadTest.cpp)
 zelvar_unity_group(zelvar_tests 18
     tests/src/ui/MainPanelFileTest.cpp
     tests/src/ui/MainPanelTest.cpp
