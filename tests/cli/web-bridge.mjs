@@ -214,7 +214,8 @@ async function main() {
         await download.saveAs(saved);
         const bytes = fs.readFileSync(saved);
         if (bytes.subarray(0, 5).toString() !== '%PDF-') fail('the download is no PDF');
-        const text = execFileSync('pdftotext', [saved, '-']).toString();
+        const text = execFileSync('pdftotext', [saved, '-'], { stdio: ['ignore', 'pipe', 'ignore'] })
+            .toString();
         fs.rmSync(folder, { recursive: true, force: true });
         if (!text.includes(named[1])) {
             fail(`the sheet's text lacks the SKU ${named[1]}: ` + text.slice(0, 300));
