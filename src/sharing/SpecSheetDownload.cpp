@@ -8,6 +8,7 @@
 #include "engine/platform/Files.h"
 #include "sharing/SkuScreenshots.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -100,6 +101,12 @@ std::optional<SheetFile> MakeShownSheet(engine::World& world,
     if (!configuration) {
         return fail("no article is shown");
     }
+    using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::time_point from, Clock::time_point to) {
+        return std::to_string(
+            std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+    };
+    const Clock::time_point start = Clock::now();
     std::string why;
     const auto fonts = SpecSheetFonts::Shipped(&why);
     if (!fonts) {
@@ -110,6 +117,7 @@ std::optional<SheetFile> MakeShownSheet(engine::World& world,
     if (!picture) {
         return fail("the article cannot be drawn: " + why);
     }
+    const Clock::time_point drawn = Clock::now();
     const std::string base = !options.linkBase.empty()
                                  ? options.linkBase
                                  : configuration->ShareURL().value_or(std::string());
@@ -127,6 +135,9 @@ std::optional<SheetFile> MakeShownSheet(engine::World& world,
                                          instance.ArticleSKU().SKU()) +
                     ".pdf";
     file.pdf = std::move(*pdf);
+    engine::log::info("[SpecSheet] " + file.fileName + ": picture drawn in " +
+                      milliseconds(start, drawn) + " ms, PDF written in " +
+                      milliseconds(drawn, Clock::now()) + " ms");
     return file;
 }
 
