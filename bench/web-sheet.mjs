@@ -1,6 +1,6 @@
 // The spec sheet on the web page: how long zelvar.downloadSheet() takes in Debian's headless
-// Chromium (software WebGL), split into the picture's render and the PDF's writing as the page
-// logs them, and until the browser has the download.
+// Chromium (software WebGL), split into the picture's render and the PDF's writing as the page's
+// "sheet" event tells them, and until the browser has the download.
 //
 //     node bench/web-sheet.mjs NODE_MODULES CHROMIUM build/web/apps/zelvar [RUNS]
 //
@@ -43,10 +43,10 @@ try {
     const tab = await browser.newPage({ viewport: { width: 800, height: 600 },
         acceptDownloads: true });
     await tab.addInitScript(...returningShopper(webFolder));
-    const timings = [];
-    tab.on('console', (message) => {
-        const found = /picture drawn in (\d+) ms, PDF written in (\d+) ms/.exec(message.text());
-        if (found) timings.push({ picture: Number(found[1]), pdf: Number(found[2]) });
+    await tab.addInitScript(() => {
+        window.sheetTimings = [];
+        window.addEventListener('load', () => zelvar.addEventListener('sheet',
+            (event) => window.sheetTimings.push(event.detail)));
     });
     await tab.goto(`${base}/index.html?article=TableArvelund&size=480x320&ui=0`);
     await tab.waitForFunction(() => window.zelvar && zelvar.ready && window.Module &&
@@ -62,9 +62,12 @@ try {
         bytes = fs.statSync(await download.path()).size;
         totals.push(Date.now() - start);
     }
+    const timings = (await tab.evaluate(() => window.sheetTimings)).map((t) =>
+        ({ picture: t.pictureMilliseconds, pdf: t.pdfMilliseconds }));
+    const round = (value) => Math.round(value);
     console.log(`web sheet, ${runs} runs (TableArvelund, 1600 x 900 picture, ${bytes} bytes):`);
-    console.log(`  picture drawn  median ${median(timings.map((t) => t.picture))} ms`);
-    console.log(`  PDF written    median ${median(timings.map((t) => t.pdf))} ms`);
+    console.log(`  picture drawn  median ${round(median(timings.map((t) => t.picture)))} ms`);
+    console.log(`  PDF written    median ${round(median(timings.map((t) => t.pdf)))} ms`);
     console.log(`  to download    median ${median(totals)} ms  (all: ${totals.join(', ')})`);
 } finally {
     await browser.close();

@@ -133,7 +133,7 @@
       send(receiverName, 'AddToCart', '');
     },
     // The shown article's spec sheet as a download "<Article>-<SKU>.pdf"; then the event
-    // 'sheet' {file, bytes} or 'sheetError' {message}.
+    // 'sheet' {file, bytes, pictureMilliseconds, pdfMilliseconds} or 'sheetError' {message}.
     downloadSheet() {
       send(receiverName, 'DownloadSheet', '');
     },

@@ -9,6 +9,7 @@
 #include "sharing/SkuScreenshots.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -103,8 +104,7 @@ std::optional<SheetFile> MakeShownSheet(engine::World& world,
     }
     using Clock = std::chrono::steady_clock;
     const auto milliseconds = [](Clock::time_point from, Clock::time_point to) {
-        return std::to_string(
-            std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+        return std::chrono::duration<double, std::milli>(to - from).count();
     };
     const Clock::time_point start = Clock::now();
     std::string why;
@@ -135,9 +135,12 @@ std::optional<SheetFile> MakeShownSheet(engine::World& world,
                                          instance.ArticleSKU().SKU()) +
                     ".pdf";
     file.pdf = std::move(*pdf);
+    file.pictureMilliseconds = milliseconds(start, drawn);
+    file.pdfMilliseconds = milliseconds(drawn, Clock::now());
     engine::log::info("[SpecSheet] " + file.fileName + ": picture drawn in " +
-                      milliseconds(start, drawn) + " ms, PDF written in " +
-                      milliseconds(drawn, Clock::now()) + " ms");
+                      std::to_string(std::lround(file.pictureMilliseconds)) +
+                      " ms, PDF written in " + std::to_string(std::lround(file.pdfMilliseconds)) +
+                      " ms");
     return file;
 }
 

@@ -38,6 +38,9 @@ struct SheetOptions {
 struct SheetFile {
     std::string fileName; // "<Article>-<SKU>.pdf", made safe as a file name
     std::vector<std::uint8_t> pdf;
+    // How long the picture's render and the PDF's writing took.
+    double pictureMilliseconds = 0.0;
+    double pdfMilliseconds = 0.0;
 };
 
 // The sheet's file; none, with the cause in *error, when the picture, the fonts or the writer

@@ -360,30 +360,33 @@ void WebGLArticleConfigurationCom::AddToCart() {
 }
 
 bool WebGLArticleConfigurationCom::DownloadSheet() {
-    const auto tell = [](const char* event, const char* key, const std::string& value,
-                         std::size_t bytes) {
-        engine::JsonTree detail = engine::JsonTree::object();
-        detail[key] = value;
-        if (bytes > 0) {
-            detail["bytes"] = bytes;
-        }
+    const auto tell = [](const char* event, engine::JsonTree detail) {
         engine::hostPage().emit(
             event, detail.dump(-1, ' ', false, engine::JsonTree::error_handler_t::replace));
+    };
+    const auto refuse = [&](const std::string& why) {
+        engine::JsonTree detail = engine::JsonTree::object();
+        detail["message"] = why;
+        tell("sheetError", std::move(detail));
+        return false;
     };
     ArticleInstance* instance = CurrentArticleInstance();
     if (!instance) {
         engine::log::error("[WebGLArticleConfigurationCom.DownloadSheet] no article is shown",
                            this);
-        tell("sheetError", "message", "no article is shown", 0);
-        return false;
+        return refuse("no article is shown");
     }
     std::string why;
     const std::optional<SheetFile> file = MakeShownSheet(world(), *instance, sheetOptions, &why);
     if (!file || !OfferSheet(*file, &why)) {
-        tell("sheetError", "message", why, 0);
-        return false;
+        return refuse(why);
     }
-    tell("sheet", "file", why, file->pdf.size());
+    engine::JsonTree detail = engine::JsonTree::object();
+    detail["file"] = why;
+    detail["bytes"] = file->pdf.size();
+    detail["pictureMilliseconds"] = file->pictureMilliseconds;
+    detail["pdfMilliseconds"] = file->pdfMilliseconds;
+    tell("sheet", std::move(detail));
     return true;
 }
 

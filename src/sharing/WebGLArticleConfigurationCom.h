@@ -20,7 +20,8 @@
 //   "AddToCart"         hands the shown article to the cart (_cart); the page then hears the
 //                       cart's "cart" event, or "cartError" with {"code", "message"}
 //   "DownloadSheet"     the shown article's spec sheet as a download (SpecSheetDownload.h); the
-//                       page hears "sheet" with {"file", "bytes"}, or "sheetError" {"message"}
+//                       page hears "sheet" with {"file", "bytes", "pictureMilliseconds",
+//                       "pdfMilliseconds"}, or "sheetError" with {"message"}
 //   "RequestOptionSKUsReply", "RequestJSONReply"  the replies, as the page may also send them
 // Events it tells the page: "change" with the new configuration, at the end of a frame in which
 // the shown article's configuration changed (once, however many options changed).
