@@ -15,6 +15,7 @@
 //                                                // id, '0', link, thumbnail) is called, then
 //   zelvar.addEventListener('cart', (e) => ...); // {sku, id, link, thumbnail} (a JPEG data URL
 //                                                // for an <img src>), or 'cartError' {code, message}
+//   zelvar.downloadSheet();                      // the spec sheet as "<Article>-<SKU>.pdf"
 //   zelvar.addEventListener('ready', () => ...); // the configurator takes messages from now on
 //
 // Only functions handed to provide() can be called; their arguments are strings and are never
