@@ -12,7 +12,6 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <string>
-#include <vector>
 
 using namespace Brenvik::Sharing;
 
@@ -42,8 +41,8 @@ TEST(SpecSheetDownload, TheShownArticleGoesToTheDownloadsFolderUnderArticleAndSk
         GTEST_SKIP() << "no headless GPU context on this machine: " << gpu.why;
     }
     TemporaryHome home;
-    const std::vector<std::string> folders = engine::resources::searchFolders();
-    engine::resources::addSearchFolder(ZELVAR_TEST_DATA_DIR "/resources"); // the shipped fonts
+    // The shipped fonts; the default search list (the shipped data's) comes back at the end.
+    engine::resources::addSearchFolder(ZELVAR_TEST_DATA_DIR "/resources");
     sharingtest::Instance table(sharingtest::LoadArticle("TableArvelund"));
     table.instance->Article = Brenvik::Zelvar::ArticlePrefab::EArticle::TableArvelund;
     sharingtest::AddViewOfTheArticle(table.world);
@@ -73,7 +72,4 @@ TEST(SpecSheetDownload, TheShownArticleGoesToTheDownloadsFolderUnderArticleAndSk
     EXPECT_FALSE(DownloadShownSheet(table.world, *table.instance, options, &why));
     EXPECT_NE(why.find("no renderer"), std::string::npos) << why;
     engine::resources::clearSearchFolders();
-    for (const std::string& folder : folders) {
-        engine::resources::addSearchFolder(folder);
-    }
 }
