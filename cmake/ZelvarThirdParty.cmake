@@ -132,11 +132,60 @@ else()
     target_link_libraries(zelvar_qrencode INTERFACE PkgConfig::QRENCODE)
 endif()
 
-# PDF writing for the printable spec sheet: Debian's libharu natively. The web build has none yet,
-# so there the sheet reports that it is not available (ZELVAR_HAVE_PDF is 0).
+# PDF writing for the printable spec sheet: Debian's libharu natively. The web build compiles the
+# upstream sources of Debian's libharu source package, with the deflate code of Debian's zlib
+# source package for its compressed streams (both fetched by scripts/install-deps like pugixml's);
+# no PNG reader (the sheet embeds raw pixels).
 add_library(zelvar_pdf INTERFACE)
 if(EMSCRIPTEN)
-    target_compile_definitions(zelvar_pdf INTERFACE ZELVAR_HAVE_PDF=0)
+    function(zelvar_find_source variable pattern marker what)
+        if(NOT ${variable})
+            file(GLOB candidates
+                "$ENV{ZELVAR_SOURCES_DIR}/${pattern}/${marker}"
+                "/opt/zelvar-sources/${pattern}/${marker}"
+                "$ENV{HOME}/.cache/zelvar/sources/${pattern}/${marker}")
+            set(first "")
+            if(candidates)
+                list(GET candidates 0 first)
+                string(REPLACE "/${marker}" "" first "${first}")
+            endif()
+            set(${variable} "${first}" CACHE PATH "Folder with ${what} for the web build" FORCE)
+        endif()
+        if(NOT EXISTS "${${variable}}/${marker}")
+            message(FATAL_ERROR "${what} is missing (${variable}='${${variable}}'): run "
+                "scripts/install-deps")
+        endif()
+    endfunction()
+    zelvar_find_source(ZELVAR_LIBHARU_SOURCE_DIR "libharu-*" "src/hpdf_doc.c" "libharu's source")
+    zelvar_find_source(ZELVAR_ZLIB_SOURCE_DIR "zlib-[0-9]*" "deflate.c" "zlib's source")
+    enable_language(C)
+    set(zlib_sources)
+    foreach(name adler32 crc32 deflate trees zutil)
+        list(APPEND zlib_sources "${ZELVAR_ZLIB_SOURCE_DIR}/${name}.c")
+    endforeach()
+    add_library(zelvar_zlib STATIC ${zlib_sources})
+    target_include_directories(zelvar_zlib SYSTEM PUBLIC "${ZELVAR_ZLIB_SOURCE_DIR}")
+    target_compile_options(zelvar_zlib PRIVATE -w -Oz)
+
+    # The configuration header the upstream build would write: standard C headers, zlib, no PNG.
+    set(libharu_config "${CMAKE_CURRENT_BINARY_DIR}/libharu-config")
+    file(WRITE "${libharu_config}/hpdf_config.h.new"
+        "#define LIBHPDF_HAVE_INTTYPES_H 1\n#define LIBHPDF_HAVE_MEMORY_H 1\n"
+        "#define LIBHPDF_HAVE_STDINT_H 1\n#define LIBHPDF_HAVE_STDLIB_H 1\n"
+        "#define LIBHPDF_HAVE_STRINGS_H 1\n#define LIBHPDF_HAVE_STRING_H 1\n"
+        "#define LIBHPDF_HAVE_SYS_STAT_H 1\n#define LIBHPDF_HAVE_SYS_TYPES_H 1\n"
+        "#define LIBHPDF_HAVE_UNISTD_H 1\n#define LIBHPDF_HAVE_LIBZ 1\n"
+        "#define LIBHPDF_HAVE_NOPNGLIB 1\n#define HPDF_NOPNGLIB 1\n#define LIBHPDF_STDC_HEADERS 1\n")
+    configure_file("${libharu_config}/hpdf_config.h.new" "${libharu_config}/hpdf_config.h"
+        COPYONLY)
+    file(GLOB libharu_sources "${ZELVAR_LIBHARU_SOURCE_DIR}/src/hpdf_*.c")
+    add_library(zelvar_libharu STATIC ${libharu_sources})
+    target_include_directories(zelvar_libharu SYSTEM PUBLIC "${libharu_config}"
+        "${ZELVAR_LIBHARU_SOURCE_DIR}/include")
+    target_link_libraries(zelvar_libharu PUBLIC zelvar_zlib)
+    target_compile_options(zelvar_libharu PRIVATE -w -Oz)
+    target_link_libraries(zelvar_pdf INTERFACE zelvar_libharu)
+    target_compile_definitions(zelvar_pdf INTERFACE ZELVAR_HAVE_PDF=1)
 else()
     find_path(HPDF_INCLUDE_DIR hpdf.h REQUIRED)
     find_library(HPDF_LIBRARY NAMES hpdf REQUIRED)

@@ -332,6 +332,7 @@ zelvar_unity_group(zelvar_core 12
     src/ui/ArticleSelectionMenu.cpp)
 zelvar_unity_group(zelvar_core 13
     src/model-behaviours/Materials/ArticleInstanceOptionChangedMaterialBySKU.cpp
+    src/sharing/SpecSheetDownload.cpp
     src/ui/ConfigurationPanelDemo.cpp
     src/ui/UIAnimationSlider.cpp
     src/ui/UIColorArrayAlign.cpp
@@ -345,10 +346,10 @@ zelvar_unity_group(zelvar_core 13
     src/ui/UIListItem.cpp
     src/ui/UIListPanel.cpp
     src/ui/UIMainPanelContent.cpp
-    src/ui/UIMainPanelTemplates.cpp
-    src/ui/UIMenuItem.cpp)
+    src/ui/UIMainPanelTemplates.cpp)
 zelvar_unity_group(zelvar_core 14
     src/model-behaviours/Transforms/ArticleInstanceOptionChangedReparentTransform.cpp
+    src/ui/UIMenuItem.cpp
     src/ui/UIOpenClosePropertyPanel.cpp
     src/ui/UIOverlayFullText.cpp
     src/ui/UIPropertyPanel.cpp
@@ -525,7 +526,8 @@ zelvar_unity_group(zelvar_tests 21
     tests/src/sharing/ExternalShoppingCartTest.cpp
     tests/src/sharing/HostPageBridgeTest.cpp
     tests/src/sharing/MailAndShortLinkTest.cpp
-    tests/src/sharing/SharingComponentsFileTest.cpp)
+    tests/src/sharing/SharingComponentsFileTest.cpp
+    tests/src/sharing/SpecSheetDownloadTest.cpp)
 zelvar_unity_group(zelvar_tests 22
     tests/src/ui/ConfigurationPanelsTest.cpp
     tests/src/ui/UIConfigMenuTableTest.cpp)

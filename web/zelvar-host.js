@@ -11,6 +11,11 @@
 //   zelvar.getConfiguration();                  // {article, sku, options} or null
 //   zelvar.requestConfigOptions('ARV-F-160-90'); // the configurator calls getConfigOptions(sku)
 //   zelvar.addEventListener('change', (e) => console.log(e.detail.sku));
+//   zelvar.addToCart();                          // the shown article to the cart: cartAdd(sku,
+//                                                // id, '0', link, thumbnail) is called, then
+//   zelvar.addEventListener('cart', (e) => ...); // {sku, id, link, thumbnail} (a JPEG data URL
+//                                                // for an <img src>), or 'cartError' {code, message}
+//   zelvar.downloadSheet();                      // the spec sheet as "<Article>-<SKU>.pdf"
 //   zelvar.addEventListener('ready', () => ...); // the configurator takes messages from now on
 //
 // Only functions handed to provide() can be called; their arguments are strings and are never
@@ -126,6 +131,15 @@
     getConfiguration() {
       const text = ready ? send(receiverName, 'GetConfiguration', '') : null;
       try { return text ? JSON.parse(text) : null; } catch (e) { return null; }
+    },
+    // Hands the shown article to the configurator's cart.
+    addToCart() {
+      send(receiverName, 'AddToCart', '');
+    },
+    // The shown article's spec sheet as a download "<Article>-<SKU>.pdf"; then the event
+    // 'sheet' {file, bytes, pictureMilliseconds, pdfMilliseconds} or 'sheetError' {message}.
+    downloadSheet() {
+      send(receiverName, 'DownloadSheet', '');
     },
     // Asks the configurator to load an article's configuration data through getConfigOptions.
     requestConfigOptions(articleSKU) {

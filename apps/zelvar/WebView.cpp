@@ -8,6 +8,7 @@
 #include "app/Startup/PlatformLanguage.h"
 #include "app/Startup/PrivacyGUI.h"
 #include "app/Startup/StartupText.h"
+#include "app/Startup/ZelvarAppSettings.h"
 #include "app/Window/ArScreen.h"
 #include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ConfiguratorView.h"
@@ -36,6 +37,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
+#include "sharing/WebGLArticleConfigurationCom.h"
 
 #include <algorithm>
 #include <cmath>
@@ -490,6 +492,12 @@ bool ShowConfigurator(WebView& view) {
     world.createObject("PlatformLanguage")
         .addComponent<Brenvik::App::ApplyPlatformLanguage>()
         ._sLanguageID = view.language;
+    // The sheet the page downloads prices in the shop's currency, as the view shows them.
+    if (auto* pageCom = Brenvik::Sharing::WebGLArticleConfigurationCom::Instance()) {
+        pageCom->sheetOptions.formatPrice = [](double price) {
+            return Brenvik::App::ZelvarAppSettings::AppSettings().FormatPrice(price);
+        };
+    }
     WebView* page = &view;
     view.configurator = std::make_unique<ConfiguratorView>(
         *view.session, [page] { return glm::ivec2(page->width, page->height); });

@@ -10,6 +10,10 @@
 #include "engine/platform/HostPage.h"
 #include "engine/platform/Json.h"
 #include "engine/platform/OpenUrl.h"
+#include "sharing/GetDirectLink.h"
+#include "sharing/SkuScreenshots.h"
+
+#include <algorithm>
 
 namespace Brenvik::Sharing {
 
@@ -17,11 +21,19 @@ namespace {
 
 using Code = EExternalShoppingCartResultCode;
 
-// What the embedding page hears of a hand-over: {"sku": the SKU options, "id": the configuration}.
-std::string CartDetail(const std::string& sku, const std::string& id) {
+// What the embedding page hears of a hand-over: {"sku": the SKU options, "id": the
+// configuration}, with the link and the thumbnail when they go with it.
+std::string CartDetail(const std::string& sku, const std::string& id,
+                       const ExternalShoppingCart::Extras& extras) {
     engine::JsonTree detail = engine::JsonTree::object();
     detail["sku"] = sku;
     detail["id"] = id;
+    if (!extras.link.empty()) {
+        detail["link"] = extras.link;
+    }
+    if (!extras.thumbnail.empty()) {
+        detail["thumbnail"] = extras.thumbnail;
+    }
     return detail.dump(-1, ' ', false, engine::JsonTree::error_handler_t::replace);
 }
 
@@ -83,10 +95,11 @@ void ExternalShoppingCart::AddToCart(Zelvar::ArticleInstance* articleInstance,
     case EExternalShoppingCartMode::ExternalURL:
         sceneObject().setActive(true);
         AddToCartExternalURL(URLCart(), GetExternalURLData(reference, false), {},
-                             GetExternalURLData(reference, true), std::move(onDone), reference);
+                             GetExternalURLData(reference, true), std::move(onDone), reference,
+                             ExtrasFor(*articleInstance));
         break;
     case EExternalShoppingCartMode::ExternalCall:
-        AddToCartExternalCall("cartAdd", reference, std::move(onDone));
+        AddToCartExternalCall("cartAdd", reference, std::move(onDone), ExtrasFor(*articleInstance));
         break;
     case EExternalShoppingCartMode::SimpleURL:
         AddToCartExternalURLSimple(*articleInstance, std::move(onDone));
@@ -118,6 +131,54 @@ std::string ExternalShoppingCart::QueryText(const Parameters& parameters) {
     return query;
 }
 
+ExternalShoppingCart::Extras ExternalShoppingCart::ExtrasFor(Zelvar::ArticleInstance& instance) {
+    Extras extras;
+    if (_bSendLink) {
+        const auto& configuration = instance.ArticleConfigurationCurrent();
+        const std::string base = !_sLinkBase.empty() ? _sLinkBase
+                                 : configuration     ? configuration->ShareURL().value_or("")
+                                                     : std::string();
+        if (base.empty()) {
+            engine::log::warning("[ExternalShoppingCart] The cart goes without the link: the "
+                                 "configuration has no share address and none is set",
+                                 this);
+        } else {
+            extras.link = BuildDirectLink(instance, base);
+        }
+    }
+    if (_bSendThumbnail) {
+        std::string why;
+        if (std::optional<std::string> thumbnail = Thumbnail(&why)) {
+            extras.thumbnail = std::move(*thumbnail);
+        } else {
+            engine::log::warning(
+                "[ExternalShoppingCart] The cart goes without the thumbnail: " + why, this);
+        }
+    }
+    return extras;
+}
+
+std::optional<std::string> ExternalShoppingCart::Thumbnail(std::string* error) {
+    const int width = std::clamp(_iThumbnailWidth, 1, 2048);
+    const int height = std::clamp(_iThumbnailHeight, 1, 2048);
+    const std::optional<engine::Image> picture =
+        CurrentCameraPicture(world(), width, height, {0.93f, 0.93f, 0.93f, 1.0f}, 4, error);
+    if (!picture) {
+        return std::nullopt;
+    }
+    const std::vector<std::uint8_t> jpeg =
+        engine::encodeJpeg(*picture, std::clamp(_iThumbnailQuality, 1, 100));
+    if (jpeg.empty()) {
+        if (error) {
+            *error = "the picture cannot be encoded";
+        }
+        return std::nullopt;
+    }
+    return "data:image/jpeg;base64," +
+           Zelvar::ArticlePrefab::ConfigurationLoading::Base64(
+               std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()));
+}
+
 std::string ExternalShoppingCart::URLCart() const {
     std::string url = _uriBuilder.URI();
     const std::string language = Zelvar::ArticlePrefab::ConfigurationLoading::CurrentLanguageID();
@@ -133,8 +194,10 @@ void ExternalShoppingCart::AddToCartExternalURL(const std::string& urlBase,
                                                 const Parameters& parameterValidatePOST,
                                                 const Parameters& parameterGET,
                                                 DelegateExternalCommunicationResultArgument onDone,
-                                                const Zelvar::ArticleSKUReference& reference) {
-    const std::string cartDetail = CartDetail(reference.SKUOptions(), ConfigurationID(reference));
+                                                const Zelvar::ArticleSKUReference& reference,
+                                                const Extras& extras) {
+    const std::string cartDetail =
+        CartDetail(reference.SKUOptions(), ConfigurationID(reference), extras);
     const std::string unescaped = urlBase + QueryText(parameterValidateGET);
     engine::log::info("urlValidate (pre-escaping): " + unescaped);
     const std::string urlValidate = engine::HttpClient::escapeUrl(unescaped);
@@ -143,6 +206,12 @@ void ExternalShoppingCart::AddToCartExternalURL(const std::string& urlBase,
     std::vector<engine::HttpFormField> form;
     for (const auto& [name, value] : parameterValidatePOST) {
         form.push_back({name, value});
+    }
+    if (!extras.link.empty()) {
+        form.push_back({"link", extras.link});
+    }
+    if (!extras.thumbnail.empty()) {
+        form.push_back({"thumbnail", extras.thumbnail});
     }
     engine::HttpRequest request;
     if (_bUseAuth) {
@@ -227,21 +296,27 @@ void ExternalShoppingCart::AddToCartExternalURLSimple(
     Report(this, onDone, Code::Success, "");
 }
 
-void ExternalShoppingCart::AddToCartExternalCall(
-    const std::string& externalFunction, const Zelvar::ArticleSKUReference& reference,
-    DelegateExternalCommunicationResultArgument onDone) {
+void ExternalShoppingCart::AddToCartExternalCall(const std::string& externalFunction,
+                                                 const Zelvar::ArticleSKUReference& reference,
+                                                 DelegateExternalCommunicationResultArgument onDone,
+                                                 const Extras& extras) {
     const std::string sku = reference.SKUOptions();
     const std::string id = ConfigurationID(reference);
     engine::log::info("[ExternalShoppingCart.AddToCartExternalCall] sku: " + sku +
                       " prodID: " + id + " redirect: 0");
-    if (!engine::hostPage().call(externalFunction, {sku, id, "0"})) {
+    std::vector<std::string> arguments{sku, id, "0"};
+    if (!extras.empty()) {
+        arguments.push_back(extras.link);
+        arguments.push_back(extras.thumbnail);
+    }
+    if (!engine::hostPage().call(externalFunction, arguments)) {
         engine::log::error("[ExternalShoppingCart.AddToCartExternalCall] there is no host page "
                            "to hand the article to");
         Report(this, onDone, Code::Unknown, "no host page");
         return;
     }
     Report(this, onDone, Code::Success, "");
-    engine::hostPage().emit("cart", CartDetail(sku, id));
+    engine::hostPage().emit("cart", CartDetail(sku, id, extras));
     _onSuccessGlobal.invoke();
 }
 

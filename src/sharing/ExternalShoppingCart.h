@@ -26,6 +26,23 @@
 // A successful hand-over (ExternalURL, ExternalCall) also tells the embedding page the event
 // "cart" with {"sku": the SKU options, "id": the configuration id}.
 //
+// Picture and link, for shops whose endpoint takes them (each off by default, and then the
+// request is exactly as above):
+//   _bSendThumbnail  a JPEG of the article as the current camera shows it (drawn off screen at
+//                    _iThumbnailWidth x _iThumbnailHeight through the renderer the app installs,
+//                    engine/gpu/ScreenCapture.h), as the data URL "data:image/jpeg;base64,..."
+//   _bSendLink       the direct link that reopens exactly this configuration (GetDirectLink.h),
+//                    on _sLinkBase, or on the configuration's share address when that is empty
+// ExternalURL sends them as the fields "thumbnail" and "link" of an
+// application/x-www-form-urlencoded POST body (the query stays the same), which any form
+// handler reads and whose thumbnail an <img src> shows as it is:
+//     POST /en/cart?prodId=1101&sku=...&redirect=0
+//     link=https%3A%2F%2Fshare...&thumbnail=data%3Aimage%2Fjpeg%3Bbase64%2C%2F9j%2F4AAQ...
+// ExternalCall passes them as the fourth and fifth arguments of cartAdd (an empty text for one
+// that is off), and the "cart" event's detail carries them as "link" and "thumbnail". When one
+// cannot be made (no camera or renderer, no share address) the hand-over goes on without it and
+// the cause is logged as a warning.
+//
 // Results arrive in a later frame (ExternalURL) or inside the call (the other modes). The caller
 // gets its result also when the cart is destroyed meanwhile (the sender is then null).
 
@@ -98,6 +115,13 @@ public:
 
     const char* typeName() const override { return "ExternalShoppingCart"; }
 
+    // What goes with the article besides its SKU, as the settings ask (empty: not sent).
+    struct Extras {
+        std::string link;
+        std::string thumbnail; // a data URL
+        bool empty() const { return link.empty() && thumbnail.empty(); }
+    };
+
     // The selected article of _getSceneObject, without a callback.
     void AddToCart();
     void AddToCart(Zelvar::ArticleInstance* articleInstance,
@@ -113,12 +137,21 @@ public:
                               const Parameters& parameterValidatePOST,
                               const Parameters& parameterGET,
                               DelegateExternalCommunicationResultArgument onDone,
-                              const Zelvar::ArticleSKUReference& articleSKUReference);
+                              const Zelvar::ArticleSKUReference& articleSKUReference,
+                              const Extras& extras = {});
     void AddToCartExternalURLSimple(Zelvar::ArticleInstance& articleInstance,
                                     DelegateExternalCommunicationResultArgument onDone);
     void AddToCartExternalCall(const std::string& externalFunction,
                                const Zelvar::ArticleSKUReference& articleSKUReference,
-                               DelegateExternalCommunicationResultArgument onDone);
+                               DelegateExternalCommunicationResultArgument onDone,
+                               const Extras& extras = {});
+
+    // The picture and link of the instance as the settings ask for them; what cannot be made is
+    // left empty, with a logged warning.
+    Extras ExtrasFor(Zelvar::ArticleInstance& articleInstance);
+    // The article as the current camera shows it, as a JPEG data URL; none, with the cause in
+    // *error, when nothing can draw it.
+    std::optional<std::string> Thumbnail(std::string* error = nullptr);
     void AddToCartDebugOnly(const Zelvar::ArticleSKUReference& articleSKUReference,
                             DelegateExternalCommunicationResultArgument onDone);
 
@@ -135,6 +168,12 @@ public:
     bool _bUseAuth = false;
     std::string _sAuth; // user:password; a deployment setting
     float _fRequestTimeoutSeconds = 30.0f;
+    bool _bSendThumbnail = false;
+    int _iThumbnailWidth = 320;
+    int _iThumbnailHeight = 240;
+    int _iThumbnailQuality = 85; // JPEG, 1 to 100
+    bool _bSendLink = false;
+    std::string _sLinkBase; // empty: the configuration's share address
     engine::BoundEvent<> _onSuccessGlobal;
     engine::Ref<AR::GetSceneObject> _getSceneObject;
 };

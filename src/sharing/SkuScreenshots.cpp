@@ -20,7 +20,7 @@ void TakeArticleScreenshot::OnSKU(const Zelvar::ArticleSKU& sku) {
     TakeScreenshot(sku.SKU());
 }
 
-engine::Camera* TakeArticleScreenshot::CurrentCamera() const {
+engine::Camera* CurrentExportCamera(engine::World& world) {
     if (BCamera::CameraLens* lens = BCamera::CameraManager::CurrentCameraLens()) {
         if (auto* engineLens = dynamic_cast<BCamera::EngineCameraLens*>(lens)) {
             if (engine::Camera* camera = engineLens->EngineCamera()) {
@@ -28,18 +28,22 @@ engine::Camera* TakeArticleScreenshot::CurrentCamera() const {
             }
         }
     }
-    if (engine::SceneObject* main = world().findWithTag("MainCamera")) {
+    if (engine::SceneObject* main = world.findWithTag("MainCamera")) {
         return main->getComponent<engine::Camera>();
     }
     return nullptr;
 }
 
-bool TakeArticleScreenshot::TakeScreenshot(const std::string& sku) {
-    const auto fail = [&](const std::string& why) {
-        engine::log::error("No article screenshot for " + sku + ": " + why, this);
-        return false;
+std::optional<engine::Image> CurrentCameraPicture(engine::World& world, int width, int height,
+                                                  const glm::vec4& background, int samples,
+                                                  std::string* error) {
+    const auto fail = [&](const char* why) -> std::optional<engine::Image> {
+        if (error) {
+            *error = why;
+        }
+        return std::nullopt;
     };
-    engine::Camera* camera = CurrentCamera();
+    engine::Camera* camera = CurrentExportCamera(world);
     if (!camera) {
         return fail("there is no current camera");
     }
@@ -47,20 +51,42 @@ bool TakeArticleScreenshot::TakeScreenshot(const std::string& sku) {
     if (!draw) {
         return fail("no renderer is installed for off-screen pictures");
     }
-    const engine::ScreenCapture& screen = engine::screenCapture();
-    if (screen.frameWidth() <= 0 || screen.frameHeight() <= 0) {
-        return fail("the screen's size is not known yet (no frame was finished)");
+    if (width <= 0 || height <= 0) {
+        return fail("the picture has no size");
     }
-    const float multiplier = std::clamp(_fResolutionMultiplier, 0.01f, 16.0f);
     engine::CameraShot shot;
-    shot.width = std::max(1, static_cast<int>(std::lround(screen.frameWidth() * multiplier)));
-    shot.height = std::max(1, static_cast<int>(std::lround(screen.frameHeight() * multiplier)));
-    shot.samples = std::max(1, _iSamples);
-    shot.background = _colorBackground;
-    const engine::Image image = draw(world(), *camera, shot);
+    shot.width = width;
+    shot.height = height;
+    shot.samples = std::max(1, samples);
+    shot.background = background;
+    engine::Image image = draw(world, *camera, shot);
     if (image.empty()) {
         return fail("the renderer gave no image");
     }
+    return image;
+}
+
+bool TakeArticleScreenshot::TakeScreenshot(const std::string& sku) {
+    const auto fail = [&](const std::string& why) {
+        engine::log::error("No article screenshot for " + sku + ": " + why, this);
+        return false;
+    };
+    const engine::ScreenCapture& screen = engine::screenCapture();
+    if (CurrentExportCamera(world()) && engine::cameraImageRenderer() &&
+        (screen.frameWidth() <= 0 || screen.frameHeight() <= 0)) {
+        return fail("the screen's size is not known yet (no frame was finished)");
+    }
+    const float multiplier = std::clamp(_fResolutionMultiplier, 0.01f, 16.0f);
+    const int width = std::max(1, static_cast<int>(std::lround(screen.frameWidth() * multiplier)));
+    const int height =
+        std::max(1, static_cast<int>(std::lround(screen.frameHeight() * multiplier)));
+    std::string why;
+    const std::optional<engine::Image> picture =
+        CurrentCameraPicture(world(), width, height, _colorBackground, _iSamples, &why);
+    if (!picture) {
+        return fail(why);
+    }
+    const engine::Image& image = *picture;
     engine::ScreenshotRequest request;
     request.fileType = "png";
     request.exactPath = _sFolder + "/" + engine::safeFileName(sku) + ".png";

@@ -15,8 +15,10 @@
 // separators replaced. Failures are logged with the SKU and the cause.
 
 #include "engine/core/Component.h"
+#include "engine/gpu/Image.h"
 
 #include <glm/vec4.hpp>
+#include <optional>
 #include <string>
 
 namespace Brenvik::Zelvar {
@@ -24,9 +26,21 @@ class ArticleSKU;
 }
 namespace engine {
 class Camera;
-}
+class World;
+} // namespace engine
 
 namespace Brenvik::Sharing {
+
+// The camera exports draw: the camera manager's current controller's, else the camera tagged
+// "MainCamera" in the world; null when there is neither.
+engine::Camera* CurrentExportCamera(engine::World& world);
+
+// That camera drawn once off screen at this size, cleared to the background, through the
+// installed renderer (the camera is left as it was); none, with the cause in *error, without a
+// camera or renderer, or when the render fails.
+std::optional<engine::Image> CurrentCameraPicture(engine::World& world, int width, int height,
+                                                  const glm::vec4& background, int samples,
+                                                  std::string* error);
 
 class TakeArticleScreenshot : public engine::Component {
 public:
@@ -41,9 +55,6 @@ public:
     glm::vec4 _colorBackground{0, 0, 0, 1};
     std::string _sFolder = "Screenshots"; // relative paths are taken from the working folder
     int _iSamples = 4;
-
-private:
-    engine::Camera* CurrentCamera() const;
 };
 
 class SkuScreenshotExporter : public engine::Component {

@@ -22,7 +22,8 @@
 //
 // Failures are values: none, with the cause in *error and logged once, for missing fonts, an
 // empty picture, a link too long for a QR code or a failure inside the PDF writer. Builds without
-// a PDF writer (the web build, for now) always give none and say so.
+// a PDF writer always give none and say so. SpecSheetDownload.h makes the sheet of the shown
+// article and hands it to the user.
 
 #include "engine/gpu/Image.h"
 

@@ -109,6 +109,24 @@ void WebGLArticleConfigurationCom::onStart() {
         text(static_cast<void (WebGLArticleConfigurationCom::*)(const std::string&)>(
             &WebGLArticleConfigurationCom::RequestJSON))));
     _receivers.push_back(
+        engine::receivePageMessages(name, "AddToCart",
+                                    [self = engine::Ref<WebGLArticleConfigurationCom>(this)](
+                                        const std::string&) -> std::optional<std::string> {
+                                        if (WebGLArticleConfigurationCom* com = self.get()) {
+                                            com->AddToCart();
+                                        }
+                                        return std::nullopt;
+                                    }));
+    _receivers.push_back(
+        engine::receivePageMessages(name, "DownloadSheet",
+                                    [self = engine::Ref<WebGLArticleConfigurationCom>(this)](
+                                        const std::string&) -> std::optional<std::string> {
+                                        if (WebGLArticleConfigurationCom* com = self.get()) {
+                                            com->DownloadSheet();
+                                        }
+                                        return std::nullopt;
+                                    }));
+    _receivers.push_back(
         engine::receivePageMessages(name, "GetConfiguration",
                                     [self = engine::Ref<WebGLArticleConfigurationCom>(this)](
                                         const std::string&) -> std::optional<std::string> {
@@ -315,6 +333,61 @@ void WebGLArticleConfigurationCom::TellPageOfChange() {
         _lastConfiguration = configuration;
         engine::hostPage().emit("change", configuration);
     }
+}
+
+void WebGLArticleConfigurationCom::AddToCart() {
+    const auto tellFailure = [](std::int32_t code, const std::string& message) {
+        engine::JsonTree detail = engine::JsonTree::object();
+        detail["code"] = code;
+        detail["message"] = message;
+        engine::hostPage().emit(
+            "cartError", detail.dump(-1, ' ', false, engine::JsonTree::error_handler_t::replace));
+    };
+    if (!_cart) {
+        engine::log::error("[WebGLArticleConfigurationCom.AddToCart] there is no cart to hand the "
+                           "article to",
+                           this);
+        tellFailure(static_cast<std::int32_t>(EExternalShoppingCartResultCode::Unknown), "no cart");
+        return;
+    }
+    _cart->AddToCart(
+        CurrentArticleInstance(),
+        [tellFailure](ExternalShoppingCart*, const ExternalCommunicationResult& result) {
+            if (result.HasError()) {
+                tellFailure(result.Code, result.Message);
+            }
+        });
+}
+
+bool WebGLArticleConfigurationCom::DownloadSheet() {
+    const auto tell = [](const char* event, engine::JsonTree detail) {
+        engine::hostPage().emit(
+            event, detail.dump(-1, ' ', false, engine::JsonTree::error_handler_t::replace));
+    };
+    const auto refuse = [&](const std::string& why) {
+        engine::JsonTree detail = engine::JsonTree::object();
+        detail["message"] = why;
+        tell("sheetError", std::move(detail));
+        return false;
+    };
+    ArticleInstance* instance = CurrentArticleInstance();
+    if (!instance) {
+        engine::log::error("[WebGLArticleConfigurationCom.DownloadSheet] no article is shown",
+                           this);
+        return refuse("no article is shown");
+    }
+    std::string why;
+    const std::optional<SheetFile> file = MakeShownSheet(world(), *instance, sheetOptions, &why);
+    if (!file || !OfferSheet(*file, &why)) {
+        return refuse(why);
+    }
+    engine::JsonTree detail = engine::JsonTree::object();
+    detail["file"] = why;
+    detail["bytes"] = file->pdf.size();
+    detail["pictureMilliseconds"] = file->pictureMilliseconds;
+    detail["pdfMilliseconds"] = file->pdfMilliseconds;
+    tell("sheet", std::move(detail));
+    return true;
 }
 
 } // namespace Brenvik::Sharing

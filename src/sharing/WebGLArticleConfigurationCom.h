@@ -17,6 +17,11 @@
 //                       the spawn info and handed to the display scene
 //   "GetConfiguration"  answers the shown article's instance configuration JSON
 //   "RequestJSON"       asks the page's getConfigOptions for that article SKU (RequestJSON)
+//   "AddToCart"         hands the shown article to the cart (_cart); the page then hears the
+//                       cart's "cart" event, or "cartError" with {"code", "message"}
+//   "DownloadSheet"     the shown article's spec sheet as a download (SpecSheetDownload.h); the
+//                       page hears "sheet" with {"file", "bytes", "pictureMilliseconds",
+//                       "pdfMilliseconds"}, or "sheetError" with {"message"}
 //   "RequestOptionSKUsReply", "RequestJSONReply"  the replies, as the page may also send them
 // Events it tells the page: "change" with the new configuration, at the end of a frame in which
 // the shown article's configuration changed (once, however many options changed).
@@ -36,6 +41,8 @@
 #include "engine/core/Routine.h"
 #include "engine/platform/HostPage.h"
 #include "engine/scene/BoundEvent.h"
+#include "sharing/ExternalShoppingCart.h"
+#include "sharing/SpecSheetDownload.h"
 
 #include <optional>
 #include <string>
@@ -78,6 +85,8 @@ public:
     // The page's messages.
     void SetConfiguration(const std::string& json);
     std::string GetConfiguration() const;
+    void AddToCart();
+    bool DownloadSheet();
 
     // The article the page drives: the given one, else the selected one, else the only one.
     void SetArticleInstance(Brenvik::Zelvar::ArticleInstance* instance);
@@ -94,6 +103,8 @@ public:
     // Reads the page's configurations; without one the spawn info's parser.
     engine::Ref<Brenvik::Zelvar::ArticleInstanceConfigurationJSONParser>
         _articleInstanceConfigurationParser;
+    engine::Ref<ExternalShoppingCart> _cart;     // the page's cart, optional
+    SheetOptions sheetOptions;                   // the app puts in its price format and labels
     std::string _receiverName;                   // empty: this object's name
     engine::BoundEvent<> _onArticleDisplayScene; // wired to the scene loader
     engine::BoundEvent<> _onArticleSelectScene;

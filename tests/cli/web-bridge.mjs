@@ -1,15 +1,19 @@
 // A shop's page that embeds the web build and drives it through the page API (zelvar-host.js),
 // in Debian's headless Chromium: it reads the shown configuration, sets another one and hears
 // the change (and the canvas shows it), hands a hostile text through that arrives as data, and
-// sends messages from an allowed and a refused origin.
+// sends messages from an allowed and a refused origin. It puts the article into its cart and
+// gets the link and the picture with it, and downloads the spec sheet (a PDF whose text,
+// read by poppler's pdftotext, holds the SKU).
 //
 //     node web-bridge.mjs NODE_MODULES CHROMIUM WEB_FOLDER
 //
 // An HTTP server of this script serves the page's files and the shop page on 127.0.0.1; any
 // request to another address fails the test.
 import { createRequire } from 'node:module';
+import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
+import os from 'node:os';
 import path from 'node:path';
 import { returningShopper } from '../support/web-consent.mjs';
 
@@ -27,14 +31,20 @@ function shopPage(origin) {
 <canvas id="view" style="width:480px;height:320px" oncontextmenu="event.preventDefault()"></canvas>
 <script>
   var Module = { canvas: document.getElementById('view'), print: console.log, printErr: console.log };
-  window.shop = { optionCalls: [], changes: [], hacked: false };
+  window.shop = { optionCalls: [], changes: [], hacked: false, cartCalls: [], carts: [],
+    cartErrors: [], sheets: [], sheetErrors: [] };
 </script>
 <script src="zelvar-host.js"></script>
 <script>
   zelvar.provide({
     getConfigOptions: (sku) => { shop.optionCalls.push(sku); return Promise.resolve(''); },
+    cartAdd: (...args) => { shop.cartCalls.push(args); return ''; },
   });
   zelvar.addEventListener('change', (event) => shop.changes.push(event.detail));
+  zelvar.addEventListener('cart', (event) => shop.carts.push(event.detail));
+  zelvar.addEventListener('cartError', (event) => shop.cartErrors.push(event.detail));
+  zelvar.addEventListener('sheet', (event) => shop.sheets.push(event.detail));
+  zelvar.addEventListener('sheetError', (event) => shop.sheetErrors.push(event.detail));
 </script>
 <script src="zelvar.js"></script>
 </body></html>`;
@@ -92,7 +102,8 @@ async function main() {
             '--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1'],
     });
     try {
-        const tab = await browser.newPage({ viewport: { width: 800, height: 600 } });
+        const tab = await browser.newPage({ viewport: { width: 800, height: 600 },
+            acceptDownloads: true });
         await tab.addInitScript(...returningShopper(webFolder));
         tab.on('console', (message) => logs.push(message.text()));
         await tab.route('**/*', (route) => {
@@ -140,6 +151,76 @@ async function main() {
             fail(`the canvas did not change with ${top} = ${other} (mean ${difference})`);
         }
 
+        // Into the shop's cart: its cartAdd and the cart event get the link that reopens this
+        // configuration and the article's picture (a JPEG of 320 x 240 that is not one colour).
+        await tab.evaluate(() => zelvar.addToCart());
+        await tab.waitForFunction(() => shop.carts.length + shop.cartErrors.length > 0, null,
+            { timeout: 60000 });
+        const cart = await tab.evaluate(() => ({ calls: shop.cartCalls, carts: shop.carts,
+            errors: shop.cartErrors }));
+        if (cart.errors.length || cart.calls.length !== 1) {
+            fail('the cart gave ' + JSON.stringify(cart));
+        }
+        const [cartSku, , , cartLink, cartPicture] = cart.calls[0];
+        const detail = cart.carts[0];
+        if (!/^https:\/\/share\.example\.invalid\/arvelund/.test(detail.link || '') ||
+            detail.link !== cartLink || detail.sku !== cartSku ||
+            !detail.link.includes(encodeURIComponent(other))) {
+            fail(`the cart's link is ${detail.link} (cartAdd: ${cartLink}) for ${other}`);
+        }
+        if (!(detail.thumbnail || '').startsWith('data:image/jpeg;base64,') ||
+            detail.thumbnail !== cartPicture) {
+            fail('the cart\'s picture is ' + String(detail.thumbnail).slice(0, 60));
+        }
+        const picture = await tab.evaluate(async (url) => {
+            const image = new Image();
+            image.src = url;
+            await image.decode();
+            const canvas = document.createElement('canvas');
+            canvas.width = image.naturalWidth;
+            canvas.height = image.naturalHeight;
+            const context = canvas.getContext('2d');
+            context.drawImage(image, 0, 0);
+            const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+            let min = 255;
+            let max = 0;
+            for (let i = 0; i < data.length; i += 4) {
+                const grey = (data[i] + data[i + 1] + data[i + 2]) / 3;
+                min = Math.min(min, grey);
+                max = Math.max(max, grey);
+            }
+            return { width: image.naturalWidth, height: image.naturalHeight, min, max };
+        }, detail.thumbnail);
+        if (picture.width !== 320 || picture.height !== 240 || picture.max - picture.min < 40) {
+            fail('the cart\'s picture is ' + JSON.stringify(picture));
+        }
+
+        // The spec sheet as a download: a PDF named after article and SKU, holding the SKU.
+        const sheetStart = Date.now();
+        const [download] = await Promise.all([
+            tab.waitForEvent('download', { timeout: 120000 }),
+            tab.evaluate(() => zelvar.downloadSheet()),
+        ]);
+        await tab.waitForFunction(() => shop.sheets.length + shop.sheetErrors.length > 0, null,
+            { timeout: 60000 });
+        const sheetMs = Date.now() - sheetStart;
+        const sheetEvents = await tab.evaluate(() => ({ ok: shop.sheets, errors: shop.sheetErrors }));
+        if (sheetEvents.errors.length) fail('the sheet failed: ' + JSON.stringify(sheetEvents));
+        const fileName = download.suggestedFilename();
+        const named = /^TableArvelund-(.+)\.pdf$/.exec(fileName);
+        if (!named) fail('the sheet downloads as ' + fileName);
+        const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'zelvar-sheet-'));
+        const saved = path.join(folder, 'sheet.pdf');
+        await download.saveAs(saved);
+        const bytes = fs.readFileSync(saved);
+        if (bytes.subarray(0, 5).toString() !== '%PDF-') fail('the download is no PDF');
+        const text = execFileSync('pdftotext', [saved, '-'], { stdio: ['ignore', 'pipe', 'ignore'] })
+            .toString();
+        fs.rmSync(folder, { recursive: true, force: true });
+        if (!text.includes(named[1])) {
+            fail(`the sheet's text lacks the SKU ${named[1]}: ` + text.slice(0, 300));
+        }
+
         // A hostile text reaches the page's function as the same text, and runs nothing.
         const hostile = `x'); shop.hacked = true; ("</script><script>shop.hacked=true</script>`;
         await tab.evaluate((text) => zelvar.requestConfigOptions(text), hostile);
@@ -176,7 +257,9 @@ async function main() {
             fail(logs.filter((line) => line.startsWith('request outside')).join('\n'));
         }
         console.log(`PASS: read ${shown.sku}, set ${top}=${other} (${change.sku}, canvas mean ` +
-            `difference ${difference.toFixed(2)}), hostile text as data, origins checked`);
+            `difference ${difference.toFixed(2)}), cart with link and ${picture.width}x` +
+            `${picture.height} picture, sheet ${fileName} (${bytes.length} bytes, ${sheetMs} ms ` +
+            `to the download), hostile text as data, origins checked`);
     } finally {
         await browser.close();
         server.close();

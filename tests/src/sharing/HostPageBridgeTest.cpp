@@ -2,7 +2,9 @@
 #include "Zelvar/Instance/ArticleInstanceConfigurationJSONParser.h"
 #include "Zelvar/Model/ArticleConfigurationOption.h"
 #include "engine/core/SceneObject.h"
+#include "engine/gpu/ScreenCapture.h"
 #include "engine/platform/HostPage.h"
+#include "engine/platform/Json.h"
 #include "sharing/ExternalSharing.h"
 #include "sharing/WebGLArticleConfigurationCom.h"
 #include "src/sharing/SharingFixture.h"
@@ -195,6 +197,33 @@ TEST(HostPageBridge, ThePageSetsAndReadsTheConfigurationAndHearsOfChanges) {
     EXPECT_EQ(requested->second, "KST-A-OAK");
     EXPECT_EQ(scene.displayScenes, 1);
     EXPECT_EQ(scene.Sku(), after);
+}
+
+// The page puts the shown article into the cart and asks for its sheet; what cannot be done
+// comes back as an error event with the cause.
+TEST(HostPageBridge, ThePageAddsTheShownArticleToTheCartAndAsksForItsSheet) {
+    BridgeScene scene;
+    scene.Frames(12);
+    engine::deliverPageMessage("PageCom", "AddToCart", "");
+    ASSERT_EQ(scene.page->events.size(), 1u);
+    EXPECT_EQ(scene.page->events[0].first, "cartError");
+    EXPECT_NE(scene.page->events[0].second.find("no cart"), std::string::npos);
+
+    auto& cart = scene.table.world.createObject("Cart").addComponent<ExternalShoppingCart>();
+    cart._mode = EExternalShoppingCartMode::ExternalCall;
+    scene.com->_cart = &cart;
+    scene.page->answers["cartAdd"] = "";
+    engine::deliverPageMessage("PageCom", "AddToCart", "");
+    ASSERT_EQ(scene.page->calls.back().first, "cartAdd");
+    EXPECT_EQ(scene.page->calls.back().second[0],
+              scene.table.instance->ArticleSKUExtendedSorted().SKUOptions());
+    EXPECT_EQ(scene.page->events.back().first, "cart");
+
+    engine::setCameraImageRenderer({}); // nothing can draw the sheet's picture
+    engine::deliverPageMessage("PageCom", "DownloadSheet", "");
+    EXPECT_EQ(scene.page->events.back().first, "sheetError");
+    const engine::JsonParseResult detail = engine::parseJson(scene.page->events.back().second);
+    EXPECT_FALSE(detail.tree.value("message", "").empty()) << scene.page->events.back().second;
 }
 
 TEST(ExternalSharing, TheItemsArgumentsGoToThePagesFunctionInOrder) {

@@ -35,9 +35,11 @@ constexpr const char* kScene = R"({
             "_sceneObjectSelector": {"ref": "tracker"}, "_GetDirectLink": {"ref": "link"},
             "email_string": "files@example.invalid", "subject_string": "Files",
             "body_string": "Hello"}}]},
-        {"name": "Cart", "components": [{"type": "ExternalShoppingCart", "fields": {
+        {"name": "Cart", "components": [{"type": "ExternalShoppingCart", "id": "cart", "fields": {
             "_mode": "ExternalURL", "_bUseAuth": true, "_sAuth": "user:pw",
             "_fRequestTimeoutSeconds": 12, "_getSceneObject": {"ref": "tracker"},
+            "_bSendThumbnail": true, "_iThumbnailWidth": 160, "_iThumbnailHeight": 120,
+            "_iThumbnailQuality": 70, "_bSendLink": true, "_sLinkBase": "https://l.invalid/c",
             "_onSuccessGlobal": [{"target": {"ref": "mail"}, "method": "OpenMailClient"}]}}]},
         {"name": "Iterator", "components": [{"type": "ArticleInstanceConfigIterator", "fields": {
             "_getSceneObject": {"ref": "tracker"}, "_useSKUFilter": false, "_skuFilter": "X",
@@ -50,7 +52,7 @@ constexpr const char* kScene = R"({
                 {"_key": "SKUOptions", "_value": ""}, {"_key": "Custom", "_value": "x"}],
             "_onDone": [{"target": {"ref": "mail"}, "method": "OpenMailClient"}]}]}}]},
         {"name": "PageCom", "components": [{"type": "WebGLArticleConfigurationCom", "fields": {
-            "_getSceneObject": {"ref": "tracker"}, "_receiverName": "Shop",
+            "_getSceneObject": {"ref": "tracker"}, "_receiverName": "Shop", "_cart": {"ref": "cart"},
             "_onArticleSelectScene": [{"target": {"ref": "mail"}, "method": "OpenMailClient"}]}}]}
     ]
 })";
@@ -96,6 +98,11 @@ TEST(SharingComponentsFile, EveryFieldReadsFromItsFileForm) {
     EXPECT_EQ(cart->_sAuth, "user:pw");
     EXPECT_EQ(cart->_fRequestTimeoutSeconds, 12.0f);
     EXPECT_EQ(cart->_getSceneObject.get(), tracker);
+    EXPECT_TRUE(cart->_bSendThumbnail && cart->_bSendLink);
+    EXPECT_EQ(cart->_iThumbnailWidth, 160);
+    EXPECT_EQ(cart->_iThumbnailHeight, 120);
+    EXPECT_EQ(cart->_iThumbnailQuality, 70);
+    EXPECT_EQ(cart->_sLinkBase, "https://l.invalid/c");
     sharingtest::RecordingOpener opener;
     cart->_onSuccessGlobal.invoke();
     EXPECT_EQ(opener.opened, std::vector<std::string>{"mailto:files@example.invalid"});
@@ -122,6 +129,7 @@ TEST(SharingComponentsFile, EveryFieldReadsFromItsFileForm) {
     ASSERT_NE(com, nullptr);
     EXPECT_EQ(com->_receiverName, "Shop");
     EXPECT_EQ(com->_getSceneObject.get(), tracker);
+    EXPECT_EQ(com->_cart.get(), cart);
     opener.opened.clear();
     share->_items[0]._onDone.invoke();
     com->_onArticleSelectScene.invoke();

@@ -5,10 +5,18 @@
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfigurationGroup.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/gpu/GpuContext.h"
+#include "engine/gpu/SceneRenderer.h"
+#include "engine/gpu/ScreenCapture.h"
 #include "engine/platform/Files.h"
 #include "engine/platform/HostPage.h"
 #include "engine/platform/OpenUrl.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 
 #include <chrono>
 #include <functional>
@@ -108,6 +116,40 @@ bool StepUntil(engine::World& world, Condition done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return done();
+}
+
+// The headless renderer for off-screen pictures, installed while it lives; null renderer on a
+// machine without a headless GPU context.
+struct InstalledRenderer {
+    std::unique_ptr<engine::GpuContext> context;
+    std::unique_ptr<engine::SceneRenderer> renderer;
+    std::string why;
+    InstalledRenderer() {
+        context = engine::createHeadlessGpuContext(&why);
+        renderer = context ? engine::SceneRenderer::create(*context, &why) : nullptr;
+        if (renderer) {
+            engine::setCameraImageRenderer(engine::sceneCameraImageRenderer(*renderer));
+        }
+    }
+    ~InstalledRenderer() { engine::setCameraImageRenderer({}); }
+};
+
+// A main camera looking at an orange square in front of it: what the view shows.
+inline void AddViewOfTheArticle(engine::World& world) {
+    engine::SceneObject& eye = world.createObject("Main Camera");
+    eye.setTag("MainCamera");
+    eye.addComponent<engine::Camera>().fieldOfView = 60.0f;
+    eye.transform().setPosition({0, 0, 3});
+    eye.transform().lookAt({0, 0, 0});
+    engine::MeshPrimitive square;
+    square.positions = {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0};
+    square.normals = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+    square.indices = {0, 1, 2, 0, 2, 3};
+    auto material = std::make_shared<engine::Material>("Matte");
+    material->setMainColor({0.8f, 0.3f, 0.05f, 1.0f});
+    auto& renderer = world.createObject("Top").addComponent<engine::MeshRenderer>();
+    renderer.setMesh(std::make_shared<engine::Mesh>(engine::MeshData{"Square", {square}}));
+    renderer.setSharedMaterials({material});
 }
 
 } // namespace sharingtest
