@@ -4,6 +4,7 @@
 #include "BUtilities/Localisation/UILocalisedText.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "Zelvar/Model/ArticleConfiguration.h"
+#include "app/Startup/ZelvarAppSettings.h"
 #include "app/Window/ConfiguratorScreen.h"
 #include "app/Window/ScreenUi.h"
 #include "engine/core/Component.h"
@@ -25,6 +26,8 @@
 #include "sharing/MailUtility.h"
 #include "sharing/QRCode.h"
 #include "sharing/ShortLinkClient.h"
+#include "sharing/SpecSheet.h"
+#include "sharing/SpecSheetDownload.h"
 #include "ui/UIElements.h"
 #include "ui/UIMainPanelTemplates.h"
 
@@ -169,7 +172,8 @@ ShareBar::ShareBar(engine::World& world, ScreenUi& screenUi, ConfiguratorScreen&
     _shareButton->onClick.addListener([this] { OpenShare(!ShareOpen()); });
 
     // The share card above the buttons: title, QR code, hint, link and actions.
-    const float cardHeight = _settings.makeSheet ? 452.0f : 404.0f;
+    const bool sheetButton = _settings.sheet && Sharing::SpecSheet::Available();
+    const float cardHeight = sheetButton ? 448.0f : 404.0f;
     _card = &UI::Element(world, root, "ShareCard", {1, 0}, {1, 0}, {1, 0}, {-16, 68},
                          {kCardWidth, cardHeight});
     UI::AddCardLook(world, *_card);
@@ -204,7 +208,7 @@ ShareBar::ShareBar(engine::World& world, ScreenUi& screenUi, ConfiguratorScreen&
         &UI::AddLabelledButton(world, mail, "Send by e-mail", UI::kAccentSoft, UI::kAccent, &label);
     FollowLanguage(*label, "ButtonSendMail");
     _mailButton->onClick.addListener([this] { SendMail(); });
-    if (_settings.makeSheet) {
+    if (sheetButton) {
         SceneObject& sheet = place("SheetButton", 36);
         _sheetButton = &UI::AddLabelledButton(world, sheet, "Product sheet (PDF)", UI::kAccentSoft,
                                               UI::kAccent, &label);
@@ -258,7 +262,10 @@ ShareBar::ShareBar(engine::World& world, ScreenUi& screenUi, ConfiguratorScreen&
     photo.btnScreenshot = _photoButton;
     photo._shareScript = _sharing;
 
-    _cart = &world.createObject("Cart").addComponent<Sharing::ExternalShoppingCart>();
+    _cart = world.findFirst<Sharing::ExternalShoppingCart>();
+    if (!_cart) {
+        _cart = &world.createObject("Cart").addComponent<Sharing::ExternalShoppingCart>();
+    }
     if (!_settings.cartService.empty()) {
         _cart->SetURI(_settings.cartService);
     }
@@ -461,8 +468,25 @@ void ShareBar::AddToCart() {
 }
 
 void ShareBar::MakeSheet() {
-    if (_instance && _settings.makeSheet) {
-        Tell(_settings.makeSheet(*_instance));
+    if (!_instance) {
+        return;
+    }
+    Sharing::SheetOptions options;
+    options.formatPrice = [](double price) {
+        return ZelvarAppSettings::AppSettings().FormatPrice(price);
+    };
+    options.labels.heading = Localised("SheetHeading", options.labels.heading);
+    options.labels.sku = Localised("SheetSku", options.labels.sku);
+    options.labels.options = Localised("SheetConfiguration", options.labels.options);
+    options.labels.price = Localised("PanelPriceLabel", options.labels.price);
+    options.labels.link = Localised("SheetLink", options.labels.link);
+    options.labels.date = Localised("SheetDate", options.labels.date);
+    options.labels.design = Localised("SheetDesign", options.labels.design);
+    std::string where;
+    if (Sharing::DownloadShownSheet(_world, *_instance, options, &where)) {
+        Tell(Filled(Localised("MessageSheetSaved", "Product sheet saved: {0}"), where));
+    } else {
+        Tell(Localised("MessageSheetFailed", "The product sheet could not be made."));
     }
 }
 

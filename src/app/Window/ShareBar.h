@@ -7,8 +7,9 @@
 //   flash, then a message with where it went.
 // - "Share": a card with the configuration's link, its QR code (a phone's camera opens the same
 //   configuration there), "Copy link", "Send by e-mail" (the mail program with the link in the
-//   body) and, where the platform offers one, the product sheet.
-// - "Add to cart": the shop's cart as the deployment says (Settings), the outcome as a message.
+//   body) and the product sheet as a PDF (a download on the page, the downloads folder natively).
+// - "Add to cart": the shop's cart as the deployment says (Settings), the outcome as a message;
+//   the scene's cart component when it has one (with its thumbnail and link settings).
 //
 //     ShareBar share(world, screenUi, menus, {});
 //     view.onShown = [&](const std::string&) { share.Show(view.Instance()); };
@@ -58,9 +59,9 @@ public:
         // A link-shortening service: the card shows, copies and mails its short address (the
         // direct link until it answers, and whenever it cannot). Empty: the direct link.
         std::string shortLinkService;
-        // Makes the product sheet of the shown configuration (PDF bytes) and hands it to the
-        // user; the message it returns is shown. Unset: no sheet button.
-        std::function<std::string(Zelvar::ArticleInstance&)> makeSheet;
+        // The share card offers the product sheet (a PDF: a download on the page, a file in the
+        // downloads folder natively) where this build can write one.
+        bool sheet = true;
     };
 
     ShareBar(engine::World& world, ScreenUi& screenUi, ConfiguratorScreen& menus,

@@ -36,6 +36,7 @@
 #include "engine/ui/Text.h"
 #include "sharing/GeneralSharing.h"
 #include "sharing/QRCode.h"
+#include "sharing/SpecSheet.h"
 #include "sharing/URLFunctions.h"
 
 #include <filesystem>
@@ -308,6 +309,37 @@ TEST(ShareBar, WithAShortLinkServiceTheCardSharesTheShortAddress) {
         s.frames(30);
         EXPECT_EQ(s.share->SharedLink(), s.share->Link());
     }
+}
+
+// The product sheet from the share card: a PDF of the shown configuration in the downloads
+// folder, and a message that says where.
+TEST(ShareBar, TheSheetButtonPutsTheProductSheetIntoTheDownloads) {
+    if (!gpu().ui) {
+        GTEST_SKIP() << "no headless GPU context on this machine: " << gpu().why;
+    }
+    if (!Sharing::SpecSheet::Available()) {
+        GTEST_SKIP() << "this build writes no PDF";
+    }
+    Screen s;
+    engine::setCameraImageRenderer(engine::sceneCameraImageRenderer(*gpu().scene));
+    s.click(s.share->ShareButton());
+    ASSERT_NE(s.share->SheetButton(), nullptr);
+    s.click(*s.share->SheetButton());
+    engine::setCameraImageRenderer({});
+    const auto downloads = s.home.temp.path() / "Downloads";
+    std::vector<std::filesystem::path> files;
+    if (std::filesystem::is_directory(downloads)) {
+        for (const auto& entry : std::filesystem::directory_iterator(downloads)) {
+            files.push_back(entry.path());
+        }
+    }
+    ASSERT_EQ(files.size(), 1u) << s.message();
+    EXPECT_EQ(files[0].extension(), ".pdf");
+    EXPECT_NE(files[0].filename().string().find("TableArvelund"), std::string::npos);
+    const auto bytes = engine::files::readBytes(files[0].string());
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(std::string(bytes.value.begin(), bytes.value.begin() + 5), "%PDF-");
+    EXPECT_NE(s.message().find(files[0].string()), std::string::npos) << s.message();
 }
 
 TEST(ShareBar, MailOpensTheMailProgramWithTheLinkInTheBody) {
