@@ -28,6 +28,9 @@ public:
         Brenvik::BUtilities::ApplicationHelper::ResetForTests();
     }
     ~AppEnvironment() {
+        // The temporary folder goes: later tests in this process (the web suites run in one)
+        // must not look for resources there.
+        engine::resources::clearSearchFolders();
         engine::PreferenceStore::setShared(nullptr);
         Brenvik::BUtilities::ApplicationHelper::ResetForTests();
     }
