@@ -165,6 +165,25 @@ async function click(tab, entry) {
 
 const byPath = (suffix) => (e) => e.path.endsWith(suffix);
 
+// Presses the warning's button until the configurator is up: pressed again while the page has
+// not moved on (a press that came while the screen was still changing on a slow machine).
+async function acceptWarning(tab) {
+    for (let attempt = 0; ; ++attempt) {
+        const warning = (await snapshot(tab)).find(byPath('Warning/Card/AcceptWarning'));
+        if (warning) {
+            await click(tab, warning);
+        }
+        const shown = await tab.waitForFunction(() => Module.zelvarView && Module.zelvarView.article &&
+            Module.zelvarView.frames >= 2, null, { timeout: 30000, polling: 100 }).then(() => true, () => false);
+        if (shown) {
+            return;
+        }
+        if (attempt >= 6) {
+            throw new Error('the configurator did not come up after the warning was accepted');
+        }
+    }
+}
+
 async function main() {
     await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
     const base = `http://127.0.0.1:${server.address().port}`;
@@ -191,22 +210,7 @@ async function main() {
             fail(`the consent is not in German: ${consentTexts.join(' | ')}`);
         }
         await click(tab, accept);
-        // The warning's button; pressed again while the page has not moved on (a press that came
-        // while the screen was still changing on a slow machine).
-        for (let attempt = 0; ; ++attempt) {
-            const warning = (await snapshot(tab)).find(byPath('Warning/Card/AcceptWarning'));
-            if (warning) {
-                await click(tab, warning);
-            }
-            const shown = await tab.waitForFunction(() => Module.zelvarView && Module.zelvarView.article &&
-                Module.zelvarView.frames >= 2, null, { timeout: 30000, polling: 100 }).then(() => true, () => false);
-            if (shown) {
-                break;
-            }
-            if (attempt >= 6) {
-                throw new Error('the configurator did not come up after the warning was accepted');
-            }
-        }
+        await acceptWarning(tab);
         const shownTexts = await texts(tab);
         if (!shownTexts.includes('Katalog') || !shownTexts.includes('Deutsch')) {
             fail(`the configurator is not in German: ${shownTexts.join(' | ')}`);
@@ -306,9 +310,10 @@ async function main() {
             e.interactable)) {
             fail('the privacy policy was asked again after a reload');
         }
-        await click(tab, again);
-        await tab.waitForFunction(() => Module.zelvarView && Module.zelvarView.article, null,
-            { timeout: timeoutMs, polling: 100 });
+        if (!again) {
+            fail('no warning after a reload');
+        }
+        await acceptWarning(tab);
         for (const problem of problems) {
             fail(problem);
         }
