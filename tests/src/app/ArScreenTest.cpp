@@ -8,6 +8,7 @@
 
 #include "AppEnvironment.h"
 #include "BUtilities/Localisation/LocalisationManager.h"
+#include "HeadlessGpu.h"
 #include "TempFolder.h"
 #include "ar/Status/ARGUI.h"
 #include "ar/Tracking/ARDeviceTrackerManager.h"
@@ -224,25 +225,8 @@ TEST(ArScreen, ABrokenScenarioGivesOneClearMessage) {
         App::LoadArViewScenario(ZELVAR_TEST_DATA_DIR, "../ar/living-room", false).scenario);
 }
 
-struct Gpu {
-    std::unique_ptr<engine::GpuContext> context;
-    std::unique_ptr<engine::SceneRenderer> scene;
-    std::unique_ptr<engine::UiRenderer> ui;
-    std::string why;
-};
-
-// One context for the process, as the other pixel suites keep theirs.
-Gpu& gpu() {
-    static Gpu shared = [] {
-        Gpu made;
-        made.context = engine::createHeadlessGpuContext(&made.why);
-        if (made.context) {
-            made.scene = engine::SceneRenderer::create(*made.context, &made.why);
-            made.ui = made.scene ? engine::UiRenderer::create(*made.context, &made.why) : nullptr;
-        }
-        return made;
-    }();
-    return shared;
+HeadlessGpu& gpu() {
+    return headlessGpu();
 }
 
 // The hint over the camera picture, from the real renderer.

@@ -8,6 +8,7 @@
 #include "BCamera/CameraOrbit.h"
 #include "BUtilities/Localisation/LanguageSelection.h"
 #include "BUtilities/Localisation/LocalisationManager.h"
+#include "HeadlessGpu.h"
 #include "Zelvar/Instance/ArticleInstance.h"
 #include "app/Headless/ArticleApply.h"
 #include "app/Startup/ZelvarAppSettings.h"
@@ -43,24 +44,8 @@ namespace {
 
 constexpr glm::ivec2 kScreen{640, 360};
 
-struct Gpu {
-    std::unique_ptr<engine::GpuContext> context;
-    std::unique_ptr<engine::SceneRenderer> scene;
-    std::unique_ptr<engine::UiRenderer> ui;
-    std::string why;
-};
-
-Gpu& gpu() {
-    static Gpu shared = [] {
-        Gpu made;
-        made.context = engine::createHeadlessGpuContext(&made.why);
-        if (made.context) {
-            made.scene = engine::SceneRenderer::create(*made.context, &made.why);
-            made.ui = made.scene ? engine::UiRenderer::create(*made.context, &made.why) : nullptr;
-        }
-        return made;
-    }();
-    return shared;
+HeadlessGpu& gpu() {
+    return headlessGpu();
 }
 
 #define REQUIRE_GPU()                                                                              \

@@ -6,6 +6,7 @@
 #include "app/Window/ShareBar.h"
 
 #include "BUtilities/Localisation/LocalisationManager.h"
+#include "HeadlessGpu.h"
 #include "TemporaryHome.h"
 #include "TestHttpServer.h"
 #include "Zelvar/Instance/ArticleInstance.h"
@@ -51,24 +52,8 @@ namespace {
 
 constexpr glm::ivec2 kScreen{960, 600};
 
-struct Gpu {
-    std::unique_ptr<engine::GpuContext> context;
-    std::unique_ptr<engine::SceneRenderer> scene;
-    std::unique_ptr<engine::UiRenderer> ui;
-    std::string why;
-};
-
-Gpu& gpu() {
-    static Gpu shared = [] {
-        Gpu made;
-        made.context = engine::createHeadlessGpuContext(&made.why);
-        if (made.context) {
-            made.scene = engine::SceneRenderer::create(*made.context, &made.why);
-            made.ui = made.scene ? engine::UiRenderer::create(*made.context, &made.why) : nullptr;
-        }
-        return made;
-    }();
-    return shared;
+HeadlessGpu& gpu() {
+    return headlessGpu();
 }
 
 bool ShippedResources() {
