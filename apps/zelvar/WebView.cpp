@@ -506,6 +506,7 @@ bool ShowConfigurator(WebView& view) {
     if (view.showUi) {
         view.screenUi = std::make_unique<ScreenUi>(world, *view.input);
         view.menus = std::make_unique<ConfiguratorScreen>(world, *view.screenUi);
+        view.menus->FollowCamera(&view.configurator->Camera());
         view.share =
             std::make_unique<ShareBar>(world, *view.screenUi, *view.menus, ShareBar::Settings{});
     }

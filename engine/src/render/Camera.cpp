@@ -55,7 +55,11 @@ glm::mat4 Camera::projectionMatrix() const {
         return glm::ortho(-halfWidth, halfWidth, -halfHeight, halfHeight, near, far);
     }
     const float fov = std::clamp(fieldOfView, 1e-3f, 179.0f);
-    return glm::perspective(glm::radians(fov), aspect(), near, far);
+    glm::mat4 projection = glm::perspective(glm::radians(fov), aspect(), near, far);
+    // The shift in clip space: x' = x + shift·w, so the device coordinates move by the shift.
+    projection[2][0] -= lensShift.x;
+    projection[2][1] -= lensShift.y;
+    return projection;
 }
 
 glm::vec3 Camera::worldToViewportPoint(const glm::vec3& world) const {

@@ -10,6 +10,7 @@
 #include "engine/core/Enum.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/RectTransform.h"
@@ -22,6 +23,8 @@
 #include "ui/UIConfigurationMenu.h"
 #include "ui/UIMainPanelContent.h"
 #include "ui/UIMainPanelTemplates.h"
+
+#include <functional>
 
 namespace Brenvik::App {
 
@@ -40,10 +43,24 @@ SceneObject& Filling(engine::World& world, SceneObject& parent, const char* name
     return object;
 }
 
+// Calls back every frame.
+class EveryFrame final : public engine::Component {
+public:
+    const char* typeName() const override { return "ConfiguratorCameraFollow"; }
+    std::function<void()> onFrame;
+
+protected:
+    void onUpdate() override {
+        if (onFrame) {
+            onFrame();
+        }
+    }
+};
+
 } // namespace
 
 ConfiguratorScreen::ConfiguratorScreen(engine::World& world, ScreenUi& screenUi)
-    : _world(world), _parts(std::make_unique<UI::MainPanelParts>()) {
+    : _world(world), _screenRoot(&screenUi.Root()), _parts(std::make_unique<UI::MainPanelParts>()) {
     UI::MainPanelLayout layout;
     layout.topInset = ScreenUi::kBarHeight; // the open card stays below the bar
     *_parts = UI::BuildMainPanel(world, screenUi.Root(), layout);
@@ -131,6 +148,35 @@ void ConfiguratorScreen::OpenCatalogue(bool open) {
     if (open) {
         _picker->FocusSelected();
     }
+}
+
+void ConfiguratorScreen::FollowCamera(engine::Camera* camera) {
+    _camera = camera;
+    auto* follow = _world.findFirst<EveryFrame>();
+    if (!follow) {
+        follow = &_world.createObject("CameraFollow").addComponent<EveryFrame>();
+    }
+    follow->onFrame = [this] {
+        if (!_camera) {
+            return;
+        }
+        engine::SceneObject* card = _table->root->activeInHierarchy()   ? _table->root
+                                    : _parts->card->activeInHierarchy() ? _parts->card
+                                                                        : nullptr;
+        const auto* screenRect = _screenRoot->getComponent<ui::RectTransform>();
+        float shift = 0.0f;
+        if (card && screenRect && !CatalogueOpen()) {
+            const ui::Rect screen = screenRect->screenRect();
+            const ui::Rect area = card->getComponent<ui::RectTransform>()->screenRect();
+            const float right = area.x + area.width - screen.x;
+            // A card at the left of a wide screen: the picture's centre moves to the middle
+            // of what is right of it (half the card's reach, as a fraction of the half width).
+            if (screen.width > 0 && right > 0 && right < 0.5f * screen.width) {
+                shift = right / screen.width;
+            }
+        }
+        _camera->lensShift.x = shift;
+    };
 }
 
 std::string ConfiguratorScreen::ArticleTitle(const std::string& fallback) const {

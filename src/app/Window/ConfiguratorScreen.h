@@ -25,8 +25,9 @@
 #include <string>
 
 namespace engine {
+class Camera;
 class World;
-}
+} // namespace engine
 
 namespace Brenvik::AR {
 class GetSceneObject;
@@ -61,6 +62,10 @@ public:
 
     // The article now shown (none: nothing to configure).
     void Show(Zelvar::ArticleInstance* instance);
+    // Keeps the camera's picture centred in the part of the screen the card leaves free (on
+    // wide screens, where the card stands at the left), following the card as it slides.
+    void FollowCamera(engine::Camera* camera);
+
     // The shown article's name for shoppers (from the string tables, in the current language);
     // the fallback where the tables have none.
     std::string ArticleTitle(const std::string& fallback) const;
@@ -77,10 +82,12 @@ public:
 
 private:
     engine::World& _world;
+    engine::SceneObject* _screenRoot = nullptr; // ScreenUi's canvas
     std::unique_ptr<UI::MainPanelParts> _parts;
     UI::UIConfigurationMenu* _panels = nullptr;
     Zelvar::FurnitureConfigurator* _configurator = nullptr;
     AR::GetSceneObject* _selection = nullptr;
+    engine::Camera* _camera = nullptr;         // FollowCamera's
     engine::SceneObject* _catalogue = nullptr; // the overlay with the selection menu
     UI::ArticleSelectionMenu* _picker = nullptr;
     std::unique_ptr<UI::TablePanelParts> _table; // shown for table articles

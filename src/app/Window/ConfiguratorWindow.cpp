@@ -289,6 +289,7 @@ int RunConfiguratorWindow(const WindowRunSettings& settings, std::string* why) {
     AddDebugPanel(world, false);
     ScreenUi screenUi(world, input); // after the debug panel's blocker: it asks that one too
     ConfiguratorScreen menus(world, screenUi);
+    menus.FollowCamera(&view.Camera());
     ShareBar share(world, screenUi, menus, {settings.cartService, settings.shortLinkService});
     view.onShown = [&shown, &screenUi, &menus, &share, &view](const std::string& article) {
         shown.setTitle("Zelvar - " + article);

@@ -63,6 +63,19 @@ TEST(Camera, ProjectsWorldPointsOntoTheTargetAndBack) {
     }
 }
 
+// A lens shift moves the picture, not the camera: the point looked at lands a quarter of the width
+// right of the centre for a shift of 0.5, and the ray through that pixel passes through it.
+TEST(Camera, ALensShiftMovesThePictureAndTheRaysFollow) {
+    World world;
+    Camera& camera = cameraLookingAtOrigin(world);
+    camera.lensShift = {0.5f, -0.2f};
+    expectNear(camera.worldToScreenPoint({0, 0, 0}), {150, 40, 5}, "the centre, shifted");
+    expectNear(camera.screenToWorldPoint({150, 40, 5}), {0, 0, 0}, "and back");
+    const Ray ray = camera.screenPointToRay({150, 40});
+    const glm::vec3 atOrigin = ray.origin + ray.direction * (ray.origin.z / -ray.direction.z);
+    expectNear(atOrigin, {0, 0, 0}, "the ray through the shifted centre");
+}
+
 TEST(Camera, PixelRectAndAspectFollowTheViewportFractionsFromTheBottomLeft) {
     World world;
     Camera& camera = cameraLookingAtOrigin(world);

@@ -91,6 +91,7 @@ struct Configurator {
         view->Camera().setTargetSize(size.x, size.y);
         ui = std::make_unique<App::ScreenUi>(session.GetWorld(), *input);
         menus = std::make_unique<App::ConfiguratorScreen>(session.GetWorld(), *ui);
+        menus->FollowCamera(&view->Camera()); // as the window and the page do
         view->onShown = [this](const std::string& name) {
             menus->Show(view->Instance());
             ui->ShowArticle(menus->ArticleTitle(name),

@@ -90,6 +90,7 @@ struct Screen {
         view->Camera().setTargetSize(kScreen.x, kScreen.y);
         ui = std::make_unique<App::ScreenUi>(session.GetWorld(), *input);
         menus = std::make_unique<App::ConfiguratorScreen>(session.GetWorld(), *ui);
+        menus->FollowCamera(&view->Camera()); // as the window and the page do
         share =
             std::make_unique<App::ShareBar>(session.GetWorld(), *ui, *menus, std::move(settings));
         view->onShown = [this](const std::string&) {

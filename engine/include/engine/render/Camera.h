@@ -56,6 +56,10 @@ public:
     bool orthographic = false;
     float orthographicSize = 5.0f;
     float depth = 0.0f;
+    // Moves the picture's centre off the viewport's, in fractions of its half size (x right, y
+    // up): what the camera looks at is drawn there, e.g. in the middle of the part of the screen
+    // that a side panel leaves free (perspective cameras). Picking and rays follow.
+    glm::vec2 lensShift{0.0f, 0.0f};
 
     // The size in pixels of what the camera draws into (a window or a render texture). The
     // renderer sets it before it draws; code that converts points before then sets it itself.
