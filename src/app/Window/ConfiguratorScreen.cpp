@@ -60,7 +60,8 @@ protected:
 } // namespace
 
 ConfiguratorScreen::ConfiguratorScreen(engine::World& world, ScreenUi& screenUi)
-    : _world(world), _screenRoot(&screenUi.Root()), _parts(std::make_unique<UI::MainPanelParts>()) {
+    : _world(world), _screenRoot(&screenUi.Root()), _screenBar(&screenUi.Bar()),
+      _parts(std::make_unique<UI::MainPanelParts>()) {
     UI::MainPanelLayout layout;
     layout.topInset = ScreenUi::kBarHeight; // the open card stays below the bar
     *_parts = UI::BuildMainPanel(world, screenUi.Root(), layout);
@@ -164,18 +165,26 @@ void ConfiguratorScreen::FollowCamera(engine::Camera* camera) {
                                     : _parts->card->activeInHierarchy() ? _parts->card
                                                                         : nullptr;
         const auto* screenRect = _screenRoot->getComponent<ui::RectTransform>();
-        float shift = 0.0f;
+        glm::vec2 shift{0.0f, 0.0f};
         if (card && screenRect && !CatalogueOpen()) {
             const ui::Rect screen = screenRect->screenRect();
             const ui::Rect area = card->getComponent<ui::RectTransform>()->screenRect();
             const float right = area.x + area.width - screen.x;
-            // A card at the left of a wide screen: the picture's centre moves to the middle
-            // of what is right of it (half the card's reach, as a fraction of the half width).
+            const float top = area.y + area.height - screen.y;
+            const float freeTop = _screenBar->getComponent<ui::RectTransform>()->screenRect().y -
+                                  screen.y; // under the bar
             if (screen.width > 0 && right > 0 && right < 0.5f * screen.width) {
-                shift = right / screen.width;
+                // A card at the left of a wide screen: the picture's centre moves to the middle
+                // of what is right of it (half the card's reach, as a fraction of the half
+                // width).
+                shift.x = right / screen.width;
+            } else if (screen.height > 0 && area.width > 0.6f * screen.width && top > 0 &&
+                       top < 0.8f * freeTop) {
+                // A card across the bottom (a phone): the middle of what is above it.
+                shift.y = ((top + freeTop) * 0.5f - screen.height * 0.5f) / (screen.height * 0.5f);
             }
         }
-        _camera->lensShift.x = shift;
+        _camera->lensShift = shift;
     };
 }
 

@@ -62,8 +62,8 @@ public:
 
     // The article now shown (none: nothing to configure).
     void Show(Zelvar::ArticleInstance* instance);
-    // Keeps the camera's picture centred in the part of the screen the card leaves free (on
-    // wide screens, where the card stands at the left), following the card as it slides.
+    // Keeps the camera's picture centred in the part of the screen the card leaves free (beside
+    // it on wide screens, above it where it spans a phone's width), following it as it slides.
     void FollowCamera(engine::Camera* camera);
 
     // The shown article's name for shoppers (from the string tables, in the current language);
@@ -83,6 +83,7 @@ public:
 private:
     engine::World& _world;
     engine::SceneObject* _screenRoot = nullptr; // ScreenUi's canvas
+    engine::SceneObject* _screenBar = nullptr;  // and its top bar
     std::unique_ptr<UI::MainPanelParts> _parts;
     UI::UIConfigurationMenu* _panels = nullptr;
     Zelvar::FurnitureConfigurator* _configurator = nullptr;
