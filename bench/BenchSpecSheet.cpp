@@ -1,4 +1,4 @@
-// Writing a spec sheet: the PDF of an article with a 1600 x 900 picture (as zelvar-cli sheet
+// Writing a product sheet: the PDF of an article with a 1600 x 900 picture (as zelvar-cli sheet
 // renders it; a gradient, so that the compression has real work), six option rows, the link's QR
 // code and both embedded font faces. The render of the picture is measured by BenchRender.
 

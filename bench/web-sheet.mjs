@@ -1,4 +1,4 @@
-// The spec sheet on the web page: how long zelvar.downloadSheet() takes in Debian's headless
+// The product sheet on the web page: how long zelvar.downloadSheet() takes in Debian's headless
 // Chromium (software WebGL), split into the picture's render and the PDF's writing as the page's
 // "sheet" event tells them, and until the browser has the download.
 //

@@ -132,7 +132,7 @@ else()
     target_link_libraries(zelvar_qrencode INTERFACE PkgConfig::QRENCODE)
 endif()
 
-# PDF writing for the printable spec sheet: Debian's libharu natively. The web build compiles the
+# PDF writing for the printable product sheet: Debian's libharu natively. The web build compiles the
 # upstream sources of Debian's libharu source package, with the deflate code of Debian's zlib
 # source package for its compressed streams (both fetched by scripts/install-deps like pugixml's);
 # no PNG reader (the sheet embeds raw pixels).

@@ -15,7 +15,7 @@
 //                                                // id, '0', link, thumbnail) is called, then
 //   zelvar.addEventListener('cart', (e) => ...); // {sku, id, link, thumbnail} (a JPEG data URL
 //                                                // for an <img src>), or 'cartError' {code, message}
-//   zelvar.downloadSheet();                      // the spec sheet as "<Article>-<SKU>.pdf"
+//   zelvar.downloadSheet();                      // the product sheet as "<Article>-<SKU>.pdf"
 //   zelvar.addEventListener('ready', () => ...); // the configurator takes messages from now on
 //
 // Only functions handed to provide() can be called; their arguments are strings and are never
@@ -136,7 +136,7 @@
     addToCart() {
       send(receiverName, 'AddToCart', '');
     },
-    // The shown article's spec sheet as a download "<Article>-<SKU>.pdf"; then the event
+    // The shown article's product sheet as a download "<Article>-<SKU>.pdf"; then the event
     // 'sheet' {file, bytes, pictureMilliseconds, pdfMilliseconds} or 'sheetError' {message}.
     downloadSheet() {
       send(receiverName, 'DownloadSheet', '');

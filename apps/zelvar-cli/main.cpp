@@ -102,7 +102,7 @@ void PrintUsage(std::FILE* out) {
         "           apply), which opens that configuration again (apply --link)\n"
         "             --base URL                 where the configurator is published\n"
         "             --qr FILE.png              also write the link as a QR code\n"
-        "  sheet    write the printable spec sheet of an article's configuration (the choices\n"
+        "  sheet    write the printable product sheet of an article's configuration (the choices\n"
         "           as for apply) as an A4 PDF: its picture, title, description, SKU, options,\n"
         "           price, direct link with QR code and the date\n"
         "             --out FILE.pdf             where the sheet goes (nothing is written when\n"

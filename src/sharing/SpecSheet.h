@@ -1,5 +1,5 @@
 #pragma once
-// The printable spec sheet of a configured article: an A4 PDF with the article's picture, its
+// The printable product sheet of a configured article: an A4 PDF with the article's picture, its
 // title, designer and description, the SKU, every option group with the chosen option, the price,
 // the direct link with its QR code and the date. Shoppers print it or take it to a store.
 //

@@ -1,5 +1,5 @@
 #pragma once
-// The spec sheet of the article shown now, made in one call and handed to the user: on the web
+// The product sheet of the article shown now, made in one call and handed to the user: on the web
 // page the browser downloads it as "<Article>-<SKU>.pdf", natively it goes into the user's
 // downloads folder. This is what a sheet button of the configurator calls.
 //

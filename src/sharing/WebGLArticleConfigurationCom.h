@@ -19,7 +19,7 @@
 //   "RequestJSON"       asks the page's getConfigOptions for that article SKU (RequestJSON)
 //   "AddToCart"         hands the shown article to the cart (_cart); the page then hears the
 //                       cart's "cart" event, or "cartError" with {"code", "message"}
-//   "DownloadSheet"     the shown article's spec sheet as a download (SpecSheetDownload.h); the
+//   "DownloadSheet"     the shown article's product sheet as a download (SpecSheetDownload.h); the
 //                       page hears "sheet" with {"file", "bytes", "pictureMilliseconds",
 //                       "pdfMilliseconds"}, or "sheetError" with {"message"}
 //   "RequestOptionSKUsReply", "RequestJSONReply"  the replies, as the page may also send them

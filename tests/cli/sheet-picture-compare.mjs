@@ -1,4 +1,4 @@
-// Compares the picture taken out of a spec sheet (pdfimages' PPM) with a screenshot (PNG, drawn
+// Compares the picture taken out of a product sheet (pdfimages' PPM) with a screenshot (PNG, drawn
 // over white as the sheet draws it). Prints the mean difference per channel and the share of
 // pixels that differ by more than 24 in some channel, as JSON; exits 2 when the files cannot be
 // read or differ in size.

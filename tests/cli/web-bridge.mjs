@@ -2,7 +2,7 @@
 // in Debian's headless Chromium: it reads the shown configuration, sets another one and hears
 // the change (and the canvas shows it), hands a hostile text through that arrives as data, and
 // sends messages from an allowed and a refused origin. It puts the article into its cart and
-// gets the link and the picture with it, and downloads the spec sheet (a PDF whose text,
+// gets the link and the picture with it, and downloads the product sheet (a PDF whose text,
 // read by poppler's pdftotext, holds the SKU).
 //
 //     node web-bridge.mjs NODE_MODULES CHROMIUM WEB_FOLDER
@@ -195,7 +195,7 @@ async function main() {
             fail('the cart\'s picture is ' + JSON.stringify(picture));
         }
 
-        // The spec sheet as a download: a PDF named after article and SKU, holding the SKU.
+        // The product sheet as a download: a PDF named after article and SKU, holding the SKU.
         const sheetStart = Date.now();
         const [download] = await Promise.all([
             tab.waitForEvent('download', { timeout: 120000 }),
