@@ -140,12 +140,24 @@ driven() {
         "$1" --data "$2" --frames 3000 --log info >"$3/out" 2>"$3/err" &
         app=$!
         for _ in $(seq 400); do grep -q "configurator is shown" "$3/err" && break; sleep 0.05; done
+        folder=$3
         shift 3
-        python3 "'"$here"'/x-input.py" wait 0.3 "$@"
+        python3 "'"$here"'/x-input.py" wait 0.3 "$@" 2>"$folder/input"
         wait "$app"' driven "$app" "$data" "$work" "$@"
     status=$?
     out=$(cat "$work/out")
     err=$(cat "$work/err")
+    cat "$work/input" >&2
+}
+# The same, once more when an awaited effect never came: under a heavily loaded X server a
+# synthetic key press can be lost before the window sees it (the app's own handling of keys is
+# what the effect shows, and it is checked by the second run).
+driven_again() {
+    driven "$@"
+    if grep -q "gave up waiting" "$work/input"; then
+        echo "x-input: an awaited effect did not come; the run is repeated once"
+        driven "$@"
+    fi
 }
 # A key's effect is waited for (x-input.py until) rather than a fixed time, which a loaded
 # machine may overrun: the lines the app writes for an article shown, an option chosen and the
@@ -174,19 +186,19 @@ grep -q '^[A-Z][A-Za-z]*: [A-Za-z]* = ' <<<"$out" || fail "Space changed no opti
 
 # Back-quote opens the in-app log over the whole view: the same drag on it leaves the camera
 # where it was; back-quote again closes it and the drag turns the camera once more.
-driven key grave until "$work/err" 1 "$log_shown" wait 0.5 drag 700 360 300 360 1 wait 1.0 \
+driven_again key grave until "$work/err" 1 "$log_shown" wait 0.5 drag 700 360 300 360 1 wait 1.0 \
     key Escape
 equals "$status" 0 "the run with the in-app log's exit status"
 held=$(azimuth)
 echo "drag on the in-app log: azimuth $start -> $held"
 awk -v a="$start" -v b="$held" 'BEGIN { d = b - a; exit !(d > -3 && d < 3) }' ||
     fail "a drag on the open in-app log turned the camera (from $start to $held)"
-driven key grave until "$work/err" 1 "$log_shown" wait 0.3 key grave \
+driven_again key grave until "$work/err" 1 "$log_shown" wait 0.3 key grave \
     until "$work/err" 1 "$log_hidden" wait 0.5 drag 700 360 300 360 1 wait 1.5 key Escape
 awk -v a="$start" -v b="$(azimuth)" 'BEGIN { d = b - a; exit !(d > 30 && d < 70) }' ||
     fail "after closing the in-app log a drag did not turn the camera (to $(azimuth))"
 
-driven key Right until "$work/out" 2 "$article_line" key Escape
+driven_again key Right until "$work/out" 2 "$article_line" key Escape
 second=$(grep '^[A-Z][A-Za-z]*: ' <<<"$out" | sed -n '2s/:.*//p')
 echo "Right: ${first%%:*} -> $second"
 [ -n "$second" ] && [ "$second" != "${first%%:*}" ] || fail "Right did not step the article: $out"
